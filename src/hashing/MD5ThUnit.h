@@ -1,0 +1,56 @@
+#pragma once
+// The hashing worker: MD5 (RFC 1321) of one file on a thread of its own, with
+// the percentage posted to a window and the digest handed to the main thread.
+
+#include "Messages.h"
+#include "Thread.h"
+#include "support.h"
+
+#include <cstdint>
+#include <string>
+
+// Size of one read block; the digest is fed from it in pieces of at most
+// ScratchSize bytes.
+inline constexpr std::uint32_t BufSize = 31744;
+inline constexpr std::int32_t ScratchSize = 16384;
+
+struct TMD5Context {
+    std::uint32_t State[4];  // the chaining words A, B, C, D
+    std::uint32_t Count[2];  // message length in bits, low word first
+    std::uint8_t Buffer[64]; // input not yet transformed
+};
+
+// The percentage done after full block i (counting from 0) of n, rounded to
+// the nearest integer with ties to even, computed as i / n * 100 with both
+// intermediate results rounded to a 64-bit significand.
+std::int32_t BlockPercent(std::uint64_t i, std::uint64_t n);
+
+class CMd5Thread : public TThread {
+public:
+    CMd5Thread() = default;  // created suspended, as every TThread
+
+    std::string FDigest;            // as HashFile returned it: upper-case hex, or empty
+    TFileDat* FFileDat = nullptr;   // the job; owned by the creator
+    std::int32_t FLastPercent = 0;  // the last percentage posted
+    std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
+    HWND FProgressWnd = 0;          // receiver of progress reports
+    // Run on the main thread, through Synchronize, once FFileDat->MD5Str holds
+    // the digest. The creator supplies it (the window that shows the digest).
+    TThreadMethod FShowDigest;
+
+    // The digest of the named file as 32 upper-case hex digits, or empty when
+    // the thread was told to stop. Raises EStreamError when the file cannot be
+    // opened or read whole, or changed while it was read.
+    std::string HashFile(const std::string& path);
+
+    // RFC 1321 over a context the caller owns.
+    void MD5Init(TMD5Context& context);
+    void MD5Update(TMD5Context& context, const std::uint8_t* input, std::int32_t count);
+    void MD5Final(std::uint8_t (&digest)[16], TMD5Context& context);
+    void MD5Transform(std::uint32_t (&state)[4], const std::uint8_t (&block)[64]);
+    // Feeds count bytes through a scratch area of ScratchSize bytes.
+    void MD5UpdateBuffer(TMD5Context& context, const std::uint8_t* source, std::int32_t count);
+
+protected:
+    void Execute() override;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// A worker thread in the manner the program's windows expect: created
+// suspended and started by Resume (always suspended: a base class that started
+// the thread in its constructor could run Execute before the derived object
+// is complete), a stop flag the worker polls, methods run
+// on the main thread while the worker waits (Synchronize), an end handler run
+// on the main thread after Execute, and optional freeing of itself.
+//
+// The main thread serves Synchronize requests when it handles the wake-up
+// event that each request posts behind what is already queued, so whatever a
+// worker posted before a request is handled before the request runs.
+//
+// FreeOnTerminate and OnTerminate belong to the main thread: it sets them, and
+// reads them when it serves the end of the thread, never earlier. Clearing both
+// therefore guarantees that the thread neither runs its end handler nor frees
+// itself, whatever point it has reached.
+
+#include <condition_variable>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+enum class TThreadPriority {
+    tpLower,   // one step below normal
+    tpNormal,
+};
+
+class TThread;
+using TThreadMethod = std::function<void()>;
+using TNotifyEvent = std::function<void(TThread* sender)>;
+
+class TThread {
+public:
+    TThread() = default;
+    virtual ~TThread();
+
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    // Starts a thread created suspended; does nothing once started.
+    void Resume();
+    // Asks Execute to stop; Execute polls Terminated().
+    void Terminate();
+    // Waits until the thread has ended. On the main thread it keeps serving
+    // Synchronize requests meanwhile, but runs no event loop: posted events
+    // stay queued. Returns at once for a thread that was never started.
+    int WaitFor();
+
+    TThreadPriority Priority() const;
+    void SetPriority(TThreadPriority priority);
+
+    bool Terminated() const { return m_terminated.load(std::memory_order_acquire); }
+    bool Finished() const;
+    // What Execute threw, if anything; kept, never reported.
+    std::exception_ptr FatalException() const;
+
+    // Main thread only; read when the thread's end is served.
+    bool FreeOnTerminate = false;
+    TNotifyEvent OnTerminate;
+
+    // Runs one pending Synchronize request of any thread, if there is one.
+    // Main thread only. Returns whether a request ran.
+    static bool CheckSynchronize();
+
+protected:
+    virtual void Execute() = 0;
+    // Runs the method on the main thread and waits for it; an exception the
+    // method throws is thrown again here. On the main thread it runs at once.
+    void Synchronize(const TThreadMethod& method);
+
+private:
+    void run();
+    void applyPriority();
+
+    std::thread m_thread;
+    std::atomic<bool> m_terminated{false};
+    bool m_started = false;              // main thread only
+    bool m_finished = false;             // guarded by the request queue's mutex
+    std::exception_ptr m_fatalException; // written by the worker before it finishes
+
+    mutable std::mutex m_priorityMutex;
+    TThreadPriority m_priority = TThreadPriority::tpNormal;
+    int m_tid = 0;                       // the running thread's id, 0 when not running
+};
