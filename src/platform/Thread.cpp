@@ -188,7 +188,7 @@ bool TThread::Finished() const
 std::exception_ptr TThread::FatalException() const
 {
     std::lock_guard lock(queueMutex);
-    return m_finished ? m_fatalException : nullptr;
+    return m_fatalException;
 }
 
 bool TThread::CheckSynchronize()
@@ -234,6 +234,10 @@ void TThread::run()
     } catch (...) {
         fatal = std::current_exception();
     }
+    {
+        std::lock_guard lock(queueMutex);  // the end handler may look at it
+        m_fatalException = fatal;
+    }
     try {
         // Both settings are read here, on the main thread, at the moment the end
         // is served: a main thread that has cleared them is always obeyed.
@@ -250,8 +254,7 @@ void TThread::run()
                 OnTerminate(this);
         });
     } catch (...) {
-        if (!fatal)
-            fatal = std::current_exception();
+        fatal = std::current_exception();  // the end handler itself failed
     }
     {
         std::lock_guard lock(m_priorityMutex);
@@ -259,7 +262,8 @@ void TThread::run()
     }
     {
         std::lock_guard lock(queueMutex);
-        m_fatalException = fatal;
+        if (!m_fatalException)
+            m_fatalException = fatal;
         m_finished = true;
     }
     queueChanged.notify_all();
