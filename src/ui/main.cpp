@@ -1,0 +1,312 @@
+#include "main.h"
+
+#include "Application.h"
+#include "Clipboard.h"
+#include "ImageList.h"
+#include "Label.h"
+#include "ListView.h"
+#include "MD5ThUnit.h"
+#include "OpenDialog.h"
+#include "Shell.h"
+#include "SpeedButton.h"
+#include "SysUtils.h"
+
+#include <QHeaderView>
+
+namespace {
+
+constexpr UINT WM_STARTHASH = WM_USER + 1;
+constexpr UINT WM_HASHPROGRESS = WM_USER + 2;
+
+const QColor clNavy(0, 0, 128);
+const QColor clPurple(128, 0, 128);
+const QColor clBlue(0, 0, 255);
+
+struct LinkEntry {
+    const char* caption;
+    const char* address;
+};
+
+// Pages that help someone who checks files against published digests. Entry k
+// shows picture k of the image list.
+constexpr LinkEntry Links[] = {
+    {"RFC 1321: описание алгоритма MD5", "https://www.rfc-editor.org/rfc/rfc1321"},
+    {"RFC 6151: MD5 и безопасность", "https://www.rfc-editor.org/rfc/rfc6151"},
+    {"MD5 — статья в Википедии", "https://ru.wikipedia.org/wiki/MD5"},
+    {"Контрольная сумма — Википедия", "https://ru.wikipedia.org/wiki/Контрольная_сумма"},
+    {"Хеш-функция — Википедия", "https://ru.wikipedia.org/wiki/Хеш-функция"},
+    {"Криптографическая хеш-функция — Википедия",
+     "https://ru.wikipedia.org/wiki/Криптографическая_хеш-функция"},
+    {"Коллизия хеш-функции — Википедия", "https://ru.wikipedia.org/wiki/Коллизия_хеш-функции"},
+    {"CERT: MD5 уязвим к атакам на коллизии", "https://www.kb.cert.org/vuls/id/836068"},
+    {"SHA-2 — Википедия", "https://ru.wikipedia.org/wiki/SHA-2"},
+    {"RFC 6234: алгоритмы SHA", "https://www.rfc-editor.org/rfc/rfc6234"},
+    {"Linux: команда md5sum (GNU coreutils)",
+     "https://www.gnu.org/software/coreutils/manual/html_node/md5sum-invocation.html"},
+    {"Ubuntu: как проверить MD5-сумму", "https://help.ubuntu.com/community/HowToMD5SUM"},
+    {"Windows: Get-FileHash в PowerShell",
+     "https://learn.microsoft.com/ru-ru/powershell/module/microsoft.powershell.utility/get-filehash"},
+    {"Windows: certutil -hashfile",
+     "https://learn.microsoft.com/ru-ru/windows-server/administration/windows-commands/certutil"},
+    {"macOS и FreeBSD: команда md5", "https://man.freebsd.org/cgi/man.cgi?query=md5&sektion=1"},
+};
+
+const char* const LinkImages[] = {
+    ":/quorvel/links/l00_rfc1321.svg",        ":/quorvel/links/l01_rfc6151.svg",
+    ":/quorvel/links/l02_wiki_md5.svg",       ":/quorvel/links/l03_wiki_checksum.svg",
+    ":/quorvel/links/l04_wiki_hash.svg",      ":/quorvel/links/l05_wiki_crypto.svg",
+    ":/quorvel/links/l06_wiki_collision.svg", ":/quorvel/links/l07_cert_vu.svg",
+    ":/quorvel/links/l08_wiki_sha2.svg",      ":/quorvel/links/l09_rfc6234.svg",
+    ":/quorvel/links/l10_md5sum.svg",         ":/quorvel/links/l11_ubuntu_howto.svg",
+    ":/quorvel/links/l12_getfilehash.svg",    ":/quorvel/links/l13_certutil.svg",
+    ":/quorvel/links/l14_md5_bsd_macos.svg",
+};
+static_assert(std::size(Links) == std::size(LinkImages));
+
+}  // namespace
+
+static void initResources()
+{
+    // The pictures live in a static library; register them before first use.
+    Q_INIT_RESOURCE(quorvel);
+}
+
+TMainForm::TMainForm(QWidget* owner) : TForm(owner)
+{
+    initResources();
+
+    setObjectName(QStringLiteral("MainForm"));
+    SetCaption(QStringLiteral("Quorvel"));
+    SetBorder(TFormBorderStyle::bsSingle, {.SystemMenu = true, .Minimize = true, .Maximize = false});
+    SetClientSize(374, 332);
+    SetPosition(198, 117);
+    SetColor(QColor(217, 217, 234));
+    SetFont(QStringLiteral("MS Sans Serif"), 11);
+    setWindowIcon(QIcon(QStringLiteral(":/quorvel/quorvel.svg")));
+
+    OpenDialog = new TOpenDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->Filter = QStringLiteral("Все файлы (*.*)|*.*");
+
+    MdLabel = new TLabel(this);
+    MdLabel->setObjectName(QStringLiteral("MdLabel"));
+    MdLabel->setGeometry(93, 15, 273, 20);
+    MdLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    MdLabel->SetFont(QStringLiteral("Arial"), 15, clNavy);
+    MdLabel->SetShowHint(true);
+    MdLabel->OnDblClick = [this](TObject* s) { MdLabelDblClick(s); };
+    MdLabel->OnMouseEnter = [this](TObject* s) { MdLabelMouseEnter(s); };
+    MdLabel->OnMouseLeave = [this](TObject* s) { MdLabelMouseLeave(s); };
+
+    StartBt = new TSpeedButton(this);
+    StartBt->setObjectName(QStringLiteral("StartBt"));
+    StartBt->setGeometry(8, 10, 80, 25);
+    StartBt->SetCaption(QStringLiteral("Открыть"));
+    StartBt->SetGlyph(QIcon(QStringLiteral(":/quorvel/open.svg")));
+    StartBt->OnClick = [this](TObject* s) { StartBtClick(s); };
+
+    ImageList = new TImageList(16, 16, this);
+    ImageList->setObjectName(QStringLiteral("ImageList"));
+    for (const char* path : LinkImages)
+        ImageList->AddResource(QString::fromLatin1(path));
+
+    ProdList = new TListView(this);
+    ProdList->setObjectName(QStringLiteral("ProdList"));
+    ProdList->setGeometry(8, 44, 358, 280);
+    ProdList->SetColumn(QStringLiteral("Полезные ссылки"), 354);
+    ProdList->SetSmallImages(ImageList);
+    ProdList->SetColor(QColor(231, 231, 241));
+    ProdList->SetHint(QStringLiteral("Щёлкните дважды по выбранному пункту, чтобы открыть страницу в браузере"));
+    ProdList->SetShowHint(true);
+    for (int k = 0; k < static_cast<int>(std::size(Links)); ++k) {
+        ProdList->AddItem(QString::fromUtf8(Links[k].caption), k, {QString::fromUtf8(Links[k].address)});
+    }
+    ProdList->OnSelectItem = [this](TObject* s, TListItem* item, bool selected) {
+        ProdListSelectItem(s, item, selected);
+    };
+    ProdList->OnDblClick = [this](TObject* s) { ProdListDblClick(s); };
+    ProdList->setFocus();
+
+    OnCreate = [this](TObject* s) { FormCreate(s); };
+    OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
+    DoCreate();
+}
+
+TMainForm::~TMainForm()
+{
+    // However the window goes, no worker outlives it.
+    StopHashing();
+}
+
+void TMainForm::FormCreate(TObject*)
+{
+    Screen->SetCursor(crHandPoint, QCursor(Qt::PointingHandCursor));
+    FBusy = false;
+}
+
+void TMainForm::FormClose(TObject*, TCloseAction&)
+{
+    if (FBusy)
+        StopHashing();
+}
+
+void TMainForm::WndProc(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_STARTHASH:
+        WMStartHash(Message);
+        break;
+    case WM_HASHPROGRESS:
+        WMHashProgress(Message);
+        break;
+    default:
+        TForm::WndProc(Message);
+    }
+}
+
+void TMainForm::ResetLabel()
+{
+    MdLabel->SetCaption(QString());
+    MdLabel->Tag = 0;
+    MdLabel->SetFontColor(clNavy);
+    MdLabel->SetHint(QString());
+    MdLabel->SetCursor(crDefault);
+}
+
+void TMainForm::StartBtClick(TObject*)
+{
+    // A start message still queued, or the end of a job that has just
+    // finished, is handled before FBusy is looked at.
+    Application->ProcessMessages();
+
+    if (FBusy) {
+        StopHashing();
+        StartBt->SetCaption(QStringLiteral("Открыть"));
+        ResetLabel();
+        return;
+    }
+
+    if (!OpenDialog->Execute())
+        return;
+
+    StartBt->SetCaption(QStringLiteral("Стоп"));
+    ResetLabel();
+    auto fileDat = std::make_unique<TFileDat>();
+    fileDat->FileName = ExtractFileName(OpenDialog->FileName);
+    fileDat->FilePath = ExtractFilePath(OpenDialog->FileName);
+    fileDat->MD5Str.clear();
+    FFileDat = std::move(fileDat);
+    PostMessage(Handle(), WM_STARTHASH, 0, 0);
+}
+
+void TMainForm::WMStartHash(TMessage&)
+{
+    FBusy = true;
+    FDigestShown = false;
+    auto* thread = new CMd5Thread();
+    FHashThread = thread;
+    try {
+        thread->FProgressMsg = WM_HASHPROGRESS;
+        thread->FProgressWnd = Handle();
+        thread->FFileDat = FFileDat.get();
+        thread->FShowDigest = [this] { ShowDigest(); };
+        thread->SetPriority(TThreadPriority::tpLower);
+        thread->FreeOnTerminate = true;
+        thread->OnTerminate = [this](TThread* sender) { HashThreadTerminate(sender); };
+        thread->Resume();
+    } catch (...) {
+        // The worker never started: back to Idle with nothing to copy, and the
+        // error goes on to the application's error handler.
+        delete thread;
+        FHashThread = nullptr;
+        FBusy = false;
+        StartBt->SetCaption(QStringLiteral("Открыть"));
+        throw;
+    }
+}
+
+void TMainForm::WMHashProgress(TMessage& Message)
+{
+    // A report posted while the worker was being stopped arrives when no job
+    // runs; one handled after the digest went on show is late.
+    if (!FBusy || FDigestShown)
+        return;
+    const auto percent = static_cast<std::int32_t>(Message.WParam);
+    MdLabel->SetCaption(QStringLiteral("обработка: ") + QString::number(percent) + QLatin1Char('%'));
+}
+
+void TMainForm::ShowDigest()
+{
+    const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat : FFileDat.get();
+    MdLabel->SetCaption(QString::fromStdString(fileDat->MD5Str));
+    FDigestShown = true;
+}
+
+void TMainForm::HashThreadTerminate(TThread*)
+{
+    FHashThread = nullptr;
+    if (!FBusy)
+        return;
+    FBusy = false;
+    StartBt->SetCaption(QStringLiteral("Открыть"));
+    MdLabel->Tag = 1;
+    MdLabel->SetHint(QStringLiteral("двойной щелчёк - копировать в буфер"));
+    MdLabel->SetCursor(crHandPoint);
+}
+
+void TMainForm::StopHashing()
+{
+    if (!FBusy || !FHashThread)
+        return;
+    // From here on the worker neither runs its end handler nor frees itself,
+    // whatever point it has reached.
+    FHashThread->SetPriority(TThreadPriority::tpNormal);
+    FHashThread->FreeOnTerminate = false;
+    FHashThread->OnTerminate = nullptr;
+    FHashThread->Terminate();
+    FHashThread->WaitFor();
+    delete FHashThread;
+    FHashThread = nullptr;
+    FBusy = false;
+}
+
+void TMainForm::MdLabelDblClick(TObject*)
+{
+    if (MdLabel->Tag <= 0)
+        return;
+    MdLabel->Tag = 2;
+    Clipboard().SetAsText(MdLabel->Caption());
+    MdLabel->SetFontColor(clPurple);
+}
+
+void TMainForm::MdLabelMouseEnter(TObject*)
+{
+    if (MdLabel->Tag > 0)
+        MdLabel->SetFontColor(clBlue);
+}
+
+void TMainForm::MdLabelMouseLeave(TObject*)
+{
+    if (MdLabel->Tag == 1)
+        MdLabel->SetFontColor(clNavy);
+    else if (MdLabel->Tag > 1)
+        MdLabel->SetFontColor(clPurple);
+}
+
+void TMainForm::ProdListSelectItem(TObject*, TListItem*, bool Selected)
+{
+    // No focus frame stays behind on an entry that lost its selection.
+    if (!Selected)
+        ProdList->SetItemFocused(nullptr);
+}
+
+void TMainForm::ProdListDblClick(TObject*)
+{
+    if (ProdList->ItemIndex() < 0)
+        return;
+    Application->ProcessMessages();
+    const TListItem* item = ProdList->Selected();
+    if (!item || item->SubItems().isEmpty())
+        return;
+    ShellOpen(item->SubItems().constFirst());
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The main window: the Open/Stop button, the digest label and the list of
+// useful links. One hashing job at a time runs on a CMd5Thread; the window
+// shows its percentage, then its digest, which a double-click copies.
+
+#include "Form.h"
+#include "support.h"
+
+#include <memory>
+
+class CMd5Thread;
+class TImageList;
+class TLabel;
+class TListItem;
+class TListView;
+class TOpenDialog;
+class TSpeedButton;
+class TThread;
+
+class TMainForm : public TForm {
+public:
+    explicit TMainForm(QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    TOpenDialog* OpenDialog = nullptr;
+    TLabel* MdLabel = nullptr;
+    TSpeedButton* StartBt = nullptr;
+    TSpeedButton* AboutBt = nullptr;  // runs the About command where a layout places it
+    TImageList* ImageList = nullptr;
+    TListView* ProdList = nullptr;
+
+    void FormCreate(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void StartBtClick(TObject* Sender);
+    void MdLabelDblClick(TObject* Sender);
+    void MdLabelMouseEnter(TObject* Sender);
+    void MdLabelMouseLeave(TObject* Sender);
+    void ProdListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
+    void ProdListDblClick(TObject* Sender);
+
+    // For inspection: whether a job runs, its worker, and the last job's record.
+    bool Busy() const { return FBusy; }
+    const CMd5Thread* HashThread() const { return FHashThread; }
+    const TFileDat* FileDat() const { return FFileDat.get(); }
+
+protected:
+    void WndProc(TMessage& Message) override;
+
+private:
+    void WMStartHash(TMessage& Message);
+    void WMHashProgress(TMessage& Message);
+    void ShowDigest();
+    void HashThreadTerminate(TThread* Sender);
+    void StopHashing();
+    // Empty caption, state 0: nothing to copy.
+    void ResetLabel();
+
+    bool FBusy = false;
+    CMd5Thread* FHashThread = nullptr;
+    std::unique_ptr<TFileDat> FFileDat;
+    // The running job's digest is on show; later reports of it are stale.
+    bool FDigestShown = false;
+};
