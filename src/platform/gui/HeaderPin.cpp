@@ -1,0 +1,62 @@
+#include "HeaderPin.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTreeView>
+
+namespace {
+
+// Re-places the control whenever the header or the list changes size or
+// place; the header's height is only known once the list has laid itself out.
+class HeaderPin final : public QObject {
+public:
+    HeaderPin(QWidget* control, QTreeView* list) : QObject(control), m_control(control), m_list(list)
+    {
+        list->installEventFilter(this);
+        list->header()->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        QWidget* parent = m_control->parentWidget();
+        if (!m_list || !parent || !parent->isAncestorOf(m_list))
+            return;
+        QHeaderView* header = m_list->header();
+        const int side = header->height();
+        if (header->isHidden() || side <= 0)
+            return;
+        const QPoint headerTop = header->mapTo(parent, QPoint(0, 0));
+        const int innerRight = m_list->mapTo(parent, QPoint(m_list->width() - m_list->frameWidth(), 0)).x();
+        m_control->setGeometry(innerRight - side, headerTop.y(), side, side);
+        m_control->raise();
+    }
+
+    QWidget* m_control;
+    QPointer<QTreeView> m_list;
+};
+
+}  // namespace
+
+void PinToHeaderEnd(QWidget* control, QTreeView* list)
+{
+    if (control && list)
+        new HeaderPin(control, list);
+}
