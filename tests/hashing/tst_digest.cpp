@@ -422,7 +422,7 @@ void TstDigest::updateBufferPieces()
     Bytes message = prefix;
     message.insert(message.end(), bytes.begin(), bytes.end());
     const std::size_t left = message.size() % 64;
-    QVERIFY(std::memcmp(viaBuffer.Buffer, message.data() + message.size() - left, left) == 0);
+    QVERIFY(left == 0 || std::memcmp(viaBuffer.Buffer, message.data() + message.size() - left, left) == 0);
 
     QCOMPARE(Hex(Finish(worker, viaBuffer)), Hex(OpenSslMd5(message.data(), message.size())));
 }
