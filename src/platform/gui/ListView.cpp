@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 // Draws the hot entry underlined, and the selection only while the list has
@@ -24,6 +26,14 @@ protected:
         const TListItem* hot = m_view->HotItem();
         if (hot && m_view->indexFromItem(hot) == index)
             option->font.setUnderline(true);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        // Rows as tight as the pictures allow, like the report view's rows.
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(m_view->iconSize().height(), option.fontMetrics.height()) + 1);
+        return size;
     }
 
 private:
@@ -194,7 +204,11 @@ bool TListView::viewportEvent(QEvent* event)
 
 void TListView::focusInEvent(QFocusEvent* event)
 {
+    // Taking the focus marks no entry; the keys or the mouse do that.
+    const bool hadCurrent = currentIndex().isValid();
     QTreeWidget::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     viewport()->update();
 }
 
