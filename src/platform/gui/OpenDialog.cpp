@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -44,8 +45,14 @@ void TOpenDialog::prepare(QFileDialog& dialog) const
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
 
-    if (!FileName.empty())
-        dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(FileName)));
+    if (!FileName.empty()) {
+        // The folder of the last choice, and its name in the name box; if the
+        // folder has gone since, the name alone.
+        const QFileInfo last(QFile::decodeName(QByteArray::fromStdString(FileName)));
+        if (last.absoluteDir().exists())
+            dialog.setDirectory(last.absoluteDir());
+        dialog.selectFile(last.fileName());
+    }
 }
 
 bool TOpenDialog::Execute()
