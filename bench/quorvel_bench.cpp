@@ -34,6 +34,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -168,9 +169,17 @@ std::string OpenSslMemory(OpenSslMd5& md5, const std::vector<std::uint8_t>& data
 struct Contender {
     const char* name;
     std::function<std::string()> run;
-    std::vector<double> seconds;
+    std::vector<double> seconds;    // wall clock
+    std::vector<double> cpuSeconds; // this process's processor time, user and system
     std::string digest;
 };
+
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 double Median(std::vector<double> v)
 {
@@ -185,11 +194,15 @@ int Compare(std::vector<Contender>& contenders, std::uint64_t bytes, int rounds)
 {
     for (int round = -1; round < rounds; ++round) {
         for (Contender& c : contenders) {
+            const double cpuStart = CpuSeconds();
             const auto start = Clock::now();
             std::string digest = c.run();
             const std::chrono::duration<double> took = Clock::now() - start;
-            if (round >= 0)
+            const double cpuTook = CpuSeconds() - cpuStart;
+            if (round >= 0) {
                 c.seconds.push_back(took.count());
+                c.cpuSeconds.push_back(cpuTook);
+            }
             c.digest = std::move(digest);
         }
     }
@@ -204,12 +217,20 @@ int Compare(std::vector<Contender>& contenders, std::uint64_t bytes, int rounds)
                     median, c.digest.c_str());
         agree = agree && c.digest == reference.digest;
     }
+    // The ratio of the medians, the median of the ratios within each round
+    // (the two ran back to back, under the same load), and the same by
+    // processor time, which leaves out the time the process waited for a
+    // processor on a busy machine.
     for (std::size_t i = 0; i + 1 < contenders.size(); ++i) {
         std::vector<double> paired;
-        for (int r = 0; r < rounds; ++r)
+        std::vector<double> pairedCpu;
+        for (int r = 0; r < rounds; ++r) {
             paired.push_back(contenders[i].seconds[r] / reference.seconds[r]);
-        std::printf("ratio %s / %s (time): %.3f (median of rounds: %.3f)\n", contenders[i].name, reference.name,
-                    Median(contenders[i].seconds) / referenceMedian, Median(paired));
+            pairedCpu.push_back(contenders[i].cpuSeconds[r] / reference.cpuSeconds[r]);
+        }
+        std::printf("ratio %s / %s (time): %.3f (median of rounds: %.3f; processor time: %.3f)\n",
+                    contenders[i].name, reference.name, Median(contenders[i].seconds) / referenceMedian,
+                    Median(paired), Median(pairedCpu));
     }
     std::printf("digests agree: %s\n", agree ? "yes" : "NO");
     std::printf("peak resident memory: %ld KiB\n", PeakRssKiB());
@@ -274,9 +295,9 @@ int Run(int argc, char** argv)
         }
         std::printf("in memory, %llu MiB\n", static_cast<unsigned long long>(memoryMiB));
         std::vector<Contender> contenders{
-            {"ours MD5Update (16 KiB)", [&] { return OursUpdate(data); }, {}, {}},
-            {"ours MD5UpdateBuffer (block)", [&] { return OursUpdateBuffer(data); }, {}, {}},
-            {"OpenSSL MD5", [&] { return OpenSslMemory(md5, data); }, {}, {}},
+            {"ours MD5Update (16 KiB)", [&] { return OursUpdate(data); }, {}, {}, {}},
+            {"ours MD5UpdateBuffer (block)", [&] { return OursUpdateBuffer(data); }, {}, {}, {}},
+            {"OpenSSL MD5", [&] { return OpenSslMemory(md5, data); }, {}, {}, {}},
         };
         return Compare(contenders, data.size(), rounds);
     }
@@ -284,8 +305,8 @@ int Run(int argc, char** argv)
     const auto size = static_cast<std::uint64_t>(TFileStream(file, fmOpenRead).Size());
     std::printf("file %s\n", file.c_str());
     std::vector<Contender> contenders{
-        {"ours HashFile", [&] { return OursFile(file); }, {}, {}},
-        {"OpenSSL MD5 (same reads)", [&] { return OpenSslFile(md5, file); }, {}, {}},
+        {"ours HashFile", [&] { return OursFile(file); }, {}, {}, {}},
+        {"OpenSSL MD5 (same reads)", [&] { return OpenSslFile(md5, file); }, {}, {}, {}},
     };
     return Compare(contenders, size, rounds);
 }
