@@ -251,7 +251,7 @@ void CMd5Thread::MD5Update(TMD5Context& context, const std::uint8_t* input, std:
         ++context.Count[1];
     context.Count[1] += len >> 29;
 
-    std::uint32_t index = (oldLow >> 3) & 63; // bytes already waiting in Buffer
+    const std::uint32_t index = (oldLow >> 3) & 63; // bytes already waiting in Buffer
     std::size_t offset = 0;
 
     if (index > 0) {
