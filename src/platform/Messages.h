@@ -38,3 +38,9 @@ void DeallocateHWnd(HWND handle);
 // Queues the message for the handle's receiver and returns at once; safe from
 // any thread. Returns false when the handle is unknown.
 bool PostMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Queues a Qt event for a receiver that lives on the main thread; safe from
+// any thread, and what every event that crosses threads goes through. It is
+// QCoreApplication::postEvent, except that ThreadSanitizer builds also tell
+// the sanitizer about the hand-over (see Messages.cpp).
+void PostEventToMainThread(QObject* receiver, QEvent* event);

@@ -1,5 +1,7 @@
 #include "Thread.h"
 
+#include "Messages.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -209,7 +211,7 @@ void TThread::Synchronize(const TThreadMethod& method)
         request.id = ++lastRequestId;
         pendingRequests.push_back(&request);
         if (waker)
-            QCoreApplication::postEvent(waker, new SyncWakeEvent(request.id));
+            PostEventToMainThread(waker, new SyncWakeEvent(request.id));
     }
     queueChanged.notify_all();
     {
