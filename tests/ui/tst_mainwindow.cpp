@@ -440,20 +440,33 @@ void TestMainWindow::stopMidJob()
 
 void TestMainWindow::closeWhileHashing_data()
 {
-    QTest::addColumn<bool>("destroy");
-    QTest::newRow("window closed") << false;
-    QTest::newRow("window destroyed") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window closed while hashing") << QStringLiteral("close");
+    QTest::newRow("window destroyed while hashing") << QStringLiteral("destroy");
+    QTest::newRow("window closed while the start is pending") << QStringLiteral("pending");
 }
 
 void TestMainWindow::closeWhileHashing()
 {
-    QFETCH(bool, destroy);
+    QFETCH(QString, how);
     const QString path = makeSparseFile(QStringLiteral("closing.bin"), qint64(1) << 30);
     const int threadsBefore = threadCount();
+
+    if (how == QLatin1String("pending")) {
+        // Closing does not stop what has not started; the window's end does.
+        m_answers.append(path);
+        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QCOMPARE(m_form->StartBt->Caption(), Busy);
+        QVERIFY(m_form->close());
+        QCoreApplication::processEvents();
+        m_form.reset();
+        QCOMPARE(threadCount(), threadsBefore);
+        return;
+    }
+
     startAndWaitForPercentage(path);
     QCOMPARE(threadCount(), threadsBefore + 1);
-
-    if (destroy) {
+    if (how == QLatin1String("destroy")) {
         m_form.reset();
     } else {
         QVERIFY(m_form->close());
