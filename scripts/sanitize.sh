@@ -39,7 +39,7 @@ tsan_suites='^(tst_thread|tst_worker|tst_mainwindow|tst_stress)$'
 build() {
   local dir=$1 sanitizers=$2
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
+    -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DQUORVEL_SANITIZE="$sanitizers" \
     -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_BUILD_BENCH=OFF -DQUORVEL_BUILD_FUZZ=OFF >/dev/null
