@@ -11,7 +11,6 @@
 #include "SpeedButton.h"
 #include "SysUtils.h"
 
-#include <QHeaderView>
 
 namespace {
 

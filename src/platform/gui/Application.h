@@ -22,7 +22,8 @@ public:
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Clears what a previous run may have left in the error handler.
+    // Readies the object for CreateForm: no forms yet, so the next one made
+    // becomes the main form.
     void Initialize();
 
     // Whether the main form, not a hidden application window, stands for the
