@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
+  fonts-liberation2 fonts-dejavu-core
   libssl-dev
 )
 if [ "${1:-}" = "--test" ]; then
