@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
 #include "ListView.h"
@@ -10,6 +11,7 @@
 #include "Shell.h"
 #include "SpeedButton.h"
 #include "SysUtils.h"
+#include "about.h"
 
 
 namespace {
@@ -124,6 +126,19 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner)
         ProdListSelectItem(s, item, selected);
     };
     ProdList->OnDblClick = [this](TObject* s) { ProdListDblClick(s); };
+
+    // The top row has no room left, so the About command sits at the right
+    // end of the list's header row, the window's top right corner below the
+    // label, where an info button is looked for; F1 runs it too.
+    AboutBt = new TSpeedButton(this);
+    AboutBt->setObjectName(QStringLiteral("AboutBt"));
+    AboutBt->SetGlyph(TAboutForm::CommandGlyph());
+    AboutBt->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    AboutBt->setAutoRaise(true);
+    AboutBt->SetHint(QStringLiteral("О программе"));
+    AboutBt->setShortcut(QKeySequence(Qt::Key_F1));
+    AboutBt->OnClick = [this](TObject* s) { AboutClick(s); };
+    PinToHeaderEnd(AboutBt, ProdList);
     ProdList->setFocus();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
@@ -308,4 +323,12 @@ void TMainForm::ProdListDblClick(TObject*)
     if (!item || item->SubItems().isEmpty())
         return;
     ShellOpen(item->SubItems().constFirst());
+}
+
+void TMainForm::AboutClick(TObject*)
+{
+    Application->ProcessMessages();
+    // The window frees itself once closed; its modal result is of no interest.
+    auto* about = new TAboutForm(this);
+    about->ShowModal();
 }

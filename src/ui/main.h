@@ -37,6 +37,7 @@ public:
     void MdLabelMouseLeave(TObject* Sender);
     void ProdListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
     void ProdListDblClick(TObject* Sender);
+    void AboutClick(TObject* Sender);
 
     // For inspection: whether a job runs, its worker, and the last job's record.
     bool Busy() const { return FBusy; }

@@ -281,7 +281,7 @@ void TestMainWindow::layout()
     QCOMPARE(f.findChild<TListView*>(QStringLiteral("ProdList")), f.ProdList);
     QCOMPARE(f.findChild<QObject*>(QStringLiteral("OpenDialog")), static_cast<QObject*>(f.OpenDialog));
     QCOMPARE(f.findChild<QObject*>(QStringLiteral("ImageList")), static_cast<QObject*>(f.ImageList));
-    QVERIFY(f.AboutBt == nullptr);
+    QCOMPARE(f.findChild<TSpeedButton*>(QStringLiteral("AboutBt")), f.AboutBt);
 
     QCOMPARE(f.MdLabel->geometry(), QRect(93, 15, 273, 20));
     QCOMPARE(f.StartBt->geometry(), QRect(8, 10, 80, 25));
