@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 #include <QWidget>
+
+#include <mutex>
 
 namespace {
 
@@ -17,6 +20,24 @@ QString toQtPatterns(const QString& patterns)
     for (const QString& pattern : patterns.split(';', Qt::SkipEmptyParts))
         out << (pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
     return out.join(' ');
+}
+
+// QFileDialog stores its history, sidebar and view state in the user's
+// QtProject settings file whenever a dialog object is destroyed, shown or not.
+// The program writes nothing, so the user-scope settings of the process are
+// pointed below /dev/null, which no one can create a folder in: Qt reads
+// nothing there and its write fails quietly. The program keeps the last
+// chosen path itself (FileName), so the dialog needs nothing stored. (On
+// Windows the native format is the registry, which a path does not redirect.)
+void keepSettingsUnwritten()
+{
+#ifdef Q_OS_UNIX
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    });
+#endif
 }
 
 }  // namespace
@@ -57,6 +78,7 @@ void TOpenDialog::prepare(QFileDialog& dialog) const
 
 bool TOpenDialog::Execute()
 {
+    keepSettingsUnwritten();
     QFileDialog dialog(qobject_cast<QWidget*>(parent()));
     prepare(dialog);
 
