@@ -58,6 +58,7 @@ echo "compiler:  $(c++ --version | head -1)"
 echo "openssl:   $(openssl version)"
 echo "md5sum:    $(md5sum --version | head -1)"
 echo "benchmark: $bench"
+echo "load:      $(cut -d" " -f1-3 /proc/loadavg) (1, 5, 15 min; figures are only as quiet as the machine)"
 
 echo
 echo "== digests of the 1 GiB file"
@@ -77,15 +78,20 @@ hyperfine --shell=none --warmup 1 --runs "$runs" --style basic --export-csv "$cs
   -n ours "$bench --hash-only $big" \
   -n "openssl dgst -md5" "openssl dgst -md5 $big" \
   -n md5sum "md5sum $big"
-# The CSV's columns: command,mean,stddev,median,user,system,min,max.
+# The CSV's columns: command,mean,stddev,median,user,system,min,max. Besides
+# the wall-clock medians, the mean processor time (user + system), which
+# leaves out the time a process waited for a processor on a busy machine.
 awk -F, -v gib=1073741824 '
-  NR > 1 { median[$1] = $4; order[n++] = $1 }
+  NR > 1 { median[$1] = $4; cpu[$1] = $5 + $6; order[n++] = $1 }
   END {
     print ""
     for (i = 0; i < n; i++)
-      printf "%-18s median %.3f s  %7.1f MB/s\n", order[i], median[order[i]], gib / median[order[i]] / 1e6
-    printf "ratio ours / openssl dgst -md5 (time): %.3f\n", median["ours"] / median["openssl dgst -md5"]
-    printf "ratio ours / md5sum (time):            %.3f\n", median["ours"] / median["md5sum"]
+      printf "%-18s median %.3f s  %7.1f MB/s   processor %.3f s\n", order[i], median[order[i]],
+             gib / median[order[i]] / 1e6, cpu[order[i]]
+    printf "ratio ours / openssl dgst -md5 (time): %.3f   (processor time: %.3f)\n",
+           median["ours"] / median["openssl dgst -md5"], cpu["ours"] / cpu["openssl dgst -md5"]
+    printf "ratio ours / md5sum (time):            %.3f   (processor time: %.3f)\n",
+           median["ours"] / median["md5sum"], cpu["ours"] / cpu["md5sum"]
   }' "$csv"
 
 echo
