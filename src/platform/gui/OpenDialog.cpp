@@ -11,6 +11,7 @@
 namespace {
 
 TOpenDialog::TAnswer answerHook;
+TOpenDialog::TAnswerBytes answerBytesHook;
 
 // "*.*" means every file where the filter syntax comes from; on a POSIX file
 // system it would skip names without a dot.
@@ -49,6 +50,11 @@ void TOpenDialog::SetAnswerHook(TAnswer answer)
     answerHook = std::move(answer);
 }
 
+void TOpenDialog::SetAnswerBytesHook(TAnswerBytes answer)
+{
+    answerBytesHook = std::move(answer);
+}
+
 void TOpenDialog::prepare(QFileDialog& dialog) const
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -81,6 +87,14 @@ bool TOpenDialog::Execute()
     keepSettingsUnwritten();
     QFileDialog dialog(qobject_cast<QWidget*>(parent()));
     prepare(dialog);
+
+    if (answerBytesHook) {
+        const std::optional<std::string> bytes = answerBytesHook(dialog);
+        if (!bytes || bytes->empty())
+            return false;
+        FileName = *bytes;
+        return true;
+    }
 
     std::optional<QString> answer;
     if (answerHook) {

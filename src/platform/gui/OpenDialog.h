@@ -30,6 +30,11 @@ public:
     // function returns, or a cancel for an empty answer.
     using TAnswer = std::function<std::optional<QString>(QFileDialog& dialog)>;
     static void SetAnswerHook(TAnswer answer);
+    // The same with the answer as file-system bytes, taken into FileName as
+    // they are: a name that is not valid UTF-8 cannot travel through a QString
+    // (it decodes to replacement characters). Takes precedence when set.
+    using TAnswerBytes = std::function<std::optional<std::string>(QFileDialog& dialog)>;
+    static void SetAnswerBytesHook(TAnswerBytes answer);
 
 private:
     void prepare(QFileDialog& dialog) const;
