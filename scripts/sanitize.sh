@@ -35,15 +35,22 @@ export QT_QPA_PLATFORM=offscreen
 tsan_suites='^(tst_thread|tst_worker|tst_mainwindow|tst_stress)$'
 
 # -O1 keeps the suites quick and the stacks readable; no NDEBUG, so assertions
-# stay on.
+# stay on. With a test regex, only the suites it selects are built (each
+# suite's target bears its name).
 build() {
-  local dir=$1 sanitizers=$2
+  local dir=$1 sanitizers=$2 regex=${3:-}
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=g++ \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DQUORVEL_SANITIZE="$sanitizers" \
     -DQUORVEL_BUILD_TESTS=ON -DQUORVEL_BUILD_BENCH=OFF -DQUORVEL_BUILD_FUZZ=OFF >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  local targets=()
+  if [ -n "$regex" ]; then
+    mapfile -t targets < <(ctest --test-dir "$dir" -N -R "$regex" | sed -n 's/^ *Test *#[0-9]*: *//p')
+    [ ${#targets[@]} -gt 0 ] || { echo "no test suite matches $regex" >&2; return 1; }
+    targets=(--target "${targets[@]}")
+  fi
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # Fails when the run left any report file behind, and shows them.
@@ -75,7 +82,7 @@ run_asan() {
 
 run_tsan() {
   local logs=$root/build/tsan/sanitizer-logs
-  build build/tsan thread
+  build build/tsan thread "$tsan_suites"
   rm -rf "$logs" && mkdir -p "$logs"
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$logs/tsan"
   local status=0
