@@ -10,6 +10,7 @@
 #include "SystemMove.h"
 
 #include <QFont>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -162,6 +163,16 @@ void TAboutForm::FormCreate(TObject*)
     WebBt->SetHint(QStringLiteral("Visit our home page"));
     EmailBt->SetHint(QStringLiteral("Send us your comments or suggestions"));
     DonateBt->SetHint(QStringLiteral("Support ") + Decoded(AboutTexts::ProdName) + QStringLiteral(" today!"));
+}
+
+void TAboutForm::keyPressEvent(QKeyEvent* event)
+{
+    // With no title bar, Escape is the keyboard's way out, as in any dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CloseBtClick(CloseBt);
+        return;
+    }
+    TForm::keyPressEvent(event);
 }
 
 void TAboutForm::FormClose(TObject*, TCloseAction& Action)

@@ -40,6 +40,9 @@ public:
     // The picture for the control that opens the About window.
     static QIcon CommandGlyph();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Sizes the window to its texts and places the controls.
     void Arrange();

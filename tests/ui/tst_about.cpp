@@ -326,21 +326,24 @@ void TestAbout::backgroundPress()
 
 void TestAbout::closeFrees_data()
 {
-    QTest::addColumn<bool>("byButton");
-    QTest::newRow("close button") << true;
-    QTest::newRow("close request from the desktop") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close button") << "button";
+    QTest::newRow("close request from the desktop") << "request";
+    QTest::newRow("Escape key") << "escape";
 }
 
 void TestAbout::closeFrees()
 {
-    QFETCH(bool, byButton);
+    QFETCH(QString, how);
     QPointer<TAboutForm> form = new TAboutForm(m_owner.get());
     QCOMPARE(aboutWindowsOf(m_owner.get()), 1);
     QVERIFY(!form->testAttribute(Qt::WA_DeleteOnClose));
 
-    QTimer::singleShot(0, form, [form, byButton] {
-        if (byButton)
+    QTimer::singleShot(0, form, [form, how] {
+        if (how == "button")
             QTest::mouseClick(form->CloseBt, Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(form, Qt::Key_Escape);
         else
             form->close();
     });
