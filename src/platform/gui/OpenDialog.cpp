@@ -84,17 +84,17 @@ void TOpenDialog::prepare(QFileDialog& dialog) const
 
 bool TOpenDialog::Execute()
 {
-    keepSettingsUnwritten();
-    QFileDialog dialog(qobject_cast<QWidget*>(parent()));
-    prepare(dialog);
-
     if (answerBytesHook) {
-        const std::optional<std::string> bytes = answerBytesHook(dialog);
+        const std::optional<std::string> bytes = answerBytesHook();
         if (!bytes || bytes->empty())
             return false;
         FileName = *bytes;
         return true;
     }
+
+    keepSettingsUnwritten();
+    QFileDialog dialog(qobject_cast<QWidget*>(parent()));
+    prepare(dialog);
 
     std::optional<QString> answer;
     if (answerHook) {

@@ -30,10 +30,12 @@ public:
     // function returns, or a cancel for an empty answer.
     using TAnswer = std::function<std::optional<QString>(QFileDialog& dialog)>;
     static void SetAnswerHook(TAnswer answer);
-    // The same with the answer as file-system bytes, taken into FileName as
-    // they are: a name that is not valid UTF-8 cannot travel through a QString
-    // (it decodes to replacement characters). Takes precedence when set.
-    using TAnswerBytes = std::function<std::optional<std::string>(QFileDialog& dialog)>;
+    // A leaner seam that answers with file-system bytes, taken into FileName
+    // as they are (a name that is not valid UTF-8 cannot travel through a
+    // QString: it decodes to replacement characters), and builds no dialog at
+    // all, which costs tens of milliseconds, for tests that start thousands of
+    // jobs. Takes precedence when set.
+    using TAnswerBytes = std::function<std::optional<std::string>()>;
     static void SetAnswerBytesHook(TAnswerBytes answer);
 
 private:
