@@ -14,8 +14,6 @@
 #include "main.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,9 +31,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -253,7 +254,7 @@ void TestHostile::initTestCase()
     QVERIFY(world && world->isValid());
     Application->Title = QStringLiteral("Talvane Team");
     // The answer goes in as file-system bytes: one row's name is not UTF-8.
-    TOpenDialog::SetAnswerBytesHook([this](QFileDialog&) -> std::optional<std::string> {
+    TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> {
         ++m_dialogCalls;
         return std::exchange(m_answer, std::nullopt);
     });
@@ -514,36 +515,76 @@ void TestHostile::hostileInputs()
 }
 
 // A root test reads any file whatever its permissions, so the row runs again
-// in a child process as the unprivileged user nobody.
+// in a child process as the unprivileged user nobody. The child is started
+// with posix_spawn rather than QProcess: ThreadSanitizer takes the way Qt
+// starts a process for a fork of this one and then refuses it new threads.
 void TestHostile::runUnprivileged(const QString& row)
 {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (setpriv.isEmpty())
         QSKIP("running as root and setpriv is not installed: cannot drop to an unprivileged user");
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), QString::fromLocal8Bit(originalTmpDir));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setWorkingDirectory(QStringLiteral("/"));
-    child.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                          QStringLiteral("--clear-groups"), QStringLiteral("--inh-caps=-all"),
-                          QCoreApplication::applicationFilePath(),
-                          QStringLiteral("hostileInputs:") + row});
-    QVERIFY(child.waitForStarted());
-    QVERIFY2(child.waitForFinished(300000), "the unprivileged run did not end");
-    const QString output = QString::fromLocal8Bit(child.readAll());
+    const std::string program = QFile::encodeName(setpriv).toStdString();
+    const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    const std::string function = "hostileInputs:" + row.toStdString();
+    std::vector<std::string> arguments = {program, "--reuid=65534", "--regid=65534", "--clear-groups",
+                                          "--inh-caps=-all", self, function};
+    // The child makes its own folder where this run's were made; it cannot
+    // enter this process's.
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "TMPDIR=", 7) != 0)
+            environment.emplace_back(*variable);
+    environment.push_back("TMPDIR=" + originalTmpDir.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int output[2];
+    QVERIFY(::pipe2(output, O_CLOEXEC) == 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    QByteArray bytes;
+    if (spawned == 0) {
+        char chunk[4096];
+        ssize_t got;
+        while ((got = ::read(output[0], chunk, sizeof chunk)) != 0) {
+            if (got > 0)
+                bytes.append(chunk, got);
+            else if (errno != EINTR)
+                break;
+        }
+    }
+    ::close(output[0]);
+    QVERIFY2(spawned == 0, std::strerror(spawned));
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString text = QString::fromLocal8Bit(bytes);
+    const bool exited = WIFEXITED(status);
+    const int code = exited ? WEXITSTATUS(status) : -1;
+
     const QString passed = QStringLiteral("PASS   : TestHostile::hostileInputs(%1)").arg(row);
     const QString skipped = QStringLiteral("SKIP   : TestHostile::hostileInputs(%1)").arg(row);
-
-    if (child.exitStatus() == QProcess::NormalExit && (child.exitCode() == 126 || child.exitCode() == 127))
+    if (exited && (code == 126 || code == 127))
         QSKIP(qPrintable(QStringLiteral("cannot run the test as user nobody (is the build folder "
-                                        "readable by all?):\n") + output));
-    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(skipped))
-        QSKIP(qPrintable(QStringLiteral("the unprivileged run skipped:\n") + output));
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(passed),
-             qPrintable(QStringLiteral("the unprivileged run failed:\n") + output));
+                                        "open to all?):\n") + text));
+    if (exited && code == 0 && text.contains(skipped))
+        QSKIP(qPrintable(QStringLiteral("the unprivileged run skipped:\n") + text));
+    QVERIFY2(exited && code == 0 && text.contains(passed),
+             qPrintable(QStringLiteral("the unprivileged run failed (status %1):\n").arg(status) + text));
     qInfo().noquote() << "ran as user nobody:" << passed;
 }
 
