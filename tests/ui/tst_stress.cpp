@@ -1,0 +1,392 @@
+// Stop and close under stress: thousands of jobs started through the real main
+// window and stopped (a second click), or ended by closing or destroying the
+// window, at random moments: before the start message was handled, while
+// reports arrive, while the digest is being handed over, just after. Small
+// files make the end of a job race with the stop. After each round the
+// invariants hold: a stopped job leaves an empty label in state 0, a finished
+// job its right digest, no percentage ever follows a digest, and no worker
+// thread is left.
+//
+// QUORVEL_STRESS_ITERATIONS sets the number of rounds, QUORVEL_STRESS_SEED the
+// random seed (printed at the start, so that a failing run can be repeated).
+
+#include "Application.h"
+#include "Label.h"
+#include "MD5ThUnit.h"
+#include "OpenDialog.h"
+#include "SpeedButton.h"
+#include "main.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <openssl/evp.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const QString IdleCaption = QStringLiteral("Открыть");
+const QString CopyHint = QStringLiteral("двойной щелчёк - копировать в буфер");
+const QString Working = QStringLiteral("обработка: ");
+
+#ifdef QUORVEL_SANITIZED
+// The sanitizers slow every step of ours several times over.
+constexpr int DefaultIterations = 3000;
+#else
+constexpr int DefaultIterations = 5000;
+#endif
+
+QString referenceMd5(const QByteArray& data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &length, EVP_md5(), nullptr);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+}
+
+bool isDigest(const QString& caption)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    return hex.match(caption).hasMatch();
+}
+
+// Threads of our own making carry no name: the thread class starts plain
+// std::threads, which keep the process's name, while Qt names its own (the
+// file dialog's gatherer, pooled threads that come and go on Qt's schedule).
+int unnamedThreads()
+{
+    QFile self(QStringLiteral("/proc/self/comm"));
+    if (!self.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = self.readAll();
+    int count = 0;
+    const QStringList tasks =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll() == name)
+            ++count;
+    }
+    return count;
+}
+
+// The label's caption as it was before each event the application delivers,
+// in order, without repeats: every caption a handler leaves behind is seen,
+// since something always happens next (at the latest the test's own look).
+class CaptionSpy final : public QObject {
+public:
+    CaptionSpy() { qApp->installEventFilter(this); }
+    ~CaptionSpy() override { qApp->removeEventFilter(this); }
+
+    void watch(TMainForm* form)
+    {
+        m_form = form;
+        m_last.reset();
+    }
+    void sample()
+    {
+        if (!m_form)
+            return;
+        const QString caption = m_form->MdLabel->Caption();
+        if (m_last != caption) {
+            captions.append(caption);
+            m_last = caption;
+        }
+    }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        sample();
+        return false;
+    }
+
+private:
+    QPointer<TMainForm> m_form;
+    std::optional<QString> m_last;
+};
+
+enum class Ending {
+    Stop,            // a second click after some event processing
+    StopAfterSleep,  // the start handled, then a pause, then a second click
+    StopAtDigest,    // a second click as soon as the digest is on show
+    Finish,          // the job runs to its end
+    Close,           // the window is closed, then a new one made
+    Destroy,         // the window is destroyed while it works
+};
+
+const char* endingName(Ending ending)
+{
+    switch (ending) {
+    case Ending::Stop: return "stop";
+    case Ending::StopAfterSleep: return "stop after a pause";
+    case Ending::StopAtDigest: return "stop at the digest";
+    case Ending::Finish: return "finish";
+    case Ending::Close: return "close";
+    case Ending::Destroy: return "destroy";
+    }
+    return "?";
+}
+
+struct Fixture {
+    QString path;
+    qint64 size;
+    QString digest;
+};
+
+}  // namespace
+
+class TestStress final : public QObject {
+    Q_OBJECT
+
+private:
+    void newWindow();
+
+    QTemporaryDir m_dir;
+    QList<Fixture> m_fixtures;
+    std::unique_ptr<TMainForm> m_form;
+    std::optional<std::string> m_answer;
+    int m_dialogCalls = 0;
+    QList<QPair<QString, QString>> m_errorBoxes;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void stopAndClose();
+};
+
+void TestStress::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Application->Title = QStringLiteral("Talvane Team");
+    // No dialog is built: that would cost more than the jobs themselves.
+    TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> {
+        ++m_dialogCalls;
+        return std::exchange(m_answer, std::nullopt);
+    });
+    TApplication::SetErrorBoxHook([this](const QString& caption, const QString& text) {
+        m_errorBoxes.append({caption, text});
+    });
+
+    // Sizes around the block of 31,744 bytes, up to about 200 KB: none, a
+    // rest only, one block, a block and a rest, and files that post reports
+    // (two blocks and more), so that reports, digest and end all race the stop.
+    const qint64 sizes[] = {0, 1, 64, 31743, 31744, 31745, 63488, 100000, 150001, 204800};
+    QRandomGenerator generator(20240607);
+    for (const qint64 size : sizes) {
+        QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
+        for (qsizetype i = 0; i < data.size(); ++i)
+            data[i] = static_cast<char>(generator.bounded(256));
+        const QString path = m_dir.filePath(QStringLiteral("fixture-%1.bin").arg(size));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(data), size);
+        file.close();
+        m_fixtures.append({path, size, referenceMd5(data)});
+    }
+}
+
+void TestStress::cleanupTestCase()
+{
+    m_form.reset();
+    TOpenDialog::SetAnswerBytesHook(nullptr);
+    TApplication::SetErrorBoxHook(nullptr);
+}
+
+void TestStress::newWindow()
+{
+    m_form = std::make_unique<TMainForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestStress::stopAndClose()
+{
+    bool ok = false;
+    int iterations = qEnvironmentVariableIntValue("QUORVEL_STRESS_ITERATIONS", &ok);
+    if (!ok || iterations <= 0)
+        iterations = DefaultIterations;
+    quint32 seed = qEnvironmentVariable("QUORVEL_STRESS_SEED").toUInt(&ok);
+    if (!ok)
+        seed = QRandomGenerator::global()->generate();
+    qInfo("%d rounds, QUORVEL_STRESS_SEED=%u", iterations, seed);
+    QRandomGenerator random(seed);
+
+    CaptionSpy spy;
+    newWindow();
+    spy.watch(m_form.get());
+
+    // What happened, to show that the races were met, not just the easy cases.
+    QMap<QString, int> outcomes;
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    for (int round = 0; round < iterations; ++round) {
+        const Fixture& fixture = m_fixtures[static_cast<int>(random.bounded(m_fixtures.size()))];
+        const int pick = static_cast<int>(random.bounded(100));
+        const Ending ending = pick < 35   ? Ending::Stop
+                              : pick < 50 ? Ending::StopAfterSleep
+                              : pick < 65 ? Ending::StopAtDigest
+                              : pick < 75 ? Ending::Finish
+                              : pick < 90 ? Ending::Close
+                                          : Ending::Destroy;
+        const int spins = static_cast<int>(random.bounded(40));
+        const auto pause = std::chrono::microseconds(random.bounded(1500));
+        const QString where = QStringLiteral("round %1 (%2, %3 bytes, %4 spins, %5 us)")
+                                  .arg(round)
+                                  .arg(QLatin1String(endingName(ending)))
+                                  .arg(fixture.size)
+                                  .arg(spins)
+                                  .arg(pause.count());
+#define CHECK(condition) QVERIFY2(condition, qPrintable(where + QStringLiteral(": ") + QStringLiteral(#condition)))
+
+        const int threadsBefore = unnamedThreads();
+        spy.captions.clear();
+        spy.sample();
+
+        m_answer = QFile::encodeName(fixture.path).toStdString();
+        const int callsBefore = m_dialogCalls;
+        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        CHECK(m_dialogCalls == callsBefore + 1);
+        CHECK(m_form->StartBt->Caption() == QStringLiteral("Стоп"));
+
+        switch (ending) {
+        case Ending::Stop:
+        case Ending::Close:
+        case Ending::Destroy:
+            for (int i = 0; i < spins; ++i)
+                QCoreApplication::processEvents();
+            break;
+        case Ending::StopAfterSleep:
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(pause);
+            break;
+        case Ending::StopAtDigest: {
+            QElapsedTimer waited;
+            waited.start();
+            while (m_form->MdLabel->Caption() != fixture.digest && m_form->MdLabel->Tag == 0
+                   && waited.elapsed() < 60000)
+                QCoreApplication::processEvents();
+            CHECK(waited.elapsed() < 60000);
+            break;
+        }
+        case Ending::Finish: {
+            QElapsedTimer waited;
+            waited.start();
+            while (m_form->MdLabel->Tag != 1 && waited.elapsed() < 60000)
+                QTest::qWait(1);
+            CHECK(m_form->MdLabel->Tag == 1);
+            break;
+        }
+        }
+
+        // The digest on show while the window still works: the end of the job
+        // has not been handled yet, the hand-over is under way.
+        const bool handingOver = m_form->MdLabel->Caption() == fixture.digest && m_form->Busy();
+        const bool endedBefore = m_form->MdLabel->Tag == 1;
+
+        if (ending == Ending::Close || ending == Ending::Destroy) {
+            if (ending == Ending::Close) {
+                CHECK(m_form->close());
+                CHECK(!m_form->isVisible());
+                CHECK(!m_form->Busy());
+                CHECK(m_form->HashThread() == nullptr);
+                spy.sample();
+                const QString caption = m_form->MdLabel->Caption();
+                // Closing stops the job where it was; what the label holds is
+                // what it held, and never a wrong digest.
+                CHECK(caption.isEmpty() || caption.startsWith(Working) || caption == fixture.digest);
+                CHECK(m_form->MdLabel->Tag == 0 || caption == fixture.digest);
+                ++outcomes[caption == fixture.digest ? QStringLiteral("closed with the digest on show")
+                                                     : QStringLiteral("closed while working")];
+            } else {
+                ++outcomes[QStringLiteral("destroyed")];
+            }
+            spy.watch(nullptr);
+            m_form.reset();
+            CHECK(unnamedThreads() == threadsBefore);
+            newWindow();
+            spy.watch(m_form.get());
+        } else if (ending == Ending::Finish) {
+            CHECK(m_form->MdLabel->Caption() == fixture.digest);
+            ++outcomes[QStringLiteral("finished")];
+        } else {
+            const int callsAtStop = m_dialogCalls;
+            QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+            CHECK(m_form->StartBt->Caption() == IdleCaption);
+            CHECK(!m_form->Busy());
+            CHECK(m_form->HashThread() == nullptr);
+            if (m_dialogCalls == callsAtStop) {
+                // Stopped: nothing to copy, whatever point the worker had reached.
+                CHECK(m_form->MdLabel->Caption().isEmpty());
+                CHECK(m_form->MdLabel->Tag == 0);
+                CHECK(m_form->MdLabel->toolTip().isEmpty());
+                CHECK(!m_form->MdLabel->testAttribute(Qt::WA_SetCursor));
+                ++outcomes[handingOver ? QStringLiteral("stopped with the digest on show")
+                           : m_form->FileDat()->MD5Str.empty()
+                               ? QStringLiteral("stopped before the digest")
+                               : QStringLiteral("stopped after the digest was stored")];
+            } else {
+                // The job's end was handled first: the click opened the
+                // dialog (cancelled here) and the digest stays.
+                CHECK(m_dialogCalls == callsAtStop + 1);
+                CHECK(m_form->MdLabel->Caption() == fixture.digest);
+                ++outcomes[endedBefore   ? QStringLiteral("ended before the stop click")
+                           : handingOver ? QStringLiteral("ended during the stop click, digest was on show")
+                                         : QStringLiteral("ended during the stop click")];
+            }
+        }
+
+        if (m_form->MdLabel->Tag == 1) {
+            CHECK(m_form->MdLabel->Caption() == fixture.digest);
+            CHECK(m_form->MdLabel->Hint() == CopyHint);
+            CHECK(m_form->MdLabel->cursor().shape() == Qt::PointingHandCursor);
+        }
+        CHECK(unnamedThreads() == threadsBefore);
+
+        // Once the digest was on show, no percentage came after it, and no
+        // other digest was ever shown.
+        spy.sample();
+        bool digestShown = false;
+        for (const QString& caption : std::as_const(spy.captions)) {
+            if (isDigest(caption)) {
+                CHECK(caption == fixture.digest);
+                digestShown = true;
+            } else if (caption.startsWith(Working)) {
+                QVERIFY2(!digestShown, qPrintable(where + QStringLiteral(": a percentage after the digest: ")
+                                                  + spy.captions.join(QStringLiteral(" | "))));
+            }
+        }
+        CHECK(m_errorBoxes.isEmpty());
+#undef CHECK
+    }
+
+    // Reports a stopped worker left queued are handled, and ignored, now.
+    QTest::qWait(50);
+    QVERIFY(m_form->MdLabel->Caption().isEmpty() || isDigest(m_form->MdLabel->Caption()));
+    QVERIFY(!m_form->Busy());
+
+    QStringList summary;
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        summary << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    qInfo().noquote() << iterations << "rounds in" << elapsed.elapsed() << "ms;" << summary.join(QStringLiteral("; "));
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestStress test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_stress.moc"
