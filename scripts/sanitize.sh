@@ -32,7 +32,7 @@ case $what in
 esac
 
 export QT_QPA_PLATFORM=offscreen
-tsan_suites='^(tst_thread|tst_worker|tst_mainwindow|tst_stress)$'
+tsan_suites='^(tst_thread|tst_worker|tst_mainwindow|tst_hostile|tst_stress)$'
 
 # -O1 keeps the suites quick and the stacks readable; no NDEBUG, so assertions
 # stay on. With a test regex, only the suites it selects are built (each
@@ -69,7 +69,7 @@ check_reports() {
 run_asan() {
   local logs=$root/build/asan/sanitizer-logs
   build build/asan address,undefined
-  rm -rf "$logs" && mkdir -p "$logs"
+  rm -rf "$logs" && mkdir -p "$logs" && chmod 1777 "$logs"  # the unprivileged child writes here too
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:log_path=$logs/asan"
   export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
@@ -83,7 +83,7 @@ run_asan() {
 run_tsan() {
   local logs=$root/build/tsan/sanitizer-logs
   build build/tsan thread "$tsan_suites"
-  rm -rf "$logs" && mkdir -p "$logs"
+  rm -rf "$logs" && mkdir -p "$logs" && chmod 1777 "$logs"  # the unprivileged child writes here too
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$logs/tsan"
   local status=0
   ctest --test-dir build/tsan --output-on-failure --timeout 900 --no-tests=error -R "$tsan_suites" || status=$?

@@ -263,6 +263,11 @@ void TMainForm::HashThreadTerminate(TThread*)
         return;
     FBusy = false;
     StartBt->SetCaption(QStringLiteral("Открыть"));
+    // A job that failed part-way (the file shrank, grew or was rewritten while
+    // it was read) must not leave its last percentage on show, where it would
+    // pass for a result and could be copied as one.
+    if (!FDigestShown)
+        MdLabel->SetCaption(QString());
     MdLabel->Tag = 1;
     MdLabel->SetHint(QStringLiteral("двойной щелчёк - копировать в буфер"));
     MdLabel->SetCursor(crHandPoint);

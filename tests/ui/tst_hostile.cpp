@@ -497,10 +497,6 @@ void TestHostile::hostileInputs()
         QCOMPARE(QString::fromStdString(m_form->FileDat()->MD5Str), expected);
     } else {
         QVERIFY(m_form->FileDat()->MD5Str.empty());
-        if (mutates)
-            QEXPECT_FAIL("", "TMainForm::HashThreadTerminate leaves the caption as it is, so a job that fails "
-                             "after a percentage was shown ends with that percentage on a copyable label",
-                         Continue);
         QCOMPARE(m_form->MdLabel->Caption(), QString());
     }
 
