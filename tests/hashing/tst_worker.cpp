@@ -3,12 +3,11 @@
 
 #include "FileStream.h"
 #include "MD5ThUnit.h"
+#include "ReferenceMd5.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <openssl/evp.h>
 
 #include <fcntl.h>
 #include <fstream>
@@ -56,28 +55,9 @@ std::string writeFile(const std::string& path, const std::string& content)
     return path;
 }
 
-// OpenSSL's MD5 of a file, read in its own way, as lowercase hex.
 std::string referenceDigest(const std::string& path)
 {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(context, EVP_md5(), nullptr);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> buffer(1 << 20);
-    while (in) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        EVP_DigestUpdate(context, buffer.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    unsigned char digest[16];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context, digest, &length);
-    EVP_MD_CTX_free(context);
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 15];
-    }
-    return text;
+    return ReferenceMd5OfFile(path);
 }
 
 std::string upper(std::string text)

@@ -10,6 +10,8 @@
 #include "Label.h"
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
+#include "ProcessThreads.h"
+#include "ReferenceMd5.h"
 #include "SpeedButton.h"
 #include "main.h"
 
@@ -18,8 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -56,27 +56,9 @@ std::string bytes(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// OpenSSL's MD5 of the file at these file-system bytes, read with plain POSIX
-// calls (Qt cannot open a name that is not valid UTF-8).
 QString referenceMd5(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_md5(), nullptr);
-    char chunk[65536];
-    ssize_t got;
-    while ((got = ::read(fd, chunk, sizeof chunk)) > 0)
-        EVP_DigestUpdate(ctx, chunk, static_cast<size_t>(got));
-    ::close(fd);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx, digest, &length);
-    EVP_MD_CTX_free(ctx);
-    if (got < 0)
-        return {};
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+    return QString::fromStdString(ReferenceMd5OfFile(path));
 }
 
 bool writeFile(const std::string& path, qint64 size, quint32 seed)
@@ -99,26 +81,6 @@ bool makeSparse(const std::string& path, qint64 size)
         return false;
     const bool ok = ::ftruncate(fd, size) == 0;
     return ::close(fd) == 0 && ok;
-}
-
-// Threads of our own making carry no name: the thread class starts plain
-// std::threads, which keep the process's name, while Qt names its own (the
-// file dialog's gatherer, pooled threads that come and go on Qt's schedule).
-int unnamedThreads()
-{
-    QFile self(QStringLiteral("/proc/self/comm"));
-    if (!self.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = self.readAll();
-    int count = 0;
-    const QStringList tasks =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& task : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll() == name)
-            ++count;
-    }
-    return count;
 }
 
 // What a folder tree holds, entry by entry, as lstat sees it; access times
@@ -471,7 +433,7 @@ void TestHostile::hostileInputs()
 
     const std::string worldPath = world->path().toStdString();
     m_expected = snapshot(worldPath);
-    const int threadsBefore = unnamedThreads();
+    const int threadsBefore = UnnamedThreadCount();
 
     m_answer = chosen;
     QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
@@ -501,7 +463,7 @@ void TestHostile::hostileInputs()
     }
 
     // No worker left, nothing written anywhere, late reports change nothing.
-    QCOMPARE(unnamedThreads(), threadsBefore);
+    QCOMPARE(UnnamedThreadCount(), threadsBefore);
     const QString shown = m_form->MdLabel->Caption();
     QTest::qWait(100);
     QCOMPARE(m_form->MdLabel->Caption(), shown);

@@ -10,6 +10,8 @@
 #include "ListView.h"
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
+#include "ProcessThreads.h"
+#include "ReferenceMd5.h"
 #include "SpeedButton.h"
 #include "main.h"
 
@@ -21,8 +23,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <openssl/evp.h>
 
 #include <memory>
 #include <stdexcept>
@@ -38,19 +38,7 @@ const QColor Blue(0, 0, 255);
 
 QString referenceMd5(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_md5(), nullptr);
-    QByteArray chunk;
-    while (!(chunk = file.read(1 << 20)).isEmpty())
-        EVP_DigestUpdate(ctx, chunk.constData(), static_cast<size_t>(chunk.size()));
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(ctx, digest, &length);
-    EVP_MD_CTX_free(ctx);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+    return QString::fromStdString(ReferenceMd5OfFile(QFile::encodeName(path).toStdString()));
 }
 
 // A user's double-click as a widget receives it: press, release, press,
@@ -64,11 +52,6 @@ void doubleClick(QWidget* widget, QPoint at = QPoint())
     QTest::mousePress(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
-}
-
-int threadCount()
-{
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
 // Records the label's caption right after each progress message was handled.
@@ -402,7 +385,7 @@ void TestMainWindow::wholeJob()
 void TestMainWindow::stopMidJob()
 {
     const QString path = makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30);
-    const int threadsBefore = threadCount();
+    const int threadsBefore = UnnamedThreadCount();
     ProgressSpy spy(m_form.get());
     startAndWaitForPercentage(path);
 
@@ -417,7 +400,7 @@ void TestMainWindow::stopMidJob()
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QVERIFY(m_form->FileDat()->MD5Str.empty());
-    QCOMPARE(threadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCount(), threadsBefore);
 
     // Reports still queued from the stopped worker change nothing, nor does
     // one that arrives later still.
@@ -450,7 +433,7 @@ void TestMainWindow::closeWhileHashing()
 {
     QFETCH(QString, how);
     const QString path = makeSparseFile(QStringLiteral("closing.bin"), qint64(1) << 30);
-    const int threadsBefore = threadCount();
+    const int threadsBefore = UnnamedThreadCount();
 
     if (how == QLatin1String("pending")) {
         // Closing does not stop what has not started; the window's end does.
@@ -460,12 +443,12 @@ void TestMainWindow::closeWhileHashing()
         QVERIFY(m_form->close());
         QCoreApplication::processEvents();
         m_form.reset();
-        QCOMPARE(threadCount(), threadsBefore);
+        QCOMPARE(UnnamedThreadCount(), threadsBefore);
         return;
     }
 
     startAndWaitForPercentage(path);
-    QCOMPARE(threadCount(), threadsBefore + 1);
+    QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
     if (how == QLatin1String("destroy")) {
         m_form.reset();
     } else {
@@ -477,9 +460,9 @@ void TestMainWindow::closeWhileHashing()
         QCOMPARE(m_form->MdLabel->Tag, 0);
         QVERIFY(m_form->MdLabel->toolTip().isEmpty());
     }
-    QCOMPARE(threadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCount(), threadsBefore);
     QTest::qWait(200);
-    QCOMPARE(threadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCount(), threadsBefore);
 }
 
 void TestMainWindow::cancelChangesNothing_data()
@@ -551,7 +534,7 @@ void TestMainWindow::failedJob()
 void TestMainWindow::twoQuickClicks()
 {
     const QString path = makeSparseFile(QStringLiteral("quick.bin"), qint64(1) << 30);
-    const int threadsBefore = threadCount();
+    const int threadsBefore = UnnamedThreadCount();
     m_answers.append(path);
     QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
     QCOMPARE(m_form->StartBt->Caption(), Busy);
@@ -564,7 +547,7 @@ void TestMainWindow::twoQuickClicks()
     QCOMPARE(m_form->MdLabel->Tag, 0);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-    QCOMPARE(threadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCount(), threadsBefore);
     QTest::qWait(300);
     QCOMPARE(m_form->MdLabel->Caption(), QString());
     QCOMPARE(m_form->StartBt->Caption(), Idle);

@@ -14,6 +14,8 @@
 #include "Label.h"
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
+#include "ProcessThreads.h"
+#include "ReferenceMd5.h"
 #include "SpeedButton.h"
 #include "main.h"
 
@@ -23,8 +25,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <memory>
@@ -45,36 +45,13 @@ constexpr int DefaultIterations = 5000;
 
 QString referenceMd5(const QByteArray& data)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &length, EVP_md5(), nullptr);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), static_cast<int>(length)).toHex());
+    return QString::fromStdString(ReferenceMd5(data.constData(), static_cast<std::size_t>(data.size())));
 }
 
 bool isDigest(const QString& caption)
 {
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
     return hex.match(caption).hasMatch();
-}
-
-// Threads of our own making carry no name: the thread class starts plain
-// std::threads, which keep the process's name, while Qt names its own (the
-// file dialog's gatherer, pooled threads that come and go on Qt's schedule).
-int unnamedThreads()
-{
-    QFile self(QStringLiteral("/proc/self/comm"));
-    if (!self.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = self.readAll();
-    int count = 0;
-    const QStringList tasks =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& task : tasks) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll() == name)
-            ++count;
-    }
-    return count;
 }
 
 // The label's caption as it was before each event the application delivers,
@@ -248,7 +225,7 @@ void TestStress::stopAndClose()
                                   .arg(pause.count());
 #define CHECK(condition) QVERIFY2(condition, qPrintable(where + QStringLiteral(": ") + QStringLiteral(#condition)))
 
-        const int threadsBefore = unnamedThreads();
+        const int threadsBefore = UnnamedThreadCount();
         spy.captions.clear();
         spy.sample();
 
@@ -312,7 +289,7 @@ void TestStress::stopAndClose()
             }
             spy.watch(nullptr);
             m_form.reset();
-            CHECK(unnamedThreads() == threadsBefore);
+            CHECK(UnnamedThreadCount() == threadsBefore);
             newWindow();
             spy.watch(m_form.get());
         } else if (ending == Ending::Finish) {
@@ -350,7 +327,7 @@ void TestStress::stopAndClose()
             CHECK(m_form->MdLabel->Hint() == CopyHint);
             CHECK(m_form->MdLabel->cursor().shape() == Qt::PointingHandCursor);
         }
-        CHECK(unnamedThreads() == threadsBefore);
+        CHECK(UnnamedThreadCount() == threadsBefore);
 
         // Once the digest was on show, no percentage came after it, and no
         // other digest was ever shown.

@@ -1,0 +1,9 @@
+#pragma once
+// Counting the process's own worker threads, to show that none is left behind.
+
+// Threads of our own making carry no name: the thread class starts plain
+// std::threads, which keep the process's name, while Qt names its own (the
+// file dialog's gatherer, pooled threads that come and go on Qt's schedule).
+// Counts the threads that still bear the process's name, the main one
+// included; -1 when /proc cannot be read.
+int UnnamedThreadCount();

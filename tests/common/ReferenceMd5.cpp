@@ -1,0 +1,51 @@
+#include "ReferenceMd5.h"
+
+#include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string hex(const unsigned char* digest, unsigned int length)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += digits[digest[i] >> 4];
+        text += digits[digest[i] & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string ReferenceMd5(const void* data, std::size_t size)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(data, size, digest, &length, EVP_md5(), nullptr);
+    return hex(digest, length);
+}
+
+std::string ReferenceMd5OfFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr);
+    std::vector<char> chunk(1 << 20);
+    ssize_t got;
+    while ((got = ::read(fd, chunk.data(), chunk.size())) > 0)
+        EVP_DigestUpdate(context.get(), chunk.data(), static_cast<std::size_t>(got));
+    ::close(fd);
+    if (got < 0)
+        return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context.get(), digest, &length);
+    return hex(digest, length);
+}
