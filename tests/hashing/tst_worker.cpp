@@ -136,6 +136,33 @@ std::vector<int> expectedPercents(std::uint64_t blocks)
     return posted;
 }
 
+// What a worker reported back of one job.
+struct Outcome {
+    bool shown = false;  // the digest was handed over
+    bool ended = false;  // the end handler ran
+    std::exception_ptr failure;
+};
+
+// A worker set up as the main window sets it up: self-freeing, at lower
+// priority, reporting to the outcome (and its percentages to the receiver).
+CMd5Thread* newWorker(TFileDat& job, Outcome& outcome, const Receiver* receiver = nullptr)
+{
+    auto* worker = new CMd5Thread;
+    worker->FFileDat = &job;
+    if (receiver) {
+        worker->FProgressMsg = ProgressMsg;
+        worker->FProgressWnd = receiver->handle;
+    }
+    worker->FShowDigest = [&outcome] { outcome.shown = true; };
+    worker->OnTerminate = [&outcome](TThread* sender) {
+        outcome.ended = true;
+        outcome.failure = sender->FatalException();
+    };
+    worker->FreeOnTerminate = true;
+    worker->SetPriority(TThreadPriority::tpLower);
+    return worker;
+}
+
 // The window's way of stopping a worker.
 void stopWorker(CMd5Thread* worker)
 {
@@ -284,24 +311,19 @@ void TstWorker::stoppedBeforeEachStopPointGivesNoDigest()
                                        std::string(static_cast<std::size_t>(size), 's'));
     Receiver receiver;
     TFileDat job{"stop.bin", m_dir.path().toStdString(), ""};
-    bool shown = false;
-    bool ended = false;
-    auto* worker = new CMd5Thread;
-    worker->FFileDat = &job;
-    worker->FProgressMsg = ProgressMsg;
-    worker->FProgressWnd = receiver.handle;
-    worker->FShowDigest = [&] { shown = true; };
-    worker->OnTerminate = [&](TThread*) { ended = true; };
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome, &receiver);
+    worker->FreeOnTerminate = false;  // looked at after its end
     worker->Terminate();
     if (throughTheThread) {
         worker->Resume();
-        QTRY_VERIFY(ended);
+        QTRY_VERIFY(outcome.ended);
         worker->WaitFor();
     } else {
         QCOMPARE(worker->HashFile(path), std::string());
     }
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!shown);
+    QVERIFY(!outcome.shown);
     QCOMPARE(job.MD5Str, std::string());
     QVERIFY(receiver.percents.empty());  // the first block's 0 is never posted
     delete worker;
@@ -319,23 +341,15 @@ void TstWorker::stopWhileHashingEndsPromptlyWithoutDigest()
     }
     Receiver receiver;
     TFileDat job{"large.bin", m_dir.path().toStdString() + "/", ""};
-    bool shown = false;
-    bool ended = false;
-    auto* worker = new CMd5Thread;
-    worker->FFileDat = &job;
-    worker->FProgressMsg = ProgressMsg;
-    worker->FProgressWnd = receiver.handle;
-    worker->FShowDigest = [&] { shown = true; };
-    worker->OnTerminate = [&](TThread*) { ended = true; };
-    worker->FreeOnTerminate = true;
-    worker->SetPriority(TThreadPriority::tpLower);
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->Resume();
     QTRY_VERIFY(!receiver.percents.empty());
     QVERIFY(receiver.percents.back() < 100);
     stopWorker(worker);  // WaitFor returning is the promptness being tested
     QCoreApplication::sendPostedEvents();
-    QVERIFY(!shown);
-    QVERIFY(!ended);
+    QVERIFY(!outcome.shown);
+    QVERIFY(!outcome.ended);
     QCOMPARE(job.MD5Str, std::string());
     QVERIFY(receiver.percents.back() < 100);
 }
@@ -359,23 +373,13 @@ void TstWorker::filesThatCannotBeHashed()
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
 
     TFileDat job{"target", dir.path().toStdString(), ""};
-    bool shown = false;
-    std::exception_ptr failure;
-    bool ended = false;
-    auto* worker = new CMd5Thread;
-    worker->FFileDat = &job;
-    worker->FShowDigest = [&] { shown = true; };
-    worker->OnTerminate = [&](TThread* sender) {
-        ended = true;
-        failure = sender->FatalException();
-    };
-    worker->FreeOnTerminate = true;
-    worker->Resume();
-    QTRY_VERIFY(ended);
-    QVERIFY(!shown);
+    Outcome outcome;
+    newWorker(job, outcome)->Resume();
+    QTRY_VERIFY(outcome.ended);
+    QVERIFY(!outcome.shown);
     QCOMPARE(job.MD5Str, std::string());
-    QVERIFY(failure);
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, std::rethrow_exception(failure));
+    QVERIFY(outcome.failure);
+    QVERIFY_THROWS_EXCEPTION(EFOpenError, std::rethrow_exception(outcome.failure));
 }
 
 void TstWorker::fileShortenedWhileHashedGivesNoDigest()
@@ -393,24 +397,12 @@ void TstWorker::fileShortenedWhileHashedGivesNoDigest()
             QCOMPARE(::truncate(path.c_str(), BufSize * 3 + 7), 0);
     };
     TFileDat job{"shrinking.bin", m_dir.path().toStdString(), ""};
-    bool shown = false;
-    std::exception_ptr failure;
-    bool ended = false;
-    auto* worker = new CMd5Thread;
-    worker->FFileDat = &job;
-    worker->FProgressMsg = ProgressMsg;
-    worker->FProgressWnd = receiver.handle;
-    worker->FShowDigest = [&] { shown = true; };
-    worker->OnTerminate = [&](TThread* sender) {
-        ended = true;
-        failure = sender->FatalException();
-    };
-    worker->FreeOnTerminate = true;
-    worker->Resume();
-    QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
-    QVERIFY(!shown);
+    Outcome outcome;
+    newWorker(job, outcome, &receiver)->Resume();
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.ended, 60000);
+    QVERIFY(!outcome.shown);
     QCOMPARE(job.MD5Str, std::string());
-    QVERIFY_THROWS_EXCEPTION(EReadError, std::rethrow_exception(failure));
+    QVERIFY_THROWS_EXCEPTION(EReadError, std::rethrow_exception(outcome.failure));
 }
 
 void TstWorker::fileBeyondFourGibibytesIsHashedWhole()
