@@ -7,3 +7,8 @@
 // Counts the threads that still bear the process's name, the main one
 // included; -1 when /proc cannot be read.
 int UnnamedThreadCount();
+
+// The same count, looked at again for up to two seconds until it equals the
+// expected one: a thread that has been joined can stay listed in /proc for a
+// moment, until the kernel has finished taking it down.
+int UnnamedThreadCountAwaiting(int expected);

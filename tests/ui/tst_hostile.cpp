@@ -463,7 +463,7 @@ void TestHostile::hostileInputs()
     }
 
     // No worker left, nothing written anywhere, late reports change nothing.
-    QCOMPARE(UnnamedThreadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     const QString shown = m_form->MdLabel->Caption();
     QTest::qWait(100);
     QCOMPARE(m_form->MdLabel->Caption(), shown);

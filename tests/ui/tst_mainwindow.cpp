@@ -400,7 +400,7 @@ void TestMainWindow::stopMidJob()
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QVERIFY(m_form->FileDat()->MD5Str.empty());
-    QCOMPARE(UnnamedThreadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 
     // Reports still queued from the stopped worker change nothing, nor does
     // one that arrives later still.
@@ -443,12 +443,12 @@ void TestMainWindow::closeWhileHashing()
         QVERIFY(m_form->close());
         QCoreApplication::processEvents();
         m_form.reset();
-        QCOMPARE(UnnamedThreadCount(), threadsBefore);
+        QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
         return;
     }
 
     startAndWaitForPercentage(path);
-    QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore + 1), threadsBefore + 1);
     if (how == QLatin1String("destroy")) {
         m_form.reset();
     } else {
@@ -460,9 +460,9 @@ void TestMainWindow::closeWhileHashing()
         QCOMPARE(m_form->MdLabel->Tag, 0);
         QVERIFY(m_form->MdLabel->toolTip().isEmpty());
     }
-    QCOMPARE(UnnamedThreadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(200);
-    QCOMPARE(UnnamedThreadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 }
 
 void TestMainWindow::cancelChangesNothing_data()
@@ -547,7 +547,7 @@ void TestMainWindow::twoQuickClicks()
     QCOMPARE(m_form->MdLabel->Tag, 0);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-    QCOMPARE(UnnamedThreadCount(), threadsBefore);
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(300);
     QCOMPARE(m_form->MdLabel->Caption(), QString());
     QCOMPARE(m_form->StartBt->Caption(), Idle);

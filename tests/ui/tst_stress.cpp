@@ -289,7 +289,7 @@ void TestStress::stopAndClose()
             }
             spy.watch(nullptr);
             m_form.reset();
-            CHECK(UnnamedThreadCount() == threadsBefore);
+            CHECK(UnnamedThreadCountAwaiting(threadsBefore) == threadsBefore);
             newWindow();
             spy.watch(m_form.get());
         } else if (ending == Ending::Finish) {
@@ -327,7 +327,7 @@ void TestStress::stopAndClose()
             CHECK(m_form->MdLabel->Hint() == CopyHint);
             CHECK(m_form->MdLabel->cursor().shape() == Qt::PointingHandCursor);
         }
-        CHECK(UnnamedThreadCount() == threadsBefore);
+        CHECK(UnnamedThreadCountAwaiting(threadsBefore) == threadsBefore);
 
         // Once the digest was on show, no percentage came after it, and no
         // other digest was ever shown.
