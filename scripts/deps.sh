@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core
-  libssl-dev
+  libssl-dev googletest
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine)
