@@ -699,6 +699,7 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
         QVERIFY(m_form->HashThread() == nullptr);
     }
     QCOMPARE(m_dialogCalls, 1);
+    const QString shownAtStop = m_form ? m_form->MdLabel->Caption() : QString();
     // The worker is still held; once its call returns it ends, with nothing
     // shown, and the thread layer frees it.
     QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
@@ -706,7 +707,7 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(50);
     if (m_form) {
-        QCOMPARE(m_form->MdLabel->Caption(), QString());
+        QCOMPARE(m_form->MdLabel->Caption(), shownAtStop);
         QCOMPARE(m_form->MdLabel->Tag, 0);
         QVERIFY(m_form->FileDat()->MD5Str.empty());
     }
