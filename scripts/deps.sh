@@ -10,6 +10,7 @@ packages=(
 )
 if [ "${1:-}" = "--test" ]; then
   packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine)
+  packages+=(fuse3 libfuse3-dev)  # the test file system that lies about sizes and holds reads
 fi
 
 missing=()

@@ -29,12 +29,22 @@ void CMd5Thread::Execute()
 {
     if (Terminated())
         return;
-    const std::string path = IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName;
+    // The job record is the window's, and a window that stops a job lets go
+    // of the worker without waiting for it, and may then release the record.
+    // So the worker reads and writes the record only in steps run on the
+    // main thread, which never run once it has been let go: the record is
+    // alive whenever it is touched, and a stopped job never stores a digest.
+    std::string path;
+    Synchronize([this, &path] { path = IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName; });
+    if (Terminated())
+        return;
     FDigest = HashFile(path);
     if (!Terminated()) {
-        FFileDat->MD5Str = LowerCase(FDigest);
-        if (FShowDigest)
-            Synchronize(FShowDigest);
+        Synchronize([this] {
+            FFileDat->MD5Str = LowerCase(FDigest);
+            if (FShowDigest)
+                FShowDigest();
+        });
     }
 }
 
@@ -72,6 +82,16 @@ std::string CMd5Thread::HashFile(const std::string& path)
     if (!Terminated() && rest > 0) {
         stream.ReadBuffer(block.data(), rest);
         MD5UpdateBuffer(context, block.data(), rest);
+    }
+    // The size is only what the file system says: /proc and many virtual or
+    // network files report 0 or less than they hold. The digest covers the
+    // file up to its real end, as md5sum's does; the size drove only the
+    // percentages, so nothing more is posted.
+    while (!Terminated()) {
+        const std::int32_t got = stream.Read(block.data(), BufSize);
+        if (got == 0)
+            break;
+        MD5UpdateBuffer(context, block.data(), got);
     }
     if (Terminated())
         return result;

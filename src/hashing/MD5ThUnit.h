@@ -30,7 +30,8 @@ public:
     CMd5Thread() = default;  // created suspended, as every TThread
 
     std::string FDigest;            // as HashFile returned it: upper-case hex, or empty
-    TFileDat* FFileDat = nullptr;   // the job; owned by the creator
+    // The job; owned by the creator, touched only on the main thread.
+    TFileDat* FFileDat = nullptr;
     std::int32_t FLastPercent = 0;  // the last percentage posted
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports
@@ -38,9 +39,10 @@ public:
     // the digest. The creator supplies it (the window that shows the digest).
     TThreadMethod FShowDigest;
 
-    // The digest of the named file as 32 upper-case hex digits, or empty when
-    // the thread was told to stop. Raises EStreamError when the file cannot be
-    // opened or read whole, or changed while it was read.
+    // The digest of the named file, up to its real end whatever size it
+    // reports, as 32 upper-case hex digits, or empty when the thread was told
+    // to stop. Raises EStreamError when the file cannot be opened, ends
+    // before its reported size, cannot be read, or changed while it was read.
     std::string HashFile(const std::string& path);
 
     // RFC 1321 over a context the caller owns.

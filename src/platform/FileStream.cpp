@@ -1,8 +1,13 @@
 #include "FileStream.h"
 
+#include "Thread.h"
+
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +23,82 @@ std::int64_t nanoseconds(const timespec& t)
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+// A call that a signal interrupted is repeated, unless the calling thread was
+// told to stop: the signal was then sent to end the wait.
+bool repeatAfter(int error)
+{
+    return error == EINTR && !TThread::CheckTerminated();
+}
+
+// Leased streams, found by descriptor from the signal that a lease break
+// sends. The handler may run at any moment on the stream's thread, so the
+// table is plain lock-free atomics.
+struct LeaseSlot {
+    std::atomic<int> fd{-1};
+    std::atomic<bool> broken{false};
+};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+constexpr int LeaseSlotCount = 64;
+LeaseSlot leaseSlots[LeaseSlotCount];
+
+int leaseSignal()
+{
+    return SIGRTMIN + 6;
+}
+
+// Someone opens the leased file for writing or truncates it, and the kernel
+// holds them until the lease is let go (or for the system's lease-break time,
+// 45 s by default). The lease is let go here and now, whatever the stream's
+// thread is doing (a read held by a slow file system included); the stream
+// fails at its next read or check. fcntl may be called from a handler.
+void onLeaseBreak(int, siginfo_t* info, void*)
+{
+    const int savedErrno = errno;
+    for (LeaseSlot& slot : leaseSlots) {
+        if (slot.fd.load(std::memory_order_acquire) == info->si_fd) {
+            slot.broken.store(true, std::memory_order_release);
+            ::fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+        }
+    }
+    errno = savedErrno;
+}
+
+bool installLeaseHandler()
+{
+    static std::once_flag once;
+    static bool installed = false;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = onLeaseBreak;
+        // Restarted: a writer on the stream's own thread, blocked until the
+        // lease is let go, carries on once the handler has let it go.
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        installed = ::sigaction(leaseSignal(), &action, nullptr) == 0;
+    });
+    return installed;
+}
+
+int claimLeaseSlot(int fd)
+{
+    for (int i = 0; i < LeaseSlotCount; ++i) {
+        int expected = -1;
+        leaseSlots[i].broken.store(false, std::memory_order_relaxed);
+        if (leaseSlots[i].fd.compare_exchange_strong(expected, fd, std::memory_order_acq_rel))
+            return i;
+    }
+    return -1;
+}
+
+int openFollowing(const std::string& fileName, int flags)
+{
+    for (;;) {
+        const int fd = ::open(fileName.c_str(), flags);
+        if (fd >= 0 || !repeatAfter(errno))
+            return fd;
+    }
+}
+
 }  // namespace
 
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileName(fileName)
@@ -25,27 +106,99 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     if ((mode & 0x0003) != fmOpenRead)
         throw EFOpenError("Cannot open file \"" + fileName + "\": only reading is supported");
 
-    // O_NONBLOCK: opening a FIFO with no writer must fail over to the type
-    // check below instead of waiting for a writer forever.
-    m_fd = ::open(fileName.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0)
+    // O_PATH names the file (links followed) without opening it for reading:
+    // a FIFO's waiting writer is not released, a device's open does nothing.
+    const int pathFd = openFollowing(fileName, O_PATH | O_CLOEXEC);
+    if (pathFd < 0)
         throw EFOpenError(describe("Cannot open file", fileName, errno));
-
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : (errno ? errno : EINVAL);
-        ::close(m_fd);
-        m_fd = -1;
+    struct stat named {};
+    if (::fstat(pathFd, &named) != 0) {
+        const int error = errno;
+        ::close(pathFd);
         throw EFOpenError(describe("Cannot open file", fileName, error));
     }
-    m_atOpen = snapshot();
+    if (!S_ISREG(named.st_mode)) {
+        ::close(pathFd);
+        if (S_ISDIR(named.st_mode))
+            throw EFOpenError(describe("Cannot open file", fileName, EISDIR));
+        throw EFOpenError("Cannot open file \"" + fileName + "\": not a regular file");
+    }
+
+    // The same file, now for reading, through the descriptor rather than the
+    // name, which may lead elsewhere by now. O_NONBLOCK: a file under another
+    // program's write lease refuses at once instead of holding us.
+    const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    m_fd = openFollowing("/proc/self/fd/" + std::to_string(pathFd), flags);
+    if (m_fd < 0 && errno == ENOENT)
+        m_fd = openFollowing(fileName, flags);  // no /proc: the identity check below still holds
+    const int openError = errno;
+    ::close(pathFd);
+    if (m_fd < 0) {
+        if (openError == EWOULDBLOCK)
+            throw EFOpenError("Cannot open file \"" + fileName + "\": it is in use by another program");
+        throw EFOpenError(describe("Cannot open file", fileName, openError));
+    }
+    try {
+        struct stat opened {};
+        if (::fstat(m_fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+            throw EFOpenError("Cannot open file \"" + fileName + "\": it was replaced while it was opened");
+        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
+        takeLease();
+        m_atOpen = snapshot();
+    } catch (...) {
+        dropLease();
+        ::close(m_fd);
+        throw;
+    }
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 TFileStream::~TFileStream()
 {
+    dropLease();
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void TFileStream::takeLease()
+{
+    if (!installLeaseHandler())
+        return;
+    const int slot = claimLeaseSlot(m_fd);
+    if (slot < 0)
+        return;
+    // The break is signalled to this thread alone, which may be blocked in a
+    // read that the signal then interrupts.
+    f_owner_ex owner {F_OWNER_TID, static_cast<pid_t>(::gettid())};
+    if (::fcntl(m_fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(m_fd, F_SETOWN_EX, &owner) == 0
+        && ::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {
+        m_leaseSlot = slot;
+        return;
+    }
+    const int error = errno;
+    leaseSlots[slot].fd.store(-1, std::memory_order_release);
+    // Refused because someone holds the file open for writing or keeps a
+    // writable shared mapping of it: what we would read may change under us.
+    if (error == EAGAIN)
+        throw EFOpenError("Cannot open file \"" + m_fileName
+                          + "\": it is in use by another program (open for writing)");
+    // EACCES, EPERM: not our file and no capability for leases; EINVAL: the
+    // file system has none. The change check at the end still applies.
+}
+
+void TFileStream::dropLease()
+{
+    if (m_leaseSlot < 0)
+        return;
+    ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+    leaseSlots[m_leaseSlot].fd.store(-1, std::memory_order_release);
+    m_leaseSlot = -1;
+}
+
+void TFileStream::checkLease() const
+{
+    if (m_leaseSlot >= 0 && leaseSlots[m_leaseSlot].broken.load(std::memory_order_acquire))
+        throw EReadError("File \"" + m_fileName + "\" was opened for writing by another program while it was read");
 }
 
 TFileStream::Snapshot TFileStream::snapshot() const
@@ -67,17 +220,23 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
     auto* out = static_cast<char*>(buffer);
     std::int32_t total = 0;
     while (total < count) {
+        checkLease();
         const ssize_t got = ::pread(m_fd, out + total, static_cast<size_t>(count - total), m_position);
         if (got < 0) {
-            if (errno == EINTR)
+            const int error = errno;
+            if (repeatAfter(error))
                 continue;
-            throw EReadError(describe("Cannot read file", m_fileName, errno));
+            checkLease();
+            if (error == EINTR)
+                throw EReadError("Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
+            throw EReadError(describe("Cannot read file", m_fileName, error));
         }
         if (got == 0)
             break;
         total += static_cast<std::int32_t>(got);
         m_position += got;
     }
+    checkLease();
     return total;
 }
 
@@ -89,6 +248,7 @@ void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
 
 void TFileStream::CheckUnchanged() const
 {
+    checkLease();
     if (!(snapshot() == m_atOpen))
         throw EReadError("File \"" + m_fileName + "\" changed while it was read");
 }

@@ -2,10 +2,28 @@
 // A read-only stream over one regular file, with a 64-bit size and reads at
 // the stream's position.
 //
-// Others cannot be kept from writing the file here, so the stream notes the
-// file's identity, size and times when it opens it and lets the reader check
-// at the end that none of them moved (CheckUnchanged): a reader that checks
-// never describes a state the file was never in.
+// Nothing but a regular file is ever opened for reading: the stream first
+// looks at what the name leads to without opening it, so that a FIFO is not
+// opened (which would release a writer waiting on it) and a device is not
+// opened (opening some devices does something, such as allocating a
+// pseudo-terminal).
+//
+// Others cannot be kept from writing the file by the open itself, so the
+// stream does what the system allows:
+// - Where it may (the file is the user's own, or the process has the
+//   capability for it, and the file system supports it), it takes a read
+//   lease. The lease is refused while anyone holds the file open for writing
+//   or keeps a writable shared mapping of it: the stream then refuses to open
+//   ("the file is in use"). Once taken, the lease breaks when someone opens
+//   the file for writing or truncates it: the stream lets the lease go at
+//   once, so that the writer is not held up, and fails its next read or check.
+// - It always notes the file's identity, size and times when it opens it and
+//   lets the reader check at the end that none of them moved
+//   (CheckUnchanged).
+// A reader that checks therefore never describes a state the file was never
+// in, except for changes made through a writable shared mapping of a file the
+// stream could not lease, which move neither size nor times once the page is
+// dirty.
 
 #include <cstdint>
 #include <stdexcept>
@@ -30,8 +48,11 @@ public:
 class TFileStream {
 public:
     // Opens an existing regular file for reading; anything else (a folder, a
-    // FIFO, a device, a socket, a missing file) raises EFOpenError. Opening
-    // never blocks. Only read modes are supported.
+    // FIFO, a device, a socket, a missing file) raises EFOpenError without
+    // having been opened. A file that another program holds open for writing
+    // raises EFOpenError too where a lease can be taken. Only read modes are
+    // supported. A thread that is told to stop while the open blocks (a slow
+    // file system) gets EFOpenError once the call returns.
     TFileStream(const std::string& fileName, unsigned mode);
     ~TFileStream();
 
@@ -44,13 +65,19 @@ public:
 
     // Reads up to count bytes at the position and advances it; returns how
     // many arrived (fewer only at the end of the file). Raises EReadError on
-    // an input/output error.
+    // an input/output error, when the lease broke (someone opened the file
+    // for writing), or when the calling thread was told to stop and the read
+    // was interrupted.
     std::int32_t Read(void* buffer, std::int32_t count);
     // Reads exactly count bytes or raises EReadError.
     void ReadBuffer(void* buffer, std::int32_t count);
-    // Raises EReadError when the file's size, modification or change time, or
-    // identity differ from what they were at opening.
+    // Raises EReadError when the lease broke, or when the file's size,
+    // modification or change time, or identity differ from what they were at
+    // opening.
     void CheckUnchanged() const;
+
+    // Whether the stream holds a read lease on the file (see above).
+    bool Leased() const { return m_leaseSlot >= 0; }
 
 private:
     struct Snapshot {
@@ -62,9 +89,13 @@ private:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot() const;
+    void takeLease();
+    void dropLease();
+    void checkLease() const;
 
     std::string m_fileName;
     int m_fd = -1;
     std::int64_t m_position = 0;
     Snapshot m_atOpen;
+    int m_leaseSlot = -1;
 };

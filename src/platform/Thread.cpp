@@ -1,12 +1,16 @@
 #include "Thread.h"
 
 #include "Messages.h"
+#include "ThreadInterrupt.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
+#include <vector>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,8 +20,10 @@ namespace {
 // the thread that waits for it.
 struct SyncRequest {
     std::uint64_t id = 0;
+    const TThread* owner = nullptr;
     const TThreadMethod* method = nullptr;
     bool done = false;
+    bool dropped = false;  // its thread was abandoned: the method never ran
     std::exception_ptr error;
 };
 
@@ -35,6 +41,12 @@ QObject* waker = nullptr;  // guarded by queueMutex
 // code joins and deletes it once the worker has been let go. Main thread only.
 TThread* threadToFree = nullptr;
 
+// Threads let go of by Abandon, not yet joined; guarded by queueMutex.
+std::vector<TThread*> abandonedThreads;
+
+// The TThread whose Execute runs on this thread, if any.
+thread_local TThread* currentThread = nullptr;
+
 class SyncWakeEvent final : public QEvent {
 public:
     explicit SyncWakeEvent(std::uint64_t requestId) : QEvent(eventType()), requestId(requestId) {}
@@ -47,6 +59,7 @@ public:
 };
 
 bool serveRequest(const std::uint64_t* onlyId);
+void freeEndedAbandoned();
 
 class SyncWaker final : public QObject {
 public:
@@ -61,8 +74,10 @@ public:
         if (e->type() != SyncWakeEvent::eventType())
             return QObject::event(e);
         // Each wake-up serves its own request, so a request is never run ahead
-        // of what was posted before it.
+        // of what was posted before it. An abandoned thread's end posts one
+        // with no request, to be freed.
         serveRequest(&static_cast<SyncWakeEvent*>(e)->requestId);
+        freeEndedAbandoned();
         return true;
     }
 };
@@ -117,6 +132,62 @@ bool serveRequest(const std::uint64_t* onlyId)
     return true;
 }
 
+// Wakes the main thread to serve the request with this id (0: none, only to
+// free the abandoned threads that have ended). Called with queueMutex held.
+void wakeMainThread(std::uint64_t requestId)
+{
+    if (waker)
+        PostEventToMainThread(waker, new SyncWakeEvent(requestId));
+}
+
+}  // namespace
+
+// Joins and deletes abandoned threads: from the main loop once each has
+// ended, and at the exit of the process.
+struct TThreadKeeper {
+    static void freeEnded()
+    {
+        std::vector<TThread*> ended;
+        {
+            std::lock_guard lock(queueMutex);
+            const auto keep = std::stable_partition(abandonedThreads.begin(), abandonedThreads.end(),
+                                                    [](const TThread* t) { return !t->m_finished; });
+            ended.assign(keep, abandonedThreads.end());
+            abandonedThreads.erase(keep, abandonedThreads.end());
+        }
+        // Each has returned from its last step; the join only collects it.
+        for (TThread* thread : ended) {
+            thread->m_thread.join();
+            delete thread;
+        }
+    }
+
+    // At the exit of the process. Each abandoned thread was told to stop and
+    // interrupted: one that is merely slow ends within a read. One that is
+    // still blocked in the kernel after a moment is not waited for: the
+    // process ends at once, without destroying the static objects such a
+    // thread might still touch when its call returns, and without joining it.
+    static void atExit(int status)
+    {
+        bool allEnded = false;
+        {
+            std::unique_lock lock(queueMutex);
+            allEnded = queueChanged.wait_for(lock, std::chrono::milliseconds(200), [] {
+                return std::all_of(abandonedThreads.begin(), abandonedThreads.end(),
+                                   [](const TThread* t) { return t->m_finished; });
+            });
+        }
+        if (!allEnded)
+            EndProcessNow(status);
+        freeEnded();
+    }
+};
+
+namespace {
+void freeEndedAbandoned()
+{
+    TThreadKeeper::freeEnded();
+}
 }  // namespace
 
 TThread::~TThread()
@@ -158,6 +229,38 @@ int TThread::WaitFor()
     return 0;
 }
 
+void TThread::Abandon()
+{
+    OnTerminate = nullptr;
+    FreeOnTerminate = false;
+    Terminate();
+    if (!m_thread.joinable()) {
+        delete this;
+        return;
+    }
+    {
+        std::lock_guard lock(queueMutex);
+        m_abandoned = true;
+        // A request it is waiting on is let go unrun: the thread may be
+        // handing over a result that whoever abandoned it no longer wants.
+        for (auto it = pendingRequests.begin(); it != pendingRequests.end();) {
+            if ((*it)->owner == this) {
+                (*it)->dropped = true;
+                (*it)->done = true;
+                it = pendingRequests.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        abandonedThreads.push_back(this);
+    }
+    queueChanged.notify_all();
+    static std::once_flag exitHook;
+    std::call_once(exitHook, [] { AtProcessExit(TThreadKeeper::atExit); });
+    InterruptThreadCall(m_thread);
+    TThreadKeeper::freeEnded();  // one that had already ended goes now
+}
+
 TThreadPriority TThread::Priority() const
 {
     std::lock_guard lock(m_priorityMutex);
@@ -195,7 +298,14 @@ std::exception_ptr TThread::FatalException() const
 
 bool TThread::CheckSynchronize()
 {
-    return serveRequest(nullptr);
+    const bool ran = serveRequest(nullptr);
+    TThreadKeeper::freeEnded();
+    return ran;
+}
+
+bool TThread::CheckTerminated()
+{
+    return currentThread && currentThread->Terminated();
 }
 
 void TThread::Synchronize(const TThreadMethod& method)
@@ -205,19 +315,23 @@ void TThread::Synchronize(const TThreadMethod& method)
         return;
     }
     SyncRequest request;
+    request.owner = this;
     request.method = &method;
     {
         std::lock_guard lock(queueMutex);
+        if (m_abandoned)
+            return;
         request.id = ++lastRequestId;
         pendingRequests.push_back(&request);
-        if (waker)
-            PostEventToMainThread(waker, new SyncWakeEvent(request.id));
+        wakeMainThread(request.id);
     }
     queueChanged.notify_all();
     {
         std::unique_lock lock(queueMutex);
         queueChanged.wait(lock, [&request] { return request.done; });
     }
+    if (request.dropped)
+        return;
     if (request.error)
         std::rethrow_exception(request.error);
 }
@@ -229,6 +343,7 @@ void TThread::run()
         m_tid = static_cast<int>(gettid());
         applyPriority();
     }
+    currentThread = this;
     std::exception_ptr fatal;
     try {
         if (!Terminated())
@@ -267,6 +382,10 @@ void TThread::run()
         if (!m_fatalException)
             m_fatalException = fatal;
         m_finished = true;
+        // Nobody waits for an abandoned thread: the main loop frees it.
+        if (m_abandoned)
+            wakeMainThread(0);
     }
+    currentThread = nullptr;
     queueChanged.notify_all();
 }

@@ -14,6 +14,13 @@
 // reads them when it serves the end of the thread, never earlier. Clearing both
 // therefore guarantees that the thread neither runs its end handler nor frees
 // itself, whatever point it has reached.
+//
+// A thread that may be blocked in the kernel for as long as a file system
+// pleases is not waited for: Abandon tells it to stop, interrupts the call it
+// is blocked in where the system allows, and leaves it to the layer, which
+// joins and frees it from the main loop once it has ended. An abandoned
+// thread runs nothing more on the main thread. A process that ends while an
+// abandoned thread is still blocked does not wait for it either.
 
 #include <condition_variable>
 #include <atomic>
@@ -47,6 +54,15 @@ public:
     // Synchronize requests meanwhile, but runs no event loop: posted events
     // stay queued. Returns at once for a thread that was never started.
     int WaitFor();
+    // Main thread only. Lets go of the thread without waiting for it: clears
+    // OnTerminate and FreeOnTerminate, tells it to stop, interrupts a blocking
+    // call it is in (see ThreadInterrupt.h), and hands the object to the layer,
+    // which deletes it once the thread has ended, from the main loop (or at
+    // once, for a thread that never started or has ended). From here on its
+    // Synchronize requests are dropped without running, those already queued
+    // included, and Synchronize returns to the thread at once. The caller
+    // must not touch the object again.
+    void Abandon();
 
     TThreadPriority Priority() const;
     void SetPriority(TThreadPriority priority);
@@ -60,17 +76,23 @@ public:
     bool FreeOnTerminate = false;
     TNotifyEvent OnTerminate;
 
-    // Runs one pending Synchronize request of any thread, if there is one.
-    // Main thread only. Returns whether a request ran.
+    // Runs one pending Synchronize request of any thread, if there is one,
+    // and frees the abandoned threads that have ended. Main thread only.
+    // Returns whether a request ran.
     static bool CheckSynchronize();
+    // Whether the calling thread is a TThread that was told to stop; false on
+    // any other thread. Blocking calls that a signal interrupted look at it.
+    static bool CheckTerminated();
 
 protected:
     virtual void Execute() = 0;
     // Runs the method on the main thread and waits for it; an exception the
     // method throws is thrown again here. On the main thread it runs at once.
+    // A thread that was abandoned drops the request and returns at once.
     void Synchronize(const TThreadMethod& method);
 
 private:
+    friend struct TThreadKeeper;  // the layer's keeping of abandoned threads
     void run();
     void applyPriority();
 
@@ -78,6 +100,7 @@ private:
     std::atomic<bool> m_terminated{false};
     bool m_started = false;              // main thread only
     bool m_finished = false;             // guarded by the request queue's mutex
+    bool m_abandoned = false;            // guarded by the request queue's mutex
     std::exception_ptr m_fatalException; // written by the worker before it finishes
 
     mutable std::mutex m_priorityMutex;

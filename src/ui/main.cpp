@@ -148,7 +148,8 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner)
 
 TMainForm::~TMainForm()
 {
-    // However the window goes, no worker outlives it.
+    // However the window goes, its worker is let go: it touches nothing of
+    // the window from here on, and the thread layer frees it once it ends.
     StopHashing();
 }
 
@@ -277,14 +278,13 @@ void TMainForm::StopHashing()
 {
     if (!FBusy || !FHashThread)
         return;
-    // From here on the worker neither runs its end handler nor frees itself,
-    // whatever point it has reached.
+    // The window never waits for the worker: its read or open may block for
+    // as long as a file system pleases. The worker is told to stop,
+    // interrupted, and left to the thread layer, which frees it once it has
+    // ended; from here on it neither runs its end handler nor stores or shows
+    // a digest, whatever point it has reached.
     FHashThread->SetPriority(TThreadPriority::tpNormal);
-    FHashThread->FreeOnTerminate = false;
-    FHashThread->OnTerminate = nullptr;
-    FHashThread->Terminate();
-    FHashThread->WaitFor();
-    delete FHashThread;
+    FHashThread->Abandon();
     FHashThread = nullptr;
     FBusy = false;
 }

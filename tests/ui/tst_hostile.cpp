@@ -1,12 +1,16 @@
 // Hostile inputs through the real main window: each file is chosen through the
 // open dialog's answer seam and hashed with the real button. What cannot be
 // hashed as a whole regular file ends as a failed job (no digest, the window
-// back to Idle, no message); what can is hashed to OpenSSL's MD5. Nothing is
-// ever written: the suite's home, settings, cache, runtime and temporary
-// folders all lie inside one folder whose every entry is compared before and
-// after each job.
+// back to Idle, no message); what can is hashed to OpenSSL's MD5 (to md5sum's,
+// for files whose size is not their length). Nothing is ever written: the
+// suite's home, settings, cache, runtime and temporary folders all lie inside
+// one folder whose every entry is compared before the application object
+// exists, and before and after each job. Stop and closing never wait for a
+// worker blocked in the kernel by a file system that holds its read or open.
 
 #include "Application.h"
+#include "ChildProcess.h"
+#include "TestFs.h"
 #include "Label.h"
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
@@ -16,6 +20,8 @@
 #include "main.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,6 +32,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +41,9 @@
 #include <string>
 #include <vector>
 #include <spawn.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,12 +55,19 @@ namespace {
 const QString IdleCaption = QStringLiteral("Открыть");
 const QString CopyHint = QStringLiteral("двойной щелчёк - копировать в буфер");
 const QString RowNoReadPermission = QStringLiteral("no read permission");
+const QString RowOtherUsersFile = QStringLiteral("another user's file, no lease");
 // The one setting outside the suite's folder: where the unprivileged run of
 // the permission row makes its own folder.
 QByteArray originalTmpDir;
 
 // The whole suite's writable world; set up in main before the application.
 QTemporaryDir* world = nullptr;
+// The world as it was before the application object existed.
+struct Entry;
+std::map<std::string, Entry>* beforeApplication = nullptr;
+// Set in a child run started by the suite: no runtime folder and no session
+// bus named in the environment.
+bool bareEnvironment = false;
 
 std::string bytes(const QString& path)
 {
@@ -93,6 +111,19 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 using Snapshot = std::map<std::string, Entry>;
+
+// What the tests' own FUSE instances and children need: a folder outside the
+// compared world.
+std::string outsideWorld()
+{
+    return originalTmpDir.toStdString();
+}
+
+std::string md5sumOf(const std::string& path)
+{
+    const std::string output = CommandOutput({"/usr/bin/md5sum", path});
+    return output.size() >= 32 ? output.substr(0, 32) : std::string();
+}
 
 std::optional<Entry> entryOf(const std::string& path)
 {
@@ -171,6 +202,34 @@ private:
     QPointer<TMainForm> m_form;
 };
 
+// With no runtime folder named and none kept by the system for the user
+// (/run/user/UID), Qt makes an empty private one, $TMPDIR/runtime-USER, as in
+// every Qt program; that alone is let pass, and only in the bare run.
+void allowQtRuntimeFolder(Snapshot& expected, const Snapshot& now)
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!bareEnvironment || !user)
+        return;
+    const std::string tmp = world->filePath(QStringLiteral("tmp")).toStdString();
+    const std::string qtRuntime = tmp + "/runtime-" + user->pw_name;
+    const std::string systemRuntime = "/run/user/" + std::to_string(::geteuid());
+    const auto it = now.find(qtRuntime);
+    if (::access(systemRuntime.c_str(), F_OK) == 0 || it == now.end() || it->second.type != S_IFDIR
+        || !std::filesystem::is_empty(qtRuntime))
+        return;
+    expected[qtRuntime] = it->second;
+    expected[tmp] = now.at(tmp);
+}
+
+bool WaitUntilSeen(TestFs& fs, const std::string& event)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!fs.Seen(event) && waited.elapsed() < 20000)
+        QTest::qWait(1);
+    return fs.Seen(event);
+}
+
 }  // namespace
 
 class TestHostile final : public QObject {
@@ -199,6 +258,10 @@ private slots:
 
     void hostileInputs_data();
     void hostileInputs();
+    void stopAndCloseNeverWaitForABlockedWorker_data();
+    void stopAndCloseNeverWaitForABlockedWorker();
+    void programEndsWithAWorkerStuckInTheKernel();
+    void nothingWrittenWithoutRuntimeFolderOrSessionBus();
 };
 
 void TestHostile::tookChange(const std::string& path)
@@ -236,6 +299,17 @@ void TestHostile::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(warmUp.MdLabel->Tag == 1, 60000);
     QCOMPARE(warmUp.MdLabel->Caption(), referenceMd5(file));
     (void)warmUp.grab();
+
+    // Nothing was written from before the application object existed to here,
+    // the first window and its job included, but the test's own file.
+    QVERIFY(beforeApplication);
+    Snapshot expected = *beforeApplication;
+    for (const std::string& p : {file, world->path().toStdString()})
+        if (auto e = entryOf(p))
+            expected[p] = *e;
+    const Snapshot now = snapshot(world->path().toStdString());
+    allowQtRuntimeFolder(expected, now);
+    QVERIFY2(now == expected, qPrintable(describe(expected, now)));
 }
 
 void TestHostile::cleanupTestCase()
@@ -285,6 +359,12 @@ void TestHostile::hostileInputs_data()
     QTest::newRow("grows while hashed") << false;
     QTest::newRow("overwritten ahead of the reader while hashed") << false;
     QTest::newRow(qPrintable(RowNoReadPermission)) << false;
+    QTest::newRow("FIFO with a writer waiting in open") << false;
+    QTest::newRow("pseudo-terminal multiplexer /dev/ptmx") << false;
+    QTest::newRow("FUSE file that ends before its size") << false;
+    QTest::newRow("held open for writing by another program") << false;
+    QTest::newRow("mapped writable by another program") << false;
+    QTest::newRow("opened for writing by another program while hashed") << false;
 
     QTest::newRow("name in Cyrillic") << true;
     QTest::newRow("name with spaces and quotes") << true;
@@ -292,6 +372,10 @@ void TestHostile::hostileInputs_data()
     QTest::newRow("path longer than 255 bytes") << true;
     QTest::newRow("symlink to a regular file") << true;
     QTest::newRow("empty file") << true;
+    QTest::newRow("/proc file that reports 0 bytes") << true;
+    QTest::newRow("FUSE file that reports half its length") << true;
+    QTest::newRow("FUSE file that reports 0 bytes") << true;
+    QTest::newRow(qPrintable(RowOtherUsersFile)) << true;
 }
 
 void TestHostile::hostileInputs()
@@ -307,6 +391,13 @@ void TestHostile::hostileInputs()
     std::string contents;  // where the expected digest is read from
     QString expected;
     bool mutates = false;  // the row changes the file while it is hashed
+    std::optional<TestFs> fs;
+    std::optional<ChildProcess> other;  // another program at work on the file
+    int ptyWatch = -1;
+    auto needFs = [&]() -> bool {
+        fs.emplace(outsideWorld());
+        return fs->Available();
+    };
 
     if (row == QLatin1String("missing file")) {
         chosen = casePath(QStringLiteral("no such file.bin"));
@@ -392,6 +483,73 @@ void TestHostile::hostileInputs()
             QSKIP("this user reads files without read permission (a capability overrides it)");
         }
         QCOMPARE(errno, EACCES);
+    } else if (row == QLatin1String("FIFO with a writer waiting in open")) {
+        chosen = casePath(QStringLiteral("pipe-with-writer"));
+        QVERIFY(::mkfifo(chosen.c_str(), 0644) == 0);
+        other.emplace(std::vector<std::string>{"fifo-writer", chosen});
+        QTRY_COMPARE(QString::fromStdString(other->WaitChannel()), QStringLiteral("wait_for_partner"));
+    } else if (row == QLatin1String("pseudo-terminal multiplexer /dev/ptmx")) {
+        chosen = "/dev/ptmx";
+        ptyWatch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(ptyWatch >= 0);
+        QVERIFY(::inotify_add_watch(ptyWatch, "/dev/pts", IN_CREATE) >= 0);
+    } else if (row == QLatin1String("FUSE file that ends before its size")) {
+        if (!needFs())
+            QSKIP(fs->Reason().c_str());
+        QVERIFY(fs->Add({.name = "short", .length = 3 * BufSize, .reported = 4 * BufSize}));
+        chosen = fs->Path("short");
+    } else if (row == QLatin1String("held open for writing by another program")
+               || row == QLatin1String("mapped writable by another program")) {
+        chosen = casePath(QStringLiteral("written-by-another.bin"));
+        QVERIFY(writeFile(chosen, 100000, 11));
+        other.emplace(std::vector<std::string>{row.startsWith(QLatin1String("mapped")) ? "map-writable" : "hold-writable",
+                                               chosen});
+        QCOMPARE(QString::fromStdString(other->ReadLine()), QStringLiteral("ready"));
+        tookChange(chosen);
+    } else if (row == QLatin1String("opened for writing by another program while hashed")) {
+        chosen = casePath(QStringLiteral("opened-by-another.bin"));
+        QVERIFY(makeSparse(chosen, large));
+        other.emplace(std::vector<std::string>{"open-for-writing", chosen});
+        QCOMPARE(QString::fromStdString(other->ReadLine()), QStringLiteral("ready"));
+        mutates = true;
+        hook.afterFirstPercentage = [&] {
+            QVERIFY(other->Send("go"));
+            const std::string done = other->ReadLine();
+            // Let in at once, not after the system's lease-break time.
+            QVERIFY2(done.rfind("done ", 0) == 0 && std::stoi(done.substr(5)) < 5000, done.c_str());
+            tookChange(chosen);
+        };
+    } else if (row == QLatin1String("/proc file that reports 0 bytes")) {
+        chosen = "/proc/" + std::to_string(::getpid()) + "/environ";
+        contents = chosen;
+        QCOMPARE(QFileInfo(QString::fromStdString(chosen)).size(), qint64(0));
+    } else if (row == QLatin1String("FUSE file that reports half its length")
+               || row == QLatin1String("FUSE file that reports 0 bytes")) {
+        if (!needFs())
+            QSKIP(fs->Reason().c_str());
+        const bool half = row.contains(QLatin1String("half"));
+        QVERIFY(fs->Add({.name = "lying", .length = 1000000, .reported = half ? 500000u : 0u, .seed = 12}));
+        chosen = fs->Path("lying");
+        contents = chosen;
+    } else if (row == RowOtherUsersFile) {
+        const QByteArray foreign = qgetenv("QUORVEL_HOSTILE_FOREIGN_FILE");
+        if (foreign.isEmpty()) {
+            if (::geteuid() != 0)
+                QSKIP("needs a file of another user, which the run as root prepares");
+            // Root may lease any file: the row runs as user nobody, on a file
+            // of root's that nobody may read but not lease.
+            const std::string folder = outsideWorld() + "/tst_hostile-foreign-" + std::to_string(::getpid());
+            QVERIFY(::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
+            const std::string file = folder + "/root's file.bin";
+            QVERIFY(writeFile(file, 3 * qint64(BufSize) + 17, 13));
+            QVERIFY(::chmod(file.c_str(), 0644) == 0);
+            qputenv("QUORVEL_HOSTILE_FOREIGN_FILE", QByteArray::fromStdString(file));
+            runUnprivileged(row);
+            qunsetenv("QUORVEL_HOSTILE_FOREIGN_FILE");
+            std::filesystem::remove_all(folder);
+            return;
+        }
+        chosen = foreign.toStdString();
     } else if (row == QLatin1String("name in Cyrillic")) {
         chosen = casePath(QStringLiteral("Контрольная сумма ёжика.bin"));
         QVERIFY(writeFile(chosen, 100000, 5));
@@ -425,7 +583,8 @@ void TestHostile::hostileInputs()
         QFAIL("row without a set-up");
     }
     if (hashes) {
-        expected = referenceMd5(contents.empty() ? chosen : contents);
+        // md5sum reads to the end whatever the size says, as the program must.
+        expected = contents.empty() ? referenceMd5(chosen) : QString::fromStdString(md5sumOf(contents));
         QCOMPARE(expected.size(), 32);
         if (row == QLatin1String("empty file"))
             QCOMPARE(expected, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));  // RFC 1321, A.5
@@ -470,6 +629,183 @@ void TestHostile::hostileInputs()
     QCOMPARE(m_form->MdLabel->Tag, 1);
     const Snapshot after = snapshot(worldPath);
     QVERIFY2(after == m_expected, qPrintable(describe(m_expected, after)));
+
+    if (row == QLatin1String("FIFO with a writer waiting in open")) {
+        // Never released: had the FIFO been opened and closed, the writer
+        // would have gone on and died of SIGPIPE.
+        QCOMPARE(other->Poll(), -1);
+        QCOMPARE(QString::fromStdString(other->WaitChannel()), QStringLiteral("wait_for_partner"));
+        const int reader = ::open(chosen.c_str(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        char byte = 0;
+        QCOMPARE(::read(reader, &byte, 1), ssize_t(1));
+        ::close(reader);
+        const int status = other->Finish();
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+    }
+    if (ptyWatch >= 0) {
+        char events[4096];
+        QVERIFY2(::read(ptyWatch, events, sizeof events) < 0, "a pseudo-terminal was allocated");
+        ::close(ptyWatch);
+    }
+}
+
+void TestHostile::stopAndCloseNeverWaitForABlockedWorker_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("holdOpen");  // else a read is held
+    QTest::newRow("stop while a read is held forever") << QStringLiteral("stop") << false;
+    QTest::newRow("stop while an open is held forever") << QStringLiteral("stop") << true;
+    QTest::newRow("close while a read is held forever") << QStringLiteral("close") << false;
+    QTest::newRow("close while an open is held forever") << QStringLiteral("close") << true;
+    QTest::newRow("window destroyed while a read is held forever") << QStringLiteral("destroy") << false;
+}
+
+void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, holdOpen);
+    TestFs fs(outsideWorld());
+    if (!fs.Available())
+        QSKIP(fs.Reason().c_str());
+    // A file system that never answers unless told to, and ignores the
+    // interruption: a hung network mount.
+    QVERIFY(fs.Add({.name = "hung", .length = 40 * BufSize, .reported = 40 * BufSize, .seed = 5,
+                    .holdOpen = holdOpen, .holdRead = !holdOpen, .holdAt = 5 * BufSize}));
+    MessageHook hook(m_form.get());
+    const int threadsBefore = UnnamedThreadCount();
+    m_answer = fs.Path("hung");
+    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    const std::string held = holdOpen ? "held-open hung" : "held-read hung";
+    QVERIFY(WaitUntilSeen(fs, held));
+
+    QElapsedTimer took;
+    took.start();
+    if (how == QLatin1String("stop")) {
+        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    } else if (how == QLatin1String("close")) {
+        QVERIFY(m_form->close());
+    } else {
+        m_form.reset();
+    }
+    QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
+    if (how == QLatin1String("stop")) {
+        QCOMPARE(m_form->StartBt->Caption(), IdleCaption);
+        QCOMPARE(m_form->MdLabel->Caption(), QString());
+    }
+    if (m_form) {
+        QCOMPARE(m_form->MdLabel->Tag, 0);
+        QVERIFY(!m_form->Busy());
+        QVERIFY(m_form->HashThread() == nullptr);
+    }
+    QCOMPARE(m_dialogCalls, 1);
+    const QString shownAtStop = m_form ? m_form->MdLabel->Caption() : QString();
+    // The worker is still held; once its call returns it ends, with nothing
+    // shown, and the thread layer frees it.
+    QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
+    QVERIFY(fs.Release("hung"));
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+    QTest::qWait(50);
+    if (m_form) {
+        QCOMPARE(m_form->MdLabel->Caption(), shownAtStop);
+        QCOMPARE(m_form->MdLabel->Tag, 0);
+        QVERIFY(m_form->FileDat()->MD5Str.empty());
+    }
+    QVERIFY(m_errorBoxes.isEmpty());
+}
+
+// The program's end with its worker held in the kernel: run in a child
+// process, which starts a job on a file whose read the file system holds,
+// is told once the read is held, closes its window and returns from main.
+void TestHostile::programEndsWithAWorkerStuckInTheKernel()
+{
+    const QByteArray heldFile = qgetenv("QUORVEL_HOSTILE_HELD_FILE");
+    if (!heldFile.isEmpty()) {
+        m_answer = heldFile.toStdString();
+        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        pollfd input {STDIN_FILENO, POLLIN, 0};
+        QTRY_VERIFY_WITH_TIMEOUT(::poll(&input, 1, 0) == 1, 20000);
+        QVERIFY(m_form->close());
+        QVERIFY(!m_form->Busy());
+        return;  // main returns with the worker still blocked
+    }
+
+    TestFs fs(outsideWorld());
+    if (!fs.Available())
+        QSKIP(fs.Reason().c_str());
+    QVERIFY(fs.Add({.name = "hung", .length = 40 * BufSize, .reported = 40 * BufSize, .seed = 6,
+                    .holdRead = true, .holdAt = 5 * BufSize}));
+    const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    ChildProcess program = ChildProcess::Program(
+        {self, "programEndsWithAWorkerStuckInTheKernel"},
+        {"QUORVEL_HOSTILE_HELD_FILE=" + fs.Path("hung"), "TMPDIR=" + outsideWorld()});
+    QVERIFY(program.Started());
+    QVERIFY(fs.WaitForEvent("held-read hung"));
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(program.Send("held"));
+    // A read that a FUSE file system has taken is waited out by the kernel
+    // even when the process is killed: the process can end only once it is
+    // answered. What the program controls is that its main thread ends, its
+    // window with it, without waiting: the leader of the thread group is then
+    // a zombie beside the one thread still held.
+    const std::string stat = "/proc/" + std::to_string(program.Pid()) + "/stat";
+    auto leaderEnded = [&] {
+        std::ifstream in(stat);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        return close != std::string::npos && text.size() > close + 2 && text[close + 2] == 'Z';
+    };
+    while (!leaderEnded() && took.elapsed() < 10000 && program.Poll() == -1)
+        QTest::qWait(5);
+    QVERIFY2(leaderEnded() || program.Poll() != -1, "the program's main thread did not end while its worker was held");
+    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY(!fs.Seen("interrupted hung"));  // still held: nothing let it go
+    QVERIFY(fs.Release("hung"));
+    const int status = program.Finish(std::chrono::seconds(10));
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+}
+
+// With no runtime folder and no session bus named, as in a bare session: a
+// child run of the suite compares its whole world from before its application
+// object to after a job.
+void TestHostile::nothingWrittenWithoutRuntimeFolderOrSessionBus()
+{
+    if (bareEnvironment) {
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+        const std::string file = world->filePath(QStringLiteral("bare.bin")).toStdString();
+        QVERIFY(writeFile(file, 70000, 14));
+        m_answer = file;
+        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 60000);
+        QCOMPARE(m_form->MdLabel->Caption(), referenceMd5(file));
+
+        // All but what the test itself made: the warm-up's file, this row's
+        // folder, this file.
+        Snapshot expected = *beforeApplication;
+        for (const std::string& p :
+             {file, world->path().toStdString(), world->filePath(QStringLiteral("warm-up.bin")).toStdString(),
+              world->filePath(QStringLiteral("files")).toStdString(), m_case})
+            if (auto e = entryOf(p))
+                expected[p] = *e;
+        const Snapshot now = snapshot(world->path().toStdString());
+        allowQtRuntimeFolder(expected, now);
+        QVERIFY2(now == expected, qPrintable(describe(expected, now)));
+        return;
+    }
+    const std::string self = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    ChildProcess run = ChildProcess::Program({self, "nothingWrittenWithoutRuntimeFolderOrSessionBus"},
+                                             {"QUORVEL_HOSTILE_BARE=1", "XDG_RUNTIME_DIR=",
+                                              "DBUS_SESSION_BUS_ADDRESS=", "TMPDIR=" + outsideWorld()});
+    QVERIFY(run.Started());
+    QString output;
+    for (std::string line = run.ReadLine(std::chrono::seconds(60)); !line.empty();
+         line = run.ReadLine(std::chrono::seconds(60)))
+        output += QString::fromStdString(line) + QLatin1Char('\n');
+    const int status = run.Finish();
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0
+                 && output.contains(QStringLiteral("PASS   : TestHostile::nothingWrittenWithoutRuntimeFolderOrSessionBus()")),
+             qPrintable(output));
 }
 
 // A root test reads any file whatever its permissions, so the row runs again
@@ -557,6 +893,7 @@ int main(int argc, char* argv[])
     if (!root.isValid())
         return 1;
     world = &root;
+    bareEnvironment = qEnvironmentVariableIsSet("QUORVEL_HOSTILE_BARE");
     for (const char* folder : {"home", "runtime", "tmp", "cwd", "files"})
         QDir().mkpath(root.filePath(QString::fromLatin1(folder)));
     ::chmod(QFile::encodeName(root.filePath(QStringLiteral("runtime"))).constData(), 0700);
@@ -565,10 +902,20 @@ int main(int argc, char* argv[])
     qunsetenv("XDG_CACHE_HOME");
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_STATE_HOME");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.filePath(QStringLiteral("runtime"))));
+    if (bareEnvironment) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.filePath(QStringLiteral("runtime"))));
+    }
     qputenv("TMPDIR", QFile::encodeName(root.filePath(QStringLiteral("tmp"))));
     if (::chdir(QFile::encodeName(root.filePath(QStringLiteral("cwd"))).constData()) != 0)
         return 1;
+
+    // The comparison starts here, before the application object and the
+    // program's first window.
+    Snapshot before = snapshot(root.path().toStdString());
+    beforeApplication = &before;
 
     TApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

@@ -6,7 +6,11 @@
 #include <QThread>
 #include <QWidget>
 
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TApplication* Application = nullptr;
 
@@ -23,9 +27,32 @@ QString messageOf(const std::exception_ptr& error)
         return QStringLiteral("Неизвестная ошибка");
     }
 }
+// The program writes nothing, and the libraries under it should not write on
+// its behalf where the program can prevent it. Run before Qt starts, for this
+// process (and the programs it starts, which inherit the environment).
+// - No session bus named: libdbus would start one of its own (dbus-launch and
+//   a daemon that outlive the program, writing under ~/.dbus). An address of
+//   an unknown kind makes every connection fail instead, and nothing starts.
+// - No runtime folder named: Qt makes $TMPDIR/runtime-USER. Where the system
+//   keeps the user's runtime folder (/run/user/UID, as a login session sets
+//   it), it is named; otherwise Qt still makes its own, which stays empty.
+int& setUpProcessEnvironment(int& argc)
+{
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string runtime = "/run/user/" + std::to_string(::geteuid());
+        struct stat st {};
+        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+            && (st.st_mode & 07777) == 0700)
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    return argc;
+}
+
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv) : QApplication(setUpProcessEnvironment(argc), argv)
 {
     Application = this;
 }
