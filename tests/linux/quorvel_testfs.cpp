@@ -278,6 +278,8 @@ int main(int argc, char** argv)
     char* fuseArgv[] = {program, nullptr};
     fuse_args args = FUSE_ARGS_INIT(1, fuseArgv);
     fuse_session* session = fuse_session_new(&args, &ops, sizeof ops, nullptr);
+    // The session keeps what it needs; the arguments it added are ours to free.
+    fuse_opt_free_args(&args);
     if (!session || fuse_session_mount(session, argv[1]) != 0) {
         say("error cannot mount at " + std::string(argv[1]));
         return 2;
