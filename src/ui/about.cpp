@@ -32,10 +32,10 @@ constexpr int Margin = 14;
 constexpr int CloseSide = 20;
 constexpr int TargetSide = 26;
 
-// Stored texts decode to Windows-1251 bytes; Qt wants them as its own text.
+// Stored texts decode to Windows-1251 bytes; the window shows UTF-8.
 QString Decoded(const char* stored)
 {
-    return FromCp1251(DecodeString(stored));
+    return QString::fromStdString(FromCp1251(DecodeString(stored)));
 }
 
 // The target is decoded afresh at each click, where it is used.
@@ -158,7 +158,7 @@ void TAboutForm::FormCreate(TObject*)
     info += DecodeString(AboutTexts::InfoLineA);
     info += "\r\n";
     info += DecodeString(AboutTexts::InfoLineB);
-    InfoLabel->SetCaption(FromCp1251(info));
+    InfoLabel->SetCaption(QString::fromStdString(FromCp1251(info)));
 
     WebBt->SetHint(QStringLiteral("Visit our home page"));
     EmailBt->SetHint(QStringLiteral("Send us your comments or suggestions"));
