@@ -1,78 +1,44 @@
+// The platform-free part of the application object: the error handler's
+// text and seam, the main form's bookkeeping, and CallHandler.
+
 #include "Application.h"
 
 #include "Form.h"
-
-#include <QMessageBox>
-#include <QThread>
-#include <QWidget>
 
 #include <stdexcept>
 
 TApplication* Application = nullptr;
 
 namespace {
+
 TApplication::TErrorBoxHook errorBoxHook;
 
-QString messageOf(const std::exception_ptr& error)
+std::string messageOf(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        return e.what();
     } catch (...) {
-        return QStringLiteral("Неизвестная ошибка");
+        return "Неизвестная ошибка";
     }
 }
+
 }  // namespace
-
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
-    Application = this;
-}
-
-TApplication::~TApplication()
-{
-    // Forms go first: their destructors may still need the application.
-    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
-        delete it->data();
-    m_forms.clear();
-    Application = nullptr;
-}
-
-void TApplication::Initialize()
-{
-    m_forms.clear();
-    m_mainForm = nullptr;
-}
 
 TForm* TApplication::MainForm() const
 {
-    return m_mainForm.data();
+    // A main form that freed itself is no longer among the owned ones.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (Components(i) == m_mainForm)
+            return m_mainForm;
+    return nullptr;
 }
 
 void TApplication::adoptForm(TForm* form)
 {
-    m_forms.emplace_back(form);
-    if (!m_mainForm)
+    if (!MainForm())
         m_mainForm = form;
-}
-
-int TApplication::Run()
-{
-    if (!m_mainForm)
-        return 0;
-    m_mainForm->show();
-    return exec();
-}
-
-void TApplication::Terminate()
-{
-    quit();
-}
-
-void TApplication::ProcessMessages()
-{
-    processEvents();
 }
 
 void TApplication::HandleException(const std::exception& error)
@@ -82,27 +48,13 @@ void TApplication::HandleException(const std::exception& error)
 
 void TApplication::HandleException(std::exception_ptr error)
 {
-    const QString caption = Title.isEmpty() ? applicationName() : Title;
-    const QString text = messageOf(error);
+    const std::string caption = Title.empty() ? programName() : Title;
+    const std::string text = messageOf(error);
     if (errorBoxHook) {
         errorBoxHook(caption, text);
         return;
     }
-    QMessageBox::critical(activeWindow(), caption, text);
-}
-
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        // Only the main thread has an error box; elsewhere the exception
-        // keeps its course.
-        if (QThread::currentThread() != thread())
-            throw;
-        HandleException(std::current_exception());
-    }
-    return false;
+    showErrorBox(caption, text);
 }
 
 void TApplication::SetErrorBoxHook(TErrorBoxHook hook)
