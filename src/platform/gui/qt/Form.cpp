@@ -9,6 +9,7 @@
 #include "QtNative.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -127,6 +128,12 @@ private:
 };
 
 TQtFormMessage::TQtFormMessage(const TMessage& message) : QEvent(eventType()), Message(message) {}
+
+void SendFormMessage(QWidget* window, const TMessage& message)
+{
+    TQtFormMessage event(message);
+    QCoreApplication::sendEvent(window, &event);
+}
 
 QEvent::Type TQtFormMessage::eventType()
 {

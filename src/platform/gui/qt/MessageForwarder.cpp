@@ -1,10 +1,7 @@
 #include "MessageForwarder.h"
 
 #include "Messages.h"
-#include "QtNative.h"
-
-#include <QCoreApplication>
-#include <QWidget>
+#include "QtBackend.h"
 
 QtMessageForwarder::QtMessageForwarder(QWidget* window) : QObject(window) {}
 
@@ -14,10 +11,4 @@ bool QtMessageForwarder::event(QEvent* event)
         return QObject::event(event);
     SendFormMessage(static_cast<QWidget*>(parent()), static_cast<TMessageEvent*>(event)->Message);
     return true;
-}
-
-void SendFormMessage(QWidget* window, const TMessage& message)
-{
-    TQtFormMessage event(message);
-    QCoreApplication::sendEvent(window, &event);
 }

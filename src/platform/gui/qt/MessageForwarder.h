@@ -1,12 +1,12 @@
 #pragma once
-// Bridges the core's posted messages, which it delivers to a QObject, to a
-// form's widget as sent TQtFormMessage events. Once the core hands each
-// message to a method instead, the form passes SendFormMessage in a lambda and
-// this bridge goes.
+// Bridges the core's posted messages, which it delivers to a QObject as a
+// TMessageEvent, to a form's widget as sent TQtFormMessage events. Once the
+// core hands each message to a method instead, the form passes
+// SendFormMessage in a lambda and this bridge goes.
 
 #include <QObject>
 
-struct TMessage;
+class QWidget;
 
 class QtMessageForwarder final : public QObject {
 public:
@@ -16,6 +16,3 @@ public:
 protected:
     bool event(QEvent* event) override;
 };
-
-// Hands one message to the form's widget as a sent TQtFormMessage.
-void SendFormMessage(QWidget* window, const TMessage& message);

@@ -73,6 +73,11 @@ QIcon QtResourceIcon(const std::string& resource);
 
 QCursor QtCursorOf(TCursorHandle cursor);
 
+// Hands a message posted to a form to the form's widget, as a sent
+// TQtFormMessage that the widget's event filters see first.
+struct TMessage;
+void SendFormMessage(QWidget* window, const TMessage& message);
+
 // Keys and modifiers between the layer's codes and Qt's.
 int QtKeyOf(TKey key);
 TKey KeyOf(int qtKey);
