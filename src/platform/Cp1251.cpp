@@ -3,7 +3,7 @@
 namespace {
 
 // Unicode for the bytes 0x80-0xFF; all of them lie in the Basic Multilingual
-// Plane, so one UTF-16 unit each.
+// Plane, so two or three bytes of UTF-8 each.
 constexpr char16_t UpperHalf[128] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
@@ -23,15 +23,29 @@ constexpr char16_t UpperHalf[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // F8
 };
 
+void AppendUtf8(std::string& out, char16_t unit)
+{
+    if (unit < 0x80) {
+        out += static_cast<char>(unit);
+    } else if (unit < 0x800) {
+        out += static_cast<char>(0xC0 | (unit >> 6));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (unit >> 12));
+        out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+}
+
 } // namespace
 
-QString FromCp1251(const std::string& text)
+std::string FromCp1251(const std::string& text)
 {
-    QString out;
-    out.reserve(static_cast<qsizetype>(text.size()));
+    std::string out;
+    out.reserve(text.size() * 2);
     for (const char ch : text) {
         const auto byte = static_cast<unsigned char>(ch);
-        out += QChar(byte < 0x80 ? char16_t(byte) : UpperHalf[byte - 0x80]);
+        AppendUtf8(out, byte < 0x80 ? char16_t(byte) : UpperHalf[byte - 0x80]);
     }
     return out;
 }

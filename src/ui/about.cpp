@@ -9,31 +9,20 @@
 #include "SpeedButton.h"
 #include "SystemMove.h"
 
-#include <QFont>
-#include <QKeyEvent>
-
 #include <algorithm>
-
 #include <string>
-
-static void initAboutResources()
-{
-    // The pictures live in a static library; register them before first use.
-    Q_INIT_RESOURCE(about);
-}
 
 namespace {
 
-const QColor clBackground(217, 217, 234);
-const QColor clNavy(0, 0, 128);
+constexpr TColor clBackground(217, 217, 234);
 
 constexpr int MinWidth = 320;
 constexpr int Margin = 14;
 constexpr int CloseSide = 20;
 constexpr int TargetSide = 26;
 
-// Stored texts decode to Windows-1251 bytes; Qt wants them as its own text.
-QString Decoded(const char* stored)
+// Stored texts decode to Windows-1251 bytes; the window shows UTF-8.
+std::string Decoded(const char* stored)
 {
     return FromCp1251(DecodeString(stored));
 }
@@ -45,35 +34,32 @@ void OpenStoredTarget(const char* stored)
     ShellOpen(Decoded(stored));
 }
 
-TSpeedButton* MakeGlyphButton(QWidget* parent, const char* name, const char* glyph, int side)
+TSpeedButton* MakeGlyphButton(TWinControl* parent, const char* name, const char* glyph, int side)
 {
     auto* button = new TSpeedButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->resize(side, side);
-    button->SetGlyph(QIcon(QString::fromLatin1(glyph)));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIconSize(QSize(side - 6, side - 6));
-    button->setAutoRaise(true);
+    button->SetName(name);
+    button->SetBounds(0, 0, side, side);
+    button->SetGlyph(glyph);
+    button->SetGlyphSize(side - 6);
+    button->SetFlat(true);
+    button->SetShowHint(true);
     return button;
 }
 
 }  // namespace
 
-TAboutForm::TAboutForm(QWidget* owner) : TForm(owner)
+TAboutForm::TAboutForm(TComponent* owner) : TForm(owner)
 {
-    initAboutResources();
-
-    setObjectName(QStringLiteral("AboutForm"));
-    SetCaption(QStringLiteral("Quorvel"));
-    // A dialog for the window manager (kept in front of its owner, no taskbar
-    // entry of its own), with no frame: the background is its handle.
+    SetName("AboutForm");
+    SetCaption("Quorvel");
+    // With no frame, the background is the window's handle.
     SetBorder(TFormBorderStyle::bsNone, {.SystemMenu = false, .Minimize = false, .Maximize = false});
-    setWindowFlag(Qt::Dialog);
+    SetPosition(TPosition::poOwnerFormCenter);
     SetColor(clBackground);
-    SetFont(QStringLiteral("MS Sans Serif"), 11);
+    SetFont("MS Sans Serif", 11);
 
     BakPanel = new TPanel(this);
-    BakPanel->setObjectName(QStringLiteral("BakPanel"));
+    BakPanel->SetName("BakPanel");
     BakPanel->SetColor(clBackground);
     BakPanel->SetBevelOuter(TPanelBevel::bvRaised);
     BakPanel->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
@@ -81,70 +67,66 @@ TAboutForm::TAboutForm(QWidget* owner) : TForm(owner)
     };
 
     Bevel2 = new TBevel(BakPanel);
-    Bevel2->setObjectName(QStringLiteral("Bevel2"));
+    Bevel2->SetName("Bevel2");
     Bevel2->SetShape(TBevelShape::bsTopLine);
     Bevel2->SetStyle(TBevelStyle::bsLowered);
 
     ProdNameLabel = new TLabel(BakPanel);
-    ProdNameLabel->setObjectName(QStringLiteral("ProdNameLabel"));
-    QFont nameFont(QStringLiteral("Arial"));
-    nameFont.setPixelSize(24);
-    nameFont.setBold(true);
-    ProdNameLabel->setFont(nameFont);
+    ProdNameLabel->SetName("ProdNameLabel");
+    ProdNameLabel->SetFont("Arial", 24, true);
     ProdNameLabel->SetFontColor(clNavy);
+    ProdNameLabel->SetLayout(TTextLayout::tlCenter);
 
     InfoLabel = new TLabel(BakPanel);
-    InfoLabel->setObjectName(QStringLiteral("InfoLabel"));
-    InfoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    InfoLabel->SetName("InfoLabel");
     InfoLabel->SetFontColor(clNavy);
 
-    CloseBt = MakeGlyphButton(BakPanel, "CloseBt", ":/about/close.svg", CloseSide);
+    CloseBt = MakeGlyphButton(BakPanel, "CloseBt", "about/close.svg", CloseSide);
     CloseBt->OnClick = [this](TObject* s) { CloseBtClick(s); };
 
     IconImage = new TImage(BakPanel);
-    IconImage->setObjectName(QStringLiteral("IconImage"));
-    IconImage->LoadPicture(QStringLiteral(":/about/icon.svg"));
+    IconImage->SetName("IconImage");
+    IconImage->LoadPicture("quorvel.svg");
 
-    WebBt = MakeGlyphButton(BakPanel, "WebBt", ":/about/web.svg", TargetSide);
+    WebBt = MakeGlyphButton(BakPanel, "WebBt", "about/web.svg", TargetSide);
     WebBt->OnClick = [this](TObject* s) { WebBtClick(s); };
-    DonateBt = MakeGlyphButton(BakPanel, "DonateBt", ":/about/donate.svg", TargetSide);
+    DonateBt = MakeGlyphButton(BakPanel, "DonateBt", "about/donate.svg", TargetSide);
     DonateBt->OnClick = [this](TObject* s) { DonateBtClick(s); };
-    EmailBt = MakeGlyphButton(BakPanel, "EmailBt", ":/about/email.svg", TargetSide);
+    EmailBt = MakeGlyphButton(BakPanel, "EmailBt", "about/email.svg", TargetSide);
     EmailBt->OnClick = [this](TObject* s) { EmailBtClick(s); };
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
+    OnKeyDown = [this](TObject* s, TKey& key, TShiftState shift) { FormKeyDown(s, key, shift); };
     DoCreate();
 
     // Placed once the texts are in, so that the window fits them in whatever
     // font the desktop gives for ours.
     Arrange();
-    if (owner) {
-        const QRect ownerFrame = owner->window()->frameGeometry();
-        SetPosition(ownerFrame.center().x() - width() / 2, ownerFrame.center().y() - height() / 2);
-    }
 }
 
 void TAboutForm::Arrange()
 {
-    const QSize info = InfoLabel->sizeHint();
-    const int w = std::max(MinWidth, info.width() + 2 * Margin);
+    int infoWidth = 0;
+    int infoHeight = 0;
+    InfoLabel->GetPreferredSize(infoWidth, infoHeight);
+    const int w = std::max(MinWidth, infoWidth + 2 * Margin);
     const int infoTop = 80;
-    const int row = infoTop + info.height() + 12;
+    const int row = infoTop + infoHeight + 12;
     const int h = row + TargetSide + 10;
 
     SetClientSize(w, h);
-    BakPanel->setGeometry(0, 0, w, h);
-    IconImage->setGeometry(Margin, 12, 48, 48);
-    ProdNameLabel->setGeometry(76, 20, w - 76 - CloseSide - 8, 32);
-    CloseBt->move(w - CloseSide - 6, 6);
-    Bevel2->setGeometry(Margin, 70, w - 2 * Margin, 2);
-    InfoLabel->setGeometry(Margin, infoTop, w - 2 * Margin, info.height());
+    BakPanel->SetBounds(0, 0, w, h);
+    IconImage->SetBounds(Margin, 12, 48, 48);
+    ProdNameLabel->SetBounds(76, 20, w - 76 - CloseSide - 8, 32);
+    CloseBt->SetBounds(w - CloseSide - 6, 6, CloseSide, CloseSide);
+    Bevel2->SetBounds(Margin, 70, w - 2 * Margin, 2);
+    InfoLabel->SetBounds(Margin, infoTop, w - 2 * Margin, infoHeight);
     // The targets sit bottom right, in the order the eye reads them.
     const int right = w - Margin;
-    WebBt->move(right - 3 * TargetSide - 8, row);
-    EmailBt->move(right - 2 * TargetSide - 4, row);
-    DonateBt->move(right - TargetSide, row);
+    WebBt->SetBounds(right - 3 * TargetSide - 8, row, TargetSide, TargetSide);
+    EmailBt->SetBounds(right - 2 * TargetSide - 4, row, TargetSide, TargetSide);
+    DonateBt->SetBounds(right - TargetSide, row, TargetSide, TargetSide);
 }
 
 void TAboutForm::FormCreate(TObject*)
@@ -160,19 +142,18 @@ void TAboutForm::FormCreate(TObject*)
     info += DecodeString(AboutTexts::InfoLineB);
     InfoLabel->SetCaption(FromCp1251(info));
 
-    WebBt->SetHint(QStringLiteral("Visit our home page"));
-    EmailBt->SetHint(QStringLiteral("Send us your comments or suggestions"));
-    DonateBt->SetHint(QStringLiteral("Support ") + Decoded(AboutTexts::ProdName) + QStringLiteral(" today!"));
+    WebBt->SetHint("Visit our home page");
+    EmailBt->SetHint("Send us your comments or suggestions");
+    DonateBt->SetHint("Support " + Decoded(AboutTexts::ProdName) + " today!");
 }
 
-void TAboutForm::keyPressEvent(QKeyEvent* event)
+void TAboutForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
 {
     // With no title bar, Escape is the keyboard's way out, as in any dialog.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (Key == vkEscape && Shift == 0) {
+        Key = vkNone;
         CloseBtClick(CloseBt);
-        return;
     }
-    TForm::keyPressEvent(event);
 }
 
 void TAboutForm::FormClose(TObject*, TCloseAction& Action)
@@ -182,7 +163,7 @@ void TAboutForm::FormClose(TObject*, TCloseAction& Action)
 
 void TAboutForm::CloseBtClick(TObject*)
 {
-    close();
+    Close();
 }
 
 void TAboutForm::WebBtClick(TObject*)
@@ -200,15 +181,14 @@ void TAboutForm::DonateBtClick(TObject*)
     OpenStoredTarget(AboutTexts::DonateTarget);
 }
 
-void TAboutForm::BakPanelMouseDown(TObject*, TMouseButton Button, TShiftState, int, int)
+void TAboutForm::BakPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int)
 {
     if (Button != TMouseButton::mbLeft)
         return;
-    BeginSystemMove(this);
+    BeginSystemMove(dynamic_cast<TControl*>(Sender));
 }
 
-QIcon TAboutForm::CommandGlyph()
+std::string TAboutForm::CommandGlyph()
 {
-    initAboutResources();
-    return QIcon(QStringLiteral(":/about/info.svg"));
+    return "about/info.svg";
 }

@@ -8,7 +8,7 @@
 #include "ExtCtrls.h"
 #include "Form.h"
 
-#include <QIcon>
+#include <string>
 
 class TLabel;
 class TSpeedButton;
@@ -17,7 +17,7 @@ class TAboutForm : public TForm {
 public:
     // The owner is the window that shows it; the About window stays in front
     // of it and goes with it.
-    explicit TAboutForm(QWidget* owner);
+    explicit TAboutForm(TComponent* owner);
 
     TPanel* BakPanel = nullptr;
     TBevel* Bevel2 = nullptr;
@@ -31,6 +31,7 @@ public:
 
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
     void CloseBtClick(TObject* Sender);
     void WebBtClick(TObject* Sender);
     void EmailBtClick(TObject* Sender);
@@ -38,10 +39,7 @@ public:
     void BakPanelMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
     // The picture for the control that opens the About window.
-    static QIcon CommandGlyph();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    static std::string CommandGlyph();
 
 private:
     // Sizes the window to its texts and places the controls.

@@ -13,15 +13,14 @@
 #include "SysUtils.h"
 #include "about.h"
 
+#include <cstdint>
+#include <iterator>
+#include <string>
 
 namespace {
 
 constexpr UINT WM_STARTHASH = WM_USER + 1;
 constexpr UINT WM_HASHPROGRESS = WM_USER + 2;
-
-const QColor clNavy(0, 0, 128);
-const QColor clPurple(128, 0, 128);
-const QColor clBlue(0, 0, 255);
 
 struct LinkEntry {
     const char* caption;
@@ -53,75 +52,65 @@ constexpr LinkEntry Links[] = {
 };
 
 const char* const LinkImages[] = {
-    ":/quorvel/links/l00_rfc1321.svg",        ":/quorvel/links/l01_rfc6151.svg",
-    ":/quorvel/links/l02_wiki_md5.svg",       ":/quorvel/links/l03_wiki_checksum.svg",
-    ":/quorvel/links/l04_wiki_hash.svg",      ":/quorvel/links/l05_wiki_crypto.svg",
-    ":/quorvel/links/l06_wiki_collision.svg", ":/quorvel/links/l07_cert_vu.svg",
-    ":/quorvel/links/l08_wiki_sha2.svg",      ":/quorvel/links/l09_rfc6234.svg",
-    ":/quorvel/links/l10_md5sum.svg",         ":/quorvel/links/l11_ubuntu_howto.svg",
-    ":/quorvel/links/l12_getfilehash.svg",    ":/quorvel/links/l13_certutil.svg",
-    ":/quorvel/links/l14_md5_bsd_macos.svg",
+    "links/l00_rfc1321.svg",        "links/l01_rfc6151.svg",      "links/l02_wiki_md5.svg",
+    "links/l03_wiki_checksum.svg",  "links/l04_wiki_hash.svg",    "links/l05_wiki_crypto.svg",
+    "links/l06_wiki_collision.svg", "links/l07_cert_vu.svg",      "links/l08_wiki_sha2.svg",
+    "links/l09_rfc6234.svg",        "links/l10_md5sum.svg",       "links/l11_ubuntu_howto.svg",
+    "links/l12_getfilehash.svg",    "links/l13_certutil.svg",     "links/l14_md5_bsd_macos.svg",
 };
 static_assert(std::size(Links) == std::size(LinkImages));
 
 }  // namespace
 
-static void initResources()
+TMainForm::TMainForm(TComponent* owner) : TForm(owner)
 {
-    // The pictures live in a static library; register them before first use.
-    Q_INIT_RESOURCE(quorvel);
-}
-
-TMainForm::TMainForm(QWidget* owner) : TForm(owner)
-{
-    initResources();
-
-    setObjectName(QStringLiteral("MainForm"));
-    SetCaption(QStringLiteral("Quorvel"));
+    SetName("MainForm");
+    SetCaption("Quorvel");
     SetBorder(TFormBorderStyle::bsSingle, {.SystemMenu = true, .Minimize = true, .Maximize = false});
     SetClientSize(374, 332);
-    SetPosition(198, 117);
-    SetColor(QColor(217, 217, 234));
-    SetFont(QStringLiteral("MS Sans Serif"), 11);
-    setWindowIcon(QIcon(QStringLiteral(":/quorvel/quorvel.svg")));
+    SetLeft(198);
+    SetTop(117);
+    SetColor(TColor(217, 217, 234));
+    SetFont("MS Sans Serif", 11);
+    SetIcon("quorvel.svg");
 
     OpenDialog = new TOpenDialog(this);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-    OpenDialog->Filter = QStringLiteral("Все файлы (*.*)|*.*");
+    OpenDialog->SetName("OpenDialog");
+    OpenDialog->Filter = "Все файлы (*.*)|*.*";
 
     MdLabel = new TLabel(this);
-    MdLabel->setObjectName(QStringLiteral("MdLabel"));
-    MdLabel->setGeometry(93, 15, 273, 20);
-    MdLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    MdLabel->SetFont(QStringLiteral("Arial"), 15, clNavy);
+    MdLabel->SetName("MdLabel");
+    MdLabel->SetBounds(93, 15, 273, 20);
+    MdLabel->SetAlignment(TAlignment::taCenter);
+    MdLabel->SetFont("Arial", 15);
+    MdLabel->SetFontColor(clNavy);
     MdLabel->SetShowHint(true);
     MdLabel->OnDblClick = [this](TObject* s) { MdLabelDblClick(s); };
     MdLabel->OnMouseEnter = [this](TObject* s) { MdLabelMouseEnter(s); };
     MdLabel->OnMouseLeave = [this](TObject* s) { MdLabelMouseLeave(s); };
 
     StartBt = new TSpeedButton(this);
-    StartBt->setObjectName(QStringLiteral("StartBt"));
-    StartBt->setGeometry(8, 10, 80, 25);
-    StartBt->SetCaption(QStringLiteral("Открыть"));
-    StartBt->SetGlyph(QIcon(QStringLiteral(":/quorvel/open.svg")));
+    StartBt->SetName("StartBt");
+    StartBt->SetBounds(8, 10, 80, 25);
+    StartBt->SetCaption("Открыть");
+    StartBt->SetGlyph("open.svg");
     StartBt->OnClick = [this](TObject* s) { StartBtClick(s); };
 
     ImageList = new TImageList(16, 16, this);
-    ImageList->setObjectName(QStringLiteral("ImageList"));
-    for (const char* path : LinkImages)
-        ImageList->AddResource(QString::fromLatin1(path));
+    ImageList->SetName("ImageList");
+    for (const char* picture : LinkImages)
+        ImageList->AddResource(picture);
 
     ProdList = new TListView(this);
-    ProdList->setObjectName(QStringLiteral("ProdList"));
-    ProdList->setGeometry(8, 44, 358, 280);
-    ProdList->SetColumn(QStringLiteral("Полезные ссылки"), 354);
+    ProdList->SetName("ProdList");
+    ProdList->SetBounds(8, 44, 358, 280);
+    ProdList->SetColumn("Полезные ссылки", 354);
     ProdList->SetSmallImages(ImageList);
-    ProdList->SetColor(QColor(231, 231, 241));
-    ProdList->SetHint(QStringLiteral("Щёлкните дважды по выбранному пункту, чтобы открыть страницу в браузере"));
+    ProdList->SetColor(TColor(231, 231, 241));
+    ProdList->SetHint("Щёлкните дважды по выбранному пункту, чтобы открыть страницу в браузере");
     ProdList->SetShowHint(true);
-    for (int k = 0; k < static_cast<int>(std::size(Links)); ++k) {
-        ProdList->AddItem(QString::fromUtf8(Links[k].caption), k, {QString::fromUtf8(Links[k].address)});
-    }
+    for (int k = 0; k < static_cast<int>(std::size(Links)); ++k)
+        ProdList->AddItem(Links[k].caption, k, {Links[k].address});
     ProdList->OnSelectItem = [this](TObject* s, TListItem* item, bool selected) {
         ProdListSelectItem(s, item, selected);
     };
@@ -131,15 +120,15 @@ TMainForm::TMainForm(QWidget* owner) : TForm(owner)
     // end of the list's header row, the window's top right corner below the
     // label, where an info button is looked for; F1 runs it too.
     AboutBt = new TSpeedButton(this);
-    AboutBt->setObjectName(QStringLiteral("AboutBt"));
+    AboutBt->SetName("AboutBt");
     AboutBt->SetGlyph(TAboutForm::CommandGlyph());
-    AboutBt->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    AboutBt->setAutoRaise(true);
-    AboutBt->SetHint(QStringLiteral("О программе"));
-    AboutBt->setShortcut(QKeySequence(Qt::Key_F1));
+    AboutBt->SetFlat(true);
+    AboutBt->SetHint("О программе");
+    AboutBt->SetShowHint(true);
+    AboutBt->SetShortCut(vkF1);
     AboutBt->OnClick = [this](TObject* s) { AboutClick(s); };
     PinToHeaderEnd(AboutBt, ProdList);
-    ProdList->setFocus();
+    ProdList->SetFocus();
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
@@ -155,7 +144,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate(TObject*)
 {
-    Screen->SetCursor(crHandPoint, QCursor(Qt::PointingHandCursor));
+    Screen->SetCursor(crHandPoint, LoadSystemCursor(TSystemCursor::scHand));
     FBusy = false;
 }
 
@@ -181,10 +170,10 @@ void TMainForm::WndProc(TMessage& Message)
 
 void TMainForm::ResetLabel()
 {
-    MdLabel->SetCaption(QString());
+    MdLabel->SetCaption("");
     MdLabel->Tag = 0;
     MdLabel->SetFontColor(clNavy);
-    MdLabel->SetHint(QString());
+    MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
 }
 
@@ -196,7 +185,7 @@ void TMainForm::StartBtClick(TObject*)
 
     if (FBusy) {
         StopHashing();
-        StartBt->SetCaption(QStringLiteral("Открыть"));
+        StartBt->SetCaption("Открыть");
         ResetLabel();
         return;
     }
@@ -204,7 +193,7 @@ void TMainForm::StartBtClick(TObject*)
     if (!OpenDialog->Execute())
         return;
 
-    StartBt->SetCaption(QStringLiteral("Стоп"));
+    StartBt->SetCaption("Стоп");
     ResetLabel();
     auto fileDat = std::make_unique<TFileDat>();
     fileDat->FileName = ExtractFileName(OpenDialog->FileName);
@@ -235,7 +224,7 @@ void TMainForm::WMStartHash(TMessage&)
         delete thread;
         FHashThread = nullptr;
         FBusy = false;
-        StartBt->SetCaption(QStringLiteral("Открыть"));
+        StartBt->SetCaption("Открыть");
         throw;
     }
 }
@@ -247,13 +236,13 @@ void TMainForm::WMHashProgress(TMessage& Message)
     if (!FBusy || FDigestShown)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
-    MdLabel->SetCaption(QStringLiteral("обработка: ") + QString::number(percent) + QLatin1Char('%'));
+    MdLabel->SetCaption("обработка: " + std::to_string(percent) + "%");
 }
 
 void TMainForm::ShowDigest()
 {
     const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat : FFileDat.get();
-    MdLabel->SetCaption(QString::fromStdString(fileDat->MD5Str));
+    MdLabel->SetCaption(fileDat->MD5Str);
     FDigestShown = true;
 }
 
@@ -263,14 +252,14 @@ void TMainForm::HashThreadTerminate(TThread*)
     if (!FBusy)
         return;
     FBusy = false;
-    StartBt->SetCaption(QStringLiteral("Открыть"));
+    StartBt->SetCaption("Открыть");
     // A job that failed part-way (the file shrank, grew or was rewritten while
     // it was read) must not leave its last percentage on show, where it would
     // pass for a result and could be copied as one.
     if (!FDigestShown)
-        MdLabel->SetCaption(QString());
+        MdLabel->SetCaption("");
     MdLabel->Tag = 1;
-    MdLabel->SetHint(QStringLiteral("двойной щелчёк - копировать в буфер"));
+    MdLabel->SetHint("двойной щелчёк - копировать в буфер");
     MdLabel->SetCursor(crHandPoint);
 }
 
@@ -325,9 +314,9 @@ void TMainForm::ProdListDblClick(TObject*)
         return;
     Application->ProcessMessages();
     const TListItem* item = ProdList->Selected();
-    if (!item || item->SubItems().isEmpty())
+    if (!item || item->SubItems().empty())
         return;
-    ShellOpen(item->SubItems().constFirst());
+    ShellOpen(item->SubItems().front());
 }
 
 void TMainForm::AboutClick(TObject*)

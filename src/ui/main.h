@@ -19,7 +19,7 @@ class TThread;
 
 class TMainForm : public TForm {
 public:
-    explicit TMainForm(QWidget* owner = nullptr);
+    explicit TMainForm(TComponent* owner = nullptr);
     ~TMainForm() override;
 
     TOpenDialog* OpenDialog = nullptr;

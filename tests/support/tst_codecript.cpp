@@ -205,7 +205,7 @@ void TstCodeCript::storedTexts()
     QFETCH(QByteArray, stored);
     QFETCH(QString, plain);
     const std::string decoded = DecodeString(stored.toStdString());
-    QCOMPARE(FromCp1251(decoded), plain);
+    QCOMPARE(QString::fromStdString(FromCp1251(decoded)), plain);
     QCOMPARE(decoded.size(), std::size_t(plain.size()));  // one byte per character
     QCOMPARE(QByteArray::fromStdString(EncodeString(decoded)), stored);
 }
@@ -265,7 +265,7 @@ void TstCodeCript::tool()
         QCOMPARE(QString::fromUtf8(out), expected);
     } else {
         const std::string decoded = DecodeString(out.toStdString());
-        const QString text = arguments.contains("--cp1251") ? FromCp1251(decoded)
+        const QString text = arguments.contains("--cp1251") ? QString::fromStdString(FromCp1251(decoded))
                                                             : QString::fromUtf8(decoded);
         QCOMPARE(text, expected);
         QCOMPARE(out, fromStandard(QByteArray::fromStdString(decoded).toBase64()));

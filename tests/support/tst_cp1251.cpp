@@ -1,14 +1,15 @@
-// Windows-1251 to Qt text: every byte against glibc's iconv, and a few letters
-// whose codes are well known.
+// Windows-1251 to UTF-8: every byte against iconv, and a few letters whose
+// codes are well known.
 
 #include "Cp1251.h"
 
-#include <QSet>
-#include <QTest>
+#include <gtest/gtest.h>
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace {
@@ -31,70 +32,70 @@ std::optional<std::string> iconvConvert(const std::string& in, const char* to, c
     return out;
 }
 
+// The number of characters in UTF-8 text: every byte but the continuation bytes.
+std::size_t characters(const std::string& utf8)
+{
+    std::size_t count = 0;
+    for (const char ch : utf8)
+        count += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+    return count;
+}
+
 }  // namespace
 
-class TstCp1251 : public QObject {
-    Q_OBJECT
-
-private slots:
-    void everyByteAgreesWithIconv();
-    void knownLetters_data();
-    void knownLetters();
-    void keepsEveryByteOfAText();
-};
-
-void TstCp1251::everyByteAgreesWithIconv()
+TEST(Cp1251, EveryByteAgreesWithIconv)
 {
-    QVERIFY2(iconvConvert("A", "UTF-8", "CP1251"), "iconv lacks CP1251 (glibc's gconv modules)");
-    QSet<QChar> seen;
+    ASSERT_TRUE(iconvConvert("A", "UTF-8", "CP1251")) << "iconv lacks CP1251 (glibc's gconv modules)";
+    std::set<std::string> seen;
     for (int b = 0; b < 256; ++b) {
+        SCOPED_TRACE(b);
         const std::string byte(1, static_cast<char>(b));
-        const QString ours = FromCp1251(byte);
-        QCOMPARE(ours.size(), 1);
-        seen.insert(ours.at(0));
+        const std::string ours = FromCp1251(byte);
+        ASSERT_EQ(characters(ours), 1u);
+        seen.insert(ours);
         const auto reference = iconvConvert(byte, "UTF-8", "CP1251");
         if (b == 0x98) {
             // Unassigned in Windows-1251; iconv refuses it, Windows passes it
             // through as U+0098, and so do we.
-            QVERIFY(!reference);
-            QCOMPARE(ours.at(0).unicode(), char16_t(0x0098));
+            EXPECT_FALSE(reference);
+            EXPECT_EQ(ours, "\xC2\x98");
             continue;
         }
-        QVERIFY2(reference, qPrintable(QStringLiteral("iconv failed on byte %1").arg(b, 2, 16)));
-        QCOMPARE(ours, QString::fromUtf8(*reference));
+        ASSERT_TRUE(reference) << "iconv failed on the byte";
+        EXPECT_EQ(ours, *reference);
         // And back: iconv takes our character to the same byte.
-        QCOMPARE(iconvConvert(ours.toStdString(), "CP1251", "UTF-8"), std::optional<std::string>(byte));
+        EXPECT_EQ(iconvConvert(ours, "CP1251", "UTF-8"), std::optional<std::string>(byte));
     }
-    QCOMPARE(seen.size(), 256);  // no two bytes give the same character
+    EXPECT_EQ(seen.size(), 256u);  // no two bytes give the same character
 }
 
-void TstCp1251::knownLetters_data()
+struct KnownLetter {
+    int byte;
+    const char* letter;  // UTF-8
+};
+
+class Cp1251Letters : public ::testing::TestWithParam<KnownLetter> {};
+
+TEST_P(Cp1251Letters, Known)
 {
-    QTest::addColumn<int>("byte");
-    QTest::addColumn<QString>("letter");
-    QTest::newRow("А") << 0xC0 << QString::fromUtf8("А");
-    QTest::newRow("я") << 0xFF << QString::fromUtf8("я");
-    QTest::newRow("Ё") << 0xA8 << QString::fromUtf8("Ё");
-    QTest::newRow("ё") << 0xB8 << QString::fromUtf8("ё");
-    QTest::newRow("№") << 0xB9 << QString::fromUtf8("№");
-    QTest::newRow("©") << 0xA9 << QString::fromUtf8("©");
-    QTest::newRow("€") << 0x88 << QString::fromUtf8("€");
-    QTest::newRow("z") << 0x7A << QStringLiteral("z");
+    const KnownLetter& known = GetParam();
+    EXPECT_EQ(FromCp1251(std::string(1, static_cast<char>(known.byte))), known.letter);
 }
 
-void TstCp1251::knownLetters()
-{
-    QFETCH(int, byte);
-    QFETCH(QString, letter);
-    QCOMPARE(FromCp1251(std::string(1, static_cast<char>(byte))), letter);
-}
+INSTANTIATE_TEST_SUITE_P(Letters, Cp1251Letters,
+                         ::testing::Values(KnownLetter{0xC0, "А"}, KnownLetter{0xFF, "я"},
+                                           KnownLetter{0xA8, "Ё"}, KnownLetter{0xB8, "ё"},
+                                           KnownLetter{0xB9, "№"}, KnownLetter{0xA9, "©"},
+                                           KnownLetter{0x88, "€"}, KnownLetter{0x7A, "z"}),
+                         [](const ::testing::TestParamInfo<KnownLetter>& info) {
+                             char name[8];
+                             std::snprintf(name, sizeof name, "x%02X", info.param.byte);
+                             return std::string(name);
+                         });
 
-void TstCp1251::keepsEveryByteOfAText()
+TEST(Cp1251, KeepsEveryByteOfAText)
 {
     // "МД5", a zero byte, "файл"
     const std::string text("\xCC\xC4" "5" "\0" "\xF4\xE0\xE9\xEB", 8);
-    QCOMPARE(FromCp1251(text), QString::fromUtf8("МД5") + QChar(u'\0') + QString::fromUtf8("файл"));
+    EXPECT_EQ(FromCp1251(text), std::string("МД5") + std::string(1, '\0') + std::string("файл"));
 }
-
-QTEST_GUILESS_MAIN(TstCp1251)
-#include "tst_cp1251.moc"

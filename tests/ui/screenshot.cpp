@@ -6,9 +6,11 @@
 #include "Application.h"
 #include "Label.h"
 #include "OpenDialog.h"
+#include "QtNative.h"
 #include "SpeedButton.h"
 #include "main.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +24,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     TApplication app(argc, argv);
-    Application->Title = QStringLiteral("Talvane Team");
+    Application->Title = "Talvane Team";
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("quorvel-1.0.iso"));
@@ -35,11 +37,11 @@ int main(int argc, char* argv[])
             data[i] = static_cast<char>(i % 251);
         file.write(data);
     }
-    TOpenDialog::SetAnswerHook([&](QFileDialog&) { return std::optional<QString>(path); });
+    SetOpenDialogAnswerHook([&](QFileDialog&) { return std::optional<QString>(path); });
 
     TMainForm form;
-    form.show();
-    form.StartBt->click();
+    form.Show();
+    QtNative(form.StartBt)->click();
     QElapsedTimer timer;
     timer.start();
     while (form.MdLabel->Tag != 1 && timer.elapsed() < 30000)
@@ -48,7 +50,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the digest did not appear\n");
         return 1;
     }
-    if (!form.grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    if (!QtNative(&form)->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

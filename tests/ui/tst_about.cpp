@@ -7,8 +7,10 @@
 #include "ExtCtrls.h"
 #include "Label.h"
 #include "ListView.h"
+#include "QtNative.h"
 #include "SpeedButton.h"
 #include "SystemMove.h"
+#include "UiTestSupport.h"
 #include "about.h"
 #include "main.h"
 
@@ -42,21 +44,21 @@ public slots:
 
 // What the About window looked like while its modal show was running.
 struct Sighting {
-    QPointer<TAboutForm> form;
+    QPointer<QWidget> window;  // goes with the form
+    TComponent* owner = nullptr;
     QWidget* parent = nullptr;
-    int ownerHolds = 0;  // About windows held by the parent, this one included
+    int ownerHolds = 0;  // About windows held by the owner, this one included
     bool activeModal = false;
     QString name;
     QString info;
 };
 
-// The About windows that the owner holds now. The window classes carry no
-// meta-object of their own, so findChildren cannot tell them apart.
-int aboutWindowsOf(const QObject* owner)
+// The About windows that the owner holds now.
+int aboutWindowsOf(const TComponent* owner)
 {
     int count = 0;
-    for (const QObject* child : owner->children())
-        if (dynamic_cast<const TAboutForm*>(child))
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (dynamic_cast<const TAboutForm*>(owner->Components(i)))
             ++count;
     return count;
 }
@@ -74,8 +76,8 @@ private:
     void armCloser();
 
     UrlCatcher m_urls;
-    QList<QWidget*> m_moves;  // the windows handed to the system move
-    std::unique_ptr<QWidget> m_owner;
+    QList<TForm*> m_moves;  // the windows handed to the system move
+    std::unique_ptr<TForm> m_owner;
     std::unique_ptr<TMainForm> m_main;
     QTimer m_closer;
     QList<Sighting> m_sightings;
@@ -104,8 +106,8 @@ private slots:
 TAboutForm* TestAbout::showAbout()
 {
     auto* form = new TAboutForm(m_owner.get());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form))
+    form->Show();
+    if (!QTest::qWaitForWindowExposed(QtNative(form)))
         return nullptr;
     return form;
 }
@@ -115,18 +117,19 @@ void TestAbout::armCloser()
     m_sightings.clear();
     m_closer.disconnect();
     connect(&m_closer, &QTimer::timeout, this, [this] {
-        auto* form = dynamic_cast<TAboutForm*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
+        auto* form = dynamic_cast<TAboutForm*>(QtControlOf(QApplication::activeModalWidget()));
+        if (!form || !form->Visible())
             return;
         Sighting seen;
-        seen.form = form;
-        seen.parent = form->parentWidget();
-        seen.ownerHolds = seen.parent ? aboutWindowsOf(seen.parent) : 0;
-        seen.activeModal = form->windowModality() == Qt::ApplicationModal;
-        seen.name = form->ProdNameLabel->Caption();
-        seen.info = form->InfoLabel->Caption();
+        seen.window = QtNative(form);
+        seen.owner = form->Owner();
+        seen.parent = seen.window->parentWidget();
+        seen.ownerHolds = seen.owner ? aboutWindowsOf(seen.owner) : 0;
+        seen.activeModal = seen.window->windowModality() == Qt::ApplicationModal;
+        seen.name = QText(form->ProdNameLabel->Caption());
+        seen.info = QText(form->InfoLabel->Caption());
         m_sightings.append(seen);
-        QTest::mouseClick(form->CloseBt, Qt::LeftButton);
+        QTest::mouseClick(QtNative(form->CloseBt), Qt::LeftButton);
     });
     m_closer.start(10);
 }
@@ -135,7 +138,7 @@ void TestAbout::initTestCase()
 {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &m_urls, "open");
-    SetSystemMoveHook([this](QWidget* window) {
+    SetSystemMoveHook([this](TForm* window) {
         m_moves.append(window);
         return true;
     });
@@ -145,7 +148,7 @@ void TestAbout::init()
 {
     m_urls.opened.clear();
     m_moves.clear();
-    m_owner = std::make_unique<QWidget>();
+    m_owner = std::make_unique<TForm>();
 }
 
 void TestAbout::cleanup()
@@ -165,26 +168,28 @@ void TestAbout::cleanupTestCase()
 
 void TestAbout::components()
 {
-    QPointer<TAboutForm> form = showAbout();
+    TAboutForm* form = showAbout();
     QVERIFY(form);
+    QWidget* window = QtNative(form);
 
     // Named as their fields, made in the order they are declared, all on the
     // background panel.
     const QList<QPair<QObject*, QString>> fields = {
-        {form->Bevel2, QStringLiteral("Bevel2")},
-        {form->ProdNameLabel, QStringLiteral("ProdNameLabel")},
-        {form->InfoLabel, QStringLiteral("InfoLabel")},
-        {form->CloseBt, QStringLiteral("CloseBt")},
-        {form->IconImage, QStringLiteral("IconImage")},
-        {form->WebBt, QStringLiteral("WebBt")},
-        {form->DonateBt, QStringLiteral("DonateBt")},
-        {form->EmailBt, QStringLiteral("EmailBt")},
+        {QtNative(form->Bevel2), QStringLiteral("Bevel2")},
+        {QtNative(form->ProdNameLabel), QStringLiteral("ProdNameLabel")},
+        {QtNative(form->InfoLabel), QStringLiteral("InfoLabel")},
+        {QtNative(form->CloseBt), QStringLiteral("CloseBt")},
+        {QtNative(form->IconImage), QStringLiteral("IconImage")},
+        {QtNative(form->WebBt), QStringLiteral("WebBt")},
+        {QtNative(form->DonateBt), QStringLiteral("DonateBt")},
+        {QtNative(form->EmailBt), QStringLiteral("EmailBt")},
     };
-    QCOMPARE(form->BakPanel->objectName(), QStringLiteral("BakPanel"));
-    QCOMPARE(form->BakPanel->parentWidget(), form.data());
-    QCOMPARE(form->BakPanel->geometry(), form->rect());
+    QWidget* panel = QtNative(form->BakPanel);
+    QCOMPARE(panel->objectName(), QStringLiteral("BakPanel"));
+    QCOMPARE(panel->parentWidget(), window);
+    QCOMPARE(panel->geometry(), window->rect());
     QList<QObject*> made;
-    for (QObject* child : form->BakPanel->children())
+    for (QObject* child : panel->children())
         if (child->isWidgetType())
             made.append(child);
     QCOMPARE(made.size(), fields.size());
@@ -198,66 +203,71 @@ void TestAbout::components()
     for (QObject* child : made)
         widgets.append(static_cast<QWidget*>(child));
     for (QWidget* w : widgets) {
-        QVERIFY2(form->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        QVERIFY2(window->rect().contains(w->geometry()), qPrintable(w->objectName()));
         for (QWidget* other : widgets)
             if (other != w)
                 QVERIFY2(!w->geometry().intersects(other->geometry()),
                          qPrintable(w->objectName() + QLatin1Char('/') + other->objectName()));
     }
     // The texts are not cut off.
-    QVERIFY(form->InfoLabel->width() >= form->InfoLabel->sizeHint().width());
-    QVERIFY(form->InfoLabel->height() >= form->InfoLabel->sizeHint().height());
-    QVERIFY(form->ProdNameLabel->width() >= form->ProdNameLabel->sizeHint().width());
+    QLabel* info = QtNative(form->InfoLabel);
+    QLabel* name = QtNative(form->ProdNameLabel);
+    QVERIFY(info->width() >= info->sizeHint().width());
+    QVERIFY(info->height() >= info->sizeHint().height());
+    QVERIFY(name->width() >= name->sizeHint().width());
 
     // The pictures were found.
-    QVERIFY(!form->IconImage->Picture().isNull());
+    QVERIFY(!QtPicture(form->IconImage).isNull());
     for (TSpeedButton* button : {form->CloseBt, form->WebBt, form->EmailBt, form->DonateBt})
-        QVERIFY2(!button->icon().isNull(), qPrintable(button->objectName()));
+        QVERIFY2(!QtNative(button)->icon().isNull(), button->Name().c_str());
 
     // A dialog of its owner, without a frame, that cannot be resized.
-    QCOMPARE(form->parentWidget(), m_owner.get());
-    QCOMPARE(form->windowType(), Qt::Dialog);
-    QVERIFY(form->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QCOMPARE(form->Owner(), m_owner.get());
+    QCOMPARE(window->parentWidget(), QtNative(m_owner.get()));
+    QCOMPARE(window->windowType(), Qt::Dialog);
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
 }
 
 void TestAbout::texts()
 {
-    QPointer<TAboutForm> form = showAbout();
+    TAboutForm* form = showAbout();
     QVERIFY(form);
 
-    QCOMPARE(form->ProdNameLabel->Caption(), ProductName);
-    QCOMPARE(form->InfoLabel->Caption(), QStringLiteral("version 1.0 (build 010002)\r\n\r\n") + LineA +
-                                             QStringLiteral("\r\n") + LineB);
-    QCOMPARE(form->WebBt->toolTip(), QStringLiteral("Visit our home page"));
-    QCOMPARE(form->EmailBt->toolTip(), QStringLiteral("Send us your comments or suggestions"));
-    QCOMPARE(form->DonateBt->toolTip(), QStringLiteral("Support Quorvel today!"));
+    QCOMPARE(QText(form->ProdNameLabel->Caption()), ProductName);
+    QCOMPARE(QText(form->InfoLabel->Caption()), QStringLiteral("version 1.0 (build 010002)\r\n\r\n") + LineA +
+                                                    QStringLiteral("\r\n") + LineB);
+    QCOMPARE(QtNative(form->WebBt)->toolTip(), QStringLiteral("Visit our home page"));
+    QCOMPARE(QtNative(form->EmailBt)->toolTip(), QStringLiteral("Send us your comments or suggestions"));
+    QCOMPARE(QtNative(form->DonateBt)->toolTip(), QStringLiteral("Support Quorvel today!"));
 }
 
 // Each CR LF pair of the caption shows as one line break: the label looks
 // exactly like one whose lines are split by plain line feeds.
 void TestAbout::infoLabelShowsLineBreaks()
 {
-    QPointer<TAboutForm> form = showAbout();
+    TAboutForm* form = showAbout();
     QVERIFY(form);
+    QLabel* info = QtNative(form->InfoLabel);
 
     TLabel reference(form->BakPanel);
-    reference.setFont(form->InfoLabel->font());
-    reference.setPalette(form->InfoLabel->palette());
-    reference.setAlignment(form->InfoLabel->alignment());
-    reference.setGeometry(form->InfoLabel->geometry());
-    QString lines = form->InfoLabel->Caption();
+    QLabel* drawn = QtNative(&reference);
+    drawn->setFont(info->font());
+    drawn->setPalette(info->palette());
+    drawn->setAlignment(info->alignment());
+    drawn->setGeometry(info->geometry());
+    QString lines = QText(form->InfoLabel->Caption());
     QVERIFY(lines.contains(QStringLiteral("\r\n")));
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    reference.SetCaption(lines);
+    reference.SetCaption(lines.toStdString());
     QCOMPARE(lines.count(QLatin1Char('\n')), 3);
 
-    const QImage shown = form->InfoLabel->grab().toImage();
-    const QImage expected = reference.grab().toImage();
+    const QImage shown = info->grab().toImage();
+    const QImage expected = drawn->grab().toImage();
     QVERIFY(!shown.isNull());
     QCOMPARE(shown, expected);
     // Four lines, the second empty: taller than three lines of text.
-    QVERIFY(form->InfoLabel->sizeHint().height() >= 4 * form->InfoLabel->fontMetrics().lineSpacing());
+    QVERIFY(info->sizeHint().height() >= 4 * info->fontMetrics().lineSpacing());
 }
 
 void TestAbout::targets_data()
@@ -273,9 +283,10 @@ void TestAbout::targets()
 {
     QFETCH(QString, button);
     QFETCH(QString, target);
-    QPointer<TAboutForm> form = showAbout();
+    TAboutForm* form = showAbout();
     QVERIFY(form);
-    auto* bt = form->findChild<TSpeedButton*>(button);
+    QPointer<QWidget> window = QtNative(form);
+    auto* bt = window->findChild<QToolButton*>(button);
     QVERIFY(bt);
 
     QTest::mouseClick(bt, Qt::LeftButton);
@@ -283,8 +294,8 @@ void TestAbout::targets()
     // A second click asks again; the window stays as it was.
     QTest::mouseClick(bt, Qt::LeftButton);
     QCOMPARE(m_urls.opened, (QList<QUrl>{QUrl(target), QUrl(target)}));
-    QVERIFY(form);
-    QVERIFY(form->isVisible());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
 }
 
 void TestAbout::backgroundPress_data()
@@ -305,22 +316,23 @@ void TestAbout::backgroundPress()
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, onLabel);
     QFETCH(bool, moves);
-    QPointer<TAboutForm> form = showAbout();
+    TAboutForm* form = showAbout();
     QVERIFY(form);
 
-    QWidget* target = form->BakPanel;
-    QPoint at(form->BakPanel->width() / 2, form->BakPanel->height() - 4);
+    QWidget* panel = QtNative(form->BakPanel);
+    QWidget* target = panel;
+    QPoint at(panel->width() / 2, panel->height() - 4);
     if (onLabel) {
-        target = form->ProdNameLabel;
-        at = QPoint(4, form->ProdNameLabel->height() / 2);
+        target = QtNative(form->ProdNameLabel);
+        at = QPoint(4, target->height() / 2);
     } else {
-        QCOMPARE(form->BakPanel->childAt(at), nullptr);
+        QCOMPARE(panel->childAt(at), nullptr);
     }
     QTest::mousePress(target, button, {}, at);
     QTest::mouseRelease(target, button, {}, at);
 
-    QCOMPARE(m_moves, moves ? QList<QWidget*>{form.data()} : QList<QWidget*>{});
-    QVERIFY(form->isVisible());
+    QCOMPARE(m_moves, moves ? QList<TForm*>{form} : QList<TForm*>{});
+    QVERIFY(QtNative(form)->isVisible());
     QVERIFY(m_urls.opened.isEmpty());
 }
 
@@ -335,24 +347,25 @@ void TestAbout::closeFrees_data()
 void TestAbout::closeFrees()
 {
     QFETCH(QString, how);
-    QPointer<TAboutForm> form = new TAboutForm(m_owner.get());
+    auto* form = new TAboutForm(m_owner.get());
+    QPointer<QWidget> window = QtNative(form);  // goes with the form
     QCOMPARE(aboutWindowsOf(m_owner.get()), 1);
-    QVERIFY(!form->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(!window->testAttribute(Qt::WA_DeleteOnClose));
 
-    QTimer::singleShot(0, form, [form, how] {
+    QTimer::singleShot(0, window, [form, window, how] {
         if (how == "button")
-            QTest::mouseClick(form->CloseBt, Qt::LeftButton);
+            QTest::mouseClick(QtNative(form->CloseBt), Qt::LeftButton);
         else if (how == "escape")
-            QTest::keyClick(form, Qt::Key_Escape);
+            QTest::keyClick(window, Qt::Key_Escape);
         else
-            form->close();
+            window->close();
     });
     const int result = form->ShowModal();
     QCOMPARE(result, mrCancel);
 
     // Hidden at once, destroyed when the deferred deletions run; the owner
     // stays.
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY(window.isNull());
     QVERIFY(m_owner);
     QCOMPARE(aboutWindowsOf(m_owner.get()), 0);
 }
@@ -360,35 +373,37 @@ void TestAbout::closeFrees()
 void TestAbout::aboutButtonPlace()
 {
     m_main = std::make_unique<TMainForm>();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    TSpeedButton* about = m_main->AboutBt;
-    QVERIFY(about);
+    m_main->Show();
+    QWidget* window = QtNative(m_main.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(m_main->AboutBt);
+    QToolButton* about = QtNative(m_main->AboutBt);
     QCOMPARE(about->objectName(), QStringLiteral("AboutBt"));
-    QCOMPARE(about->parentWidget(), m_main.get());
+    QCOMPARE(about->parentWidget(), window);
     QVERIFY(about->isVisible());
     QCOMPARE(about->toolTip(), QStringLiteral("О программе"));
     QVERIFY(!about->icon().isNull());
     QCOMPARE(about->shortcut(), QKeySequence(Qt::Key_F1));
 
     // The laid-out controls keep their places.
-    QCOMPARE(m_main->StartBt->geometry(), QRect(8, 10, 80, 25));
-    QCOMPARE(m_main->MdLabel->geometry(), QRect(93, 15, 273, 20));
-    QCOMPARE(m_main->ProdList->geometry(), QRect(8, 44, 358, 280));
+    QCOMPARE(QtNative(m_main->StartBt)->geometry(), QRect(8, 10, 80, 25));
+    QCOMPARE(QtNative(m_main->MdLabel)->geometry(), QRect(93, 15, 273, 20));
+    QCOMPARE(QtNative(m_main->ProdList)->geometry(), QRect(8, 44, 358, 280));
 
     // The button sits at the right end of the list's header row, clear of
     // the top row, on top of the list, and can be clicked there.
     const QRect button = about->geometry();
-    QVERIFY(m_main->rect().contains(button));
-    QVERIFY(!button.intersects(m_main->StartBt->geometry()));
-    QVERIFY(!button.intersects(m_main->MdLabel->geometry()));
-    QHeaderView* header = m_main->ProdList->header();
-    const QRect headerRow(header->mapTo(m_main.get(), QPoint(0, 0)), header->size());
+    QVERIFY(window->rect().contains(button));
+    QVERIFY(!button.intersects(QtNative(m_main->StartBt)->geometry()));
+    QVERIFY(!button.intersects(QtNative(m_main->MdLabel)->geometry()));
+    QTreeWidget* list = QtNative(m_main->ProdList);
+    QHeaderView* header = list->header();
+    const QRect headerRow(header->mapTo(window, QPoint(0, 0)), header->size());
     QCOMPARE(button.top(), headerRow.top());
     QCOMPARE(button.bottom(), headerRow.bottom());
-    QVERIFY(button.right() < m_main->ProdList->geometry().right());
-    QVERIFY(button.right() >= m_main->ProdList->geometry().right() - 4);
-    QCOMPARE(m_main->childAt(button.center()), about);
+    QVERIFY(button.right() < list->geometry().right());
+    QVERIFY(button.right() >= list->geometry().right() - 4);
+    QCOMPARE(window->childAt(button.center()), about);
 }
 
 void TestAbout::aboutCommand_data()
@@ -402,8 +417,9 @@ void TestAbout::aboutCommand()
 {
     QFETCH(bool, byKey);
     m_main = std::make_unique<TMainForm>();
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_main->Show();
+    QWidget* window = QtNative(m_main.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY(m_main->AboutBt);
 
     // Should the About window fail to close, end the run rather than hang in
@@ -418,36 +434,37 @@ void TestAbout::aboutCommand()
         // The key reaches the window that has the focus; the desktop gives it
         // back to the main window when the About window closes, the offscreen
         // platform does not.
-        m_main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
         if (byKey)
-            QTest::keyClick(m_main.get(), Qt::Key_F1);
+            QTest::keyClick(window, Qt::Key_F1);
         else
-            QTest::mouseClick(m_main->AboutBt, Qt::LeftButton);
+            QTest::mouseClick(QtNative(m_main->AboutBt), Qt::LeftButton);
         QTRY_COMPARE(m_sightings.size(), round);
 
         const Sighting& seen = m_sightings.last();
-        QCOMPARE(seen.parent, m_main.get());
+        QCOMPARE(seen.owner, static_cast<TComponent*>(m_main.get()));
+        QCOMPARE(seen.parent, window);
         QCOMPARE(seen.ownerHolds, 1);
         QVERIFY(seen.activeModal);
         QCOMPARE(seen.name, ProductName);
         QCOMPARE(seen.info, QStringLiteral("version 1.0 (build 010002)\r\n\r\n") + LineA +
                                 QStringLiteral("\r\n") + LineB);
         // Gone once closed; the main window is the modal-free top again.
-        QTRY_VERIFY(seen.form.isNull());
+        QTRY_VERIFY(seen.window.isNull());
         QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
         QCOMPARE(aboutWindowsOf(m_main.get()), 0);
     }
     // The second showing was a window of its own: the first was already gone
     // when it was made.
     QCOMPARE(m_sightings.size(), 2);
-    QVERIFY(m_main->isVisible());
+    QVERIFY(window->isVisible());
 }
 
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     TestAbout test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

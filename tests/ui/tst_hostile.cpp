@@ -15,8 +15,10 @@
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
+#include "QtNative.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
+#include "UiTestSupport.h"
 #include "main.h"
 
 #include <QDir>
@@ -170,11 +172,14 @@ QString describe(const Snapshot& before, const Snapshot& after)
 // start message, or the first progress report once it has been shown.
 class MessageHook final : public QObject {
 public:
-    explicit MessageHook(TMainForm* form) : m_form(form) { form->installEventFilter(this); }
+    explicit MessageHook(TMainForm* form) : m_form(form), m_window(QtNative(form))
+    {
+        m_window->installEventFilter(this);
+    }
     ~MessageHook() override
     {
-        if (m_form)
-            m_form->removeEventFilter(this);
+        if (m_window)
+            m_window->removeEventFilter(this);
     }
     std::function<void()> beforeStart;
     std::function<void()> afterFirstPercentage;
@@ -183,15 +188,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != TMessageEvent::eventType())
+        if (event->type() != TQtFormMessage::eventType())
             return false;
-        const TMessage message = static_cast<TMessageEvent*>(event)->Message;
+        const TMessage message = static_cast<TQtFormMessage*>(event)->Message;
         if (message.Msg == WM_USER + 1 && beforeStart) {
             std::exchange(beforeStart, nullptr)();
         } else if (message.Msg == WM_USER + 2) {
             watched->event(event);
             if (++percentages == 1 && afterFirstPercentage
-                && m_form->MdLabel->Caption().startsWith(QStringLiteral("обработка: ")))
+                && QText(m_form->MdLabel->Caption()).startsWith(QStringLiteral("обработка: ")))
                 std::exchange(afterFirstPercentage, nullptr)();
             return true;
         }
@@ -199,7 +204,8 @@ protected:
     }
 
 private:
-    QPointer<TMainForm> m_form;
+    TMainForm* m_form;
+    QPointer<QWidget> m_window;  // goes with the form
 };
 
 // With no runtime folder named and none kept by the system for the user
@@ -277,28 +283,28 @@ void TestHostile::tookChange(const std::string& path)
 void TestHostile::initTestCase()
 {
     QVERIFY(world && world->isValid());
-    Application->Title = QStringLiteral("Talvane Team");
+    Application->Title = "Talvane Team";
     // The answer goes in as file-system bytes: one row's name is not UTF-8.
     TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> {
         ++m_dialogCalls;
         return std::exchange(m_answer, std::nullopt);
     });
-    TApplication::SetErrorBoxHook([this](const QString& caption, const QString& text) {
-        m_errorBoxes.append({caption, text});
+    TApplication::SetErrorBoxHook([this](const std::string& caption, const std::string& text) {
+        m_errorBoxes.append({QText(caption), QText(text)});
     });
 
     // One job through a window first, so that whatever Qt sets up once in the
     // suite's home (font caches and the like) is there before any comparison.
     TMainForm warmUp;
-    warmUp.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&warmUp));
+    warmUp.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&warmUp)));
     const std::string file = world->filePath(QStringLiteral("warm-up.bin")).toStdString();
     QVERIFY(writeFile(file, 70000, 1));
     m_answer = file;
-    QTest::mouseClick(warmUp.StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(warmUp.StartBt), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(warmUp.MdLabel->Tag == 1, 60000);
-    QCOMPARE(warmUp.MdLabel->Caption(), referenceMd5(file));
-    (void)warmUp.grab();
+    QCOMPARE(QText(warmUp.MdLabel->Caption()), referenceMd5(file));
+    (void)QtNative(&warmUp)->grab();
 
     // Nothing was written from before the application object existed to here,
     // the first window and its job included, but the test's own file.
@@ -327,8 +333,8 @@ void TestHostile::init()
     m_dialogCalls = 0;
     m_errorBoxes.clear();
     m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(m_form.get())));
 }
 
 void TestHostile::cleanup()
@@ -595,7 +601,7 @@ void TestHostile::hostileInputs()
     const int threadsBefore = UnnamedThreadCount();
 
     m_answer = chosen;
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QCOMPARE(m_dialogCalls, 1);
     QCOMPARE(m_form->FileDat()->FilePath + m_form->FileDat()->FileName, chosen);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 120000);
@@ -605,27 +611,27 @@ void TestHostile::hostileInputs()
         QFAIL("the start message never came");
 
     // Idle, as after any job that ran to its end.
-    QCOMPARE(m_form->StartBt->Caption(), IdleCaption);
+    QCOMPARE(QText(m_form->StartBt->Caption()), IdleCaption);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-    QCOMPARE(m_form->MdLabel->Hint(), CopyHint);
-    QCOMPARE(m_form->MdLabel->toolTip(), CopyHint);
-    QCOMPARE(m_form->MdLabel->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
+    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(m_errorBoxes.isEmpty());
 
     if (hashes) {
-        QCOMPARE(m_form->MdLabel->Caption(), expected);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), expected);
         QCOMPARE(QString::fromStdString(m_form->FileDat()->MD5Str), expected);
     } else {
         QVERIFY(m_form->FileDat()->MD5Str.empty());
-        QCOMPARE(m_form->MdLabel->Caption(), QString());
+        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     }
 
     // No worker left, nothing written anywhere, late reports change nothing.
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-    const QString shown = m_form->MdLabel->Caption();
+    const QString shown = QText(m_form->MdLabel->Caption());
     QTest::qWait(100);
-    QCOMPARE(m_form->MdLabel->Caption(), shown);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), shown);
     QCOMPARE(m_form->MdLabel->Tag, 1);
     const Snapshot after = snapshot(worldPath);
     QVERIFY2(after == m_expected, qPrintable(describe(m_expected, after)));
@@ -675,23 +681,23 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     MessageHook hook(m_form.get());
     const int threadsBefore = UnnamedThreadCount();
     m_answer = fs.Path("hung");
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     const std::string held = holdOpen ? "held-open hung" : "held-read hung";
     QVERIFY(WaitUntilSeen(fs, held));
 
     QElapsedTimer took;
     took.start();
     if (how == QLatin1String("stop")) {
-        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     } else if (how == QLatin1String("close")) {
-        QVERIFY(m_form->close());
+        QVERIFY(QtNative(m_form.get())->close());
     } else {
         m_form.reset();
     }
     QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
     if (how == QLatin1String("stop")) {
-        QCOMPARE(m_form->StartBt->Caption(), IdleCaption);
-        QCOMPARE(m_form->MdLabel->Caption(), QString());
+        QCOMPARE(QText(m_form->StartBt->Caption()), IdleCaption);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     }
     if (m_form) {
         QCOMPARE(m_form->MdLabel->Tag, 0);
@@ -699,7 +705,7 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
         QVERIFY(m_form->HashThread() == nullptr);
     }
     QCOMPARE(m_dialogCalls, 1);
-    const QString shownAtStop = m_form ? m_form->MdLabel->Caption() : QString();
+    const std::string shownAtStop = m_form ? m_form->MdLabel->Caption() : std::string();
     // The worker is still held; once its call returns it ends, with nothing
     // shown, and the thread layer frees it.
     QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
@@ -722,10 +728,10 @@ void TestHostile::programEndsWithAWorkerStuckInTheKernel()
     const QByteArray heldFile = qgetenv("QUORVEL_HOSTILE_HELD_FILE");
     if (!heldFile.isEmpty()) {
         m_answer = heldFile.toStdString();
-        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
         pollfd input {STDIN_FILENO, POLLIN, 0};
         QTRY_VERIFY_WITH_TIMEOUT(::poll(&input, 1, 0) == 1, 20000);
-        QVERIFY(m_form->close());
+        QVERIFY(QtNative(m_form.get())->close());
         QVERIFY(!m_form->Busy());
         return;  // main returns with the worker still blocked
     }
@@ -776,9 +782,9 @@ void TestHostile::nothingWrittenWithoutRuntimeFolderOrSessionBus()
         const std::string file = world->filePath(QStringLiteral("bare.bin")).toStdString();
         QVERIFY(writeFile(file, 70000, 14));
         m_answer = file;
-        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 60000);
-        QCOMPARE(m_form->MdLabel->Caption(), referenceMd5(file));
+        QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(file));
 
         // All but what the test itself made: the warm-up's file, this row's
         // folder, this file.
@@ -918,7 +924,7 @@ int main(int argc, char* argv[])
     beforeApplication = &before;
 
     TApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     TestHostile test;
     QTEST_SET_MAIN_SOURCE_PATH
     const int status = QTest::qExec(&test, argc, argv);

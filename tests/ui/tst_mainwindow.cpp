@@ -11,8 +11,10 @@
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
+#include "QtNative.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
+#include "UiTestSupport.h"
 #include "main.h"
 
 #include <QDesktopServices>
@@ -32,9 +34,9 @@ namespace {
 const QString Busy = QStringLiteral("Стоп");
 const QString Idle = QStringLiteral("Открыть");
 const QString CopyHint = QStringLiteral("двойной щелчёк - копировать в буфер");
-const QColor Navy(0, 0, 128);
-const QColor Purple(128, 0, 128);
-const QColor Blue(0, 0, 255);
+constexpr TColor Navy(0, 0, 128);
+constexpr TColor Purple(128, 0, 128);
+constexpr TColor Blue(0, 0, 255);
 
 QString referenceMd5(const QString& path)
 {
@@ -57,11 +59,14 @@ void doubleClick(QWidget* widget, QPoint at = QPoint())
 // Records the label's caption right after each progress message was handled.
 class ProgressSpy final : public QObject {
 public:
-    ProgressSpy(TMainForm* form) : m_form(form) { form->installEventFilter(this); }
+    ProgressSpy(TMainForm* form) : m_form(form), m_window(QtNative(form))
+    {
+        m_window->installEventFilter(this);
+    }
     ~ProgressSpy() override
     {
-        if (m_form)
-            m_form->removeEventFilter(this);
+        if (m_window)
+            m_window->removeEventFilter(this);
     }
     struct Report {
         int percent;
@@ -72,18 +77,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != TMessageEvent::eventType())
+        if (event->type() != TQtFormMessage::eventType())
             return false;
-        const TMessage message = static_cast<TMessageEvent*>(event)->Message;
+        const TMessage message = static_cast<TQtFormMessage*>(event)->Message;
         if (message.Msg != WM_USER + 2)
             return false;
         static_cast<QObject*>(watched)->event(event);
-        reports.append({static_cast<int>(message.WParam), m_form->MdLabel->Caption()});
+        reports.append({static_cast<int>(message.WParam), QText(m_form->MdLabel->Caption())});
         return true;
     }
 
 private:
-    QPointer<TMainForm> m_form;
+    TMainForm* m_form;
+    QPointer<QWidget> m_window;  // goes with the form
 };
 
 class UrlCatcher final : public QObject {
@@ -189,23 +195,23 @@ QString TestMainWindow::makeSparseFile(const QString& name, qint64 size)
 void TestMainWindow::runJob(const QString& path)
 {
     m_answers.append(path);
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
 }
 
 void TestMainWindow::startAndWaitForPercentage(const QString& path)
 {
     m_answers.append(path);
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Caption().startsWith(QStringLiteral("обработка: ")), 30000);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QText(m_form->MdLabel->Caption()).startsWith(QStringLiteral("обработка: ")), 30000);
     QVERIFY(m_form->Busy());
 }
 
 void TestMainWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    Application->Title = QStringLiteral("Talvane Team");
-    TOpenDialog::SetAnswerHook([this](QFileDialog& dialog) -> std::optional<QString> {
+    Application->Title = "Talvane Team";
+    SetOpenDialogAnswerHook([this](QFileDialog& dialog) -> std::optional<QString> {
         ++m_dialogCalls;
         m_offered.append(dialog.selectedFiles().value(0));
         m_nameFilters = dialog.nameFilters();
@@ -215,8 +221,8 @@ void TestMainWindow::initTestCase()
             return std::nullopt;
         return m_answers.takeFirst();
     });
-    TApplication::SetErrorBoxHook([this](const QString& caption, const QString& text) {
-        m_errorBoxes.append({caption, text});
+    TApplication::SetErrorBoxHook([this](const std::string& caption, const std::string& text) {
+        m_errorBoxes.append({QText(caption), QText(text)});
     });
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_urls, "open");
 }
@@ -224,7 +230,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::cleanupTestCase()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    TOpenDialog::SetAnswerHook(nullptr);
+    SetOpenDialogAnswerHook(nullptr);
     TApplication::SetErrorBoxHook(nullptr);
 }
 
@@ -235,10 +241,10 @@ void TestMainWindow::init()
     m_offered.clear();
     m_errorBoxes.clear();
     m_urls.opened.clear();
-    Clipboard().SetAsText(QStringLiteral("left from before"));
+    Clipboard().SetAsText("left from before");
     m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(m_form.get())));
 }
 
 void TestMainWindow::cleanup()
@@ -250,40 +256,50 @@ void TestMainWindow::cleanup()
 void TestMainWindow::layout()
 {
     TMainForm& f = *m_form;
-    QCOMPARE(f.windowTitle(), QStringLiteral("Quorvel"));
-    QCOMPARE(f.size(), QSize(374, 332));
-    QCOMPARE(f.minimumSize(), f.maximumSize());
-    QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(f.palette().color(QPalette::Window), QColor(217, 217, 234));
-    QCOMPARE(f.font().pixelSize(), 11);
-    QCOMPARE(f.font().family(), QStringLiteral("MS Sans Serif"));
+    QWidget* window = QtNative(&f);
+    QLabel* label = QtNative(f.MdLabel);
+    QToolButton* button = QtNative(f.StartBt);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
+    QCOMPARE(window->size(), QSize(374, 332));
+    QCOMPARE(window->minimumSize(), window->maximumSize());
+    QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window->palette().color(QPalette::Window), QColor(217, 217, 234));
+    QCOMPARE(window->font().pixelSize(), 11);
+    QCOMPARE(window->font().family(), QStringLiteral("MS Sans Serif"));
 
-    QCOMPARE(f.findChild<TLabel*>(QStringLiteral("MdLabel")), f.MdLabel);
-    QCOMPARE(f.findChild<TSpeedButton*>(QStringLiteral("StartBt")), f.StartBt);
-    QCOMPARE(f.findChild<TListView*>(QStringLiteral("ProdList")), f.ProdList);
-    QCOMPARE(f.findChild<QObject*>(QStringLiteral("OpenDialog")), static_cast<QObject*>(f.OpenDialog));
-    QCOMPARE(f.findChild<QObject*>(QStringLiteral("ImageList")), static_cast<QObject*>(f.ImageList));
-    QCOMPARE(f.findChild<TSpeedButton*>(QStringLiteral("AboutBt")), f.AboutBt);
+    // Each component carries its field's name, and the widgets their names too.
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("MdLabel")), label);
+    QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("StartBt")), button);
+    QCOMPARE(window->findChild<QTreeWidget*>(QStringLiteral("ProdList")), QtNative(f.ProdList));
+    QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("AboutBt")), QtNative(f.AboutBt));
+    QCOMPARE(f.FindComponent("MdLabel"), static_cast<TComponent*>(f.MdLabel));
+    QCOMPARE(f.FindComponent("StartBt"), static_cast<TComponent*>(f.StartBt));
+    QCOMPARE(f.FindComponent("ProdList"), static_cast<TComponent*>(f.ProdList));
+    QCOMPARE(f.FindComponent("OpenDialog"), static_cast<TComponent*>(f.OpenDialog));
+    QCOMPARE(f.FindComponent("ImageList"), static_cast<TComponent*>(f.ImageList));
+    QCOMPARE(f.FindComponent("AboutBt"), static_cast<TComponent*>(f.AboutBt));
 
-    QCOMPARE(f.MdLabel->geometry(), QRect(93, 15, 273, 20));
-    QCOMPARE(f.StartBt->geometry(), QRect(8, 10, 80, 25));
-    QCOMPARE(f.ProdList->geometry(), QRect(8, 44, 358, 280));
+    QCOMPARE(label->geometry(), QRect(93, 15, 273, 20));
+    QCOMPARE(button->geometry(), QRect(8, 10, 80, 25));
+    QCOMPARE(QtNative(f.ProdList)->geometry(), QRect(8, 44, 358, 280));
 
-    QCOMPARE(f.MdLabel->Caption(), QString());
+    QCOMPARE(f.MdLabel->Caption(), std::string());
     QCOMPARE(f.MdLabel->Tag, 0);
     QCOMPARE(f.MdLabel->FontColor(), Navy);
-    QCOMPARE(f.MdLabel->font().pixelSize(), 15);
-    QCOMPARE(f.MdLabel->font().family(), QStringLiteral("Arial"));
-    QVERIFY(f.MdLabel->alignment() & Qt::AlignHCenter);
-    QVERIFY(f.MdLabel->toolTip().isEmpty());
-    QVERIFY(!f.MdLabel->testAttribute(Qt::WA_SetCursor));
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+    QCOMPARE(label->font().pixelSize(), 15);
+    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QVERIFY(label->alignment() & Qt::AlignHCenter);
+    QVERIFY(label->toolTip().isEmpty());
+    QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
 
-    QCOMPARE(f.StartBt->Caption(), Idle);
-    QCOMPARE(f.StartBt->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!f.StartBt->icon().isNull());
-    QCOMPARE(f.MdLabel->focusPolicy(), Qt::NoFocus);
-    QVERIFY(f.ProdList->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(QText(f.StartBt->Caption()), Idle);
+    QCOMPARE(button->text(), Idle);
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!button->icon().isNull());
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    QVERIFY(QtNative(f.ProdList)->focusPolicy() & Qt::TabFocus);
     QVERIFY(!f.Busy());
 }
 
@@ -296,11 +312,11 @@ void TestMainWindow::wholeJob()
 
     ProgressSpy spy(m_form.get());
     m_answers.append(path);
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
 
     // Pending: the worker starts when the start message is handled.
-    QCOMPARE(m_form->StartBt->Caption(), Busy);
-    QCOMPARE(m_form->MdLabel->Caption(), QString());
+    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     QCOMPARE(m_form->MdLabel->Tag, 0);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
@@ -324,13 +340,13 @@ void TestMainWindow::wholeJob()
     }
 
     // The digest stays on show; the window is Idle with a copyable label.
-    QCOMPARE(m_form->MdLabel->Caption(), expected);
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), expected);
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-    QCOMPARE(m_form->MdLabel->Hint(), CopyHint);
-    QCOMPARE(m_form->MdLabel->toolTip(), CopyHint);
-    QCOMPARE(m_form->MdLabel->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
+    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(m_form->MdLabel->FontColor(), Navy);
     QCOMPARE(m_form->FileDat()->MD5Str, expected.toStdString());
     QCOMPARE(m_form->FileDat()->FileName, std::string("whole.bin"));
@@ -339,34 +355,34 @@ void TestMainWindow::wholeJob()
     // A report of this job handled after its digest went on show is late.
     QVERIFY(PostMessage(m_form->Handle(), WM_USER + 2, 99, 0));
     QTest::qWait(50);
-    QCOMPARE(m_form->MdLabel->Caption(), expected);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), expected);
 
     // Under the mouse and off it, before any copy: blue, then navy.
     const QPoint outside(5, 320);
-    QTest::mouseMove(m_form->MdLabel, m_form->MdLabel->rect().center());
+    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
     QTRY_COMPARE(m_form->MdLabel->FontColor(), Blue);
-    QTest::mouseMove(m_form.get(), outside);
+    QTest::mouseMove(QtNative(m_form.get()), outside);
     QTRY_COMPARE(m_form->MdLabel->FontColor(), Navy);
 
     // A double-click copies the digest and turns the label purple at once.
-    QCOMPARE(Clipboard().AsText(), QStringLiteral("left from before"));
-    QTest::mouseMove(m_form->MdLabel, m_form->MdLabel->rect().center());
+    QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
+    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
     QTRY_COMPARE(m_form->MdLabel->FontColor(), Blue);
-    doubleClick(m_form->MdLabel);
-    QCOMPARE(Clipboard().AsText(), expected);
+    doubleClick(QtNative(m_form->MdLabel));
+    QCOMPARE(QText(Clipboard().AsText()), expected);
     QCOMPARE(m_form->MdLabel->Tag, 2);
     QCOMPARE(m_form->MdLabel->FontColor(), Purple);
-    QTest::mouseMove(m_form.get(), outside);
+    QTest::mouseMove(QtNative(m_form.get()), outside);
     QTRY_COMPARE(m_form->MdLabel->FontColor(), Purple);
-    QTest::mouseMove(m_form->MdLabel, m_form->MdLabel->rect().center());
+    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
     QTRY_COMPARE(m_form->MdLabel->FontColor(), Blue);
-    QTest::mouseMove(m_form.get(), outside);
+    QTest::mouseMove(QtNative(m_form.get()), outside);
     QTRY_COMPARE(m_form->MdLabel->FontColor(), Purple);
 
     // Each further double-click copies again.
-    Clipboard().SetAsText(QStringLiteral("overwritten"));
-    doubleClick(m_form->MdLabel);
-    QCOMPARE(Clipboard().AsText(), expected);
+    Clipboard().SetAsText("overwritten");
+    doubleClick(QtNative(m_form->MdLabel));
+    QCOMPARE(QText(Clipboard().AsText()), expected);
     QCOMPARE(m_form->MdLabel->Tag, 2);
 
     // A new job brings the label back to state 0: navy, no hint, default cursor.
@@ -374,11 +390,11 @@ void TestMainWindow::wholeJob()
     startAndWaitForPercentage(big);
     QCOMPARE(m_form->MdLabel->Tag, 0);
     QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QVERIFY(m_form->MdLabel->toolTip().isEmpty());
-    QVERIFY(!m_form->MdLabel->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
     // Double-clicking a percentage copies nothing.
-    doubleClick(m_form->MdLabel);
-    QCOMPARE(Clipboard().AsText(), expected);
+    doubleClick(QtNative(m_form->MdLabel));
+    QCOMPARE(QText(Clipboard().AsText()), expected);
     QCOMPARE(m_form->MdLabel->Tag, 0);
 }
 
@@ -389,14 +405,14 @@ void TestMainWindow::stopMidJob()
     ProgressSpy spy(m_form.get());
     startAndWaitForPercentage(path);
 
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QCOMPARE(m_dialogCalls, 1);
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
-    QCOMPARE(m_form->MdLabel->Caption(), QString());
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     QCOMPARE(m_form->MdLabel->Tag, 0);
     QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QVERIFY(m_form->MdLabel->toolTip().isEmpty());
-    QVERIFY(!m_form->MdLabel->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QVERIFY(m_form->FileDat()->MD5Str.empty());
@@ -407,9 +423,9 @@ void TestMainWindow::stopMidJob()
     const auto reportsAtStop = spy.reports.size();
     QVERIFY(PostMessage(m_form->Handle(), WM_USER + 2, 42, 0));
     QTest::qWait(500);
-    QCOMPARE(m_form->MdLabel->Caption(), QString());
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
     QVERIFY(spy.reports.size() - reportsAtStop >= 1);
     QVERIFY(spy.reports.size() - reportsAtStop <= 2);
     for (auto i = reportsAtStop; i < spy.reports.size(); ++i)
@@ -418,7 +434,7 @@ void TestMainWindow::stopMidJob()
     // The window is ready for the next job.
     const QString small = makeFile(QStringLiteral("after-stop.bin"), 70000);
     runJob(small);
-    QCOMPARE(m_form->MdLabel->Caption(), referenceMd5(small));
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(small));
 }
 
 void TestMainWindow::closeWhileHashing_data()
@@ -438,9 +454,9 @@ void TestMainWindow::closeWhileHashing()
     if (how == QLatin1String("pending")) {
         // Closing does not stop what has not started; the window's end does.
         m_answers.append(path);
-        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
-        QCOMPARE(m_form->StartBt->Caption(), Busy);
-        QVERIFY(m_form->close());
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+        QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
+        QVERIFY(QtNative(m_form.get())->close());
         QCoreApplication::processEvents();
         m_form.reset();
         QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
@@ -452,13 +468,13 @@ void TestMainWindow::closeWhileHashing()
     if (how == QLatin1String("destroy")) {
         m_form.reset();
     } else {
-        QVERIFY(m_form->close());
-        QVERIFY(!m_form->isVisible());
+        QVERIFY(QtNative(m_form.get())->close());
+        QVERIFY(!m_form->Visible());
         QVERIFY(!m_form->Busy());
         QVERIFY(m_form->HashThread() == nullptr);
         // The stopped worker ran no end handler: the label did not turn copyable.
         QCOMPARE(m_form->MdLabel->Tag, 0);
-        QVERIFY(m_form->MdLabel->toolTip().isEmpty());
+        QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
     }
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(200);
@@ -481,32 +497,32 @@ void TestMainWindow::cancelChangesNothing()
         chosen = makeFile(QStringLiteral("cancel.bin"), 100000);
         runJob(chosen);
         if (before == 2)
-            doubleClick(m_form->MdLabel);
+            doubleClick(QtNative(m_form->MdLabel));
     }
-    const QString caption = m_form->MdLabel->Caption();
+    const QString caption = QText(m_form->MdLabel->Caption());
     const int tag = m_form->MdLabel->Tag;
-    const QColor colour = m_form->MdLabel->FontColor();
-    const QString tip = m_form->MdLabel->toolTip();
-    const bool cursorSet = m_form->MdLabel->testAttribute(Qt::WA_SetCursor);
+    const TColor colour = m_form->MdLabel->FontColor();
+    const QString tip = QtNative(m_form->MdLabel)->toolTip();
+    const bool cursorSet = QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor);
     const TFileDat* record = m_form->FileDat();
-    const QString clipboard = Clipboard().AsText();
+    const QString clipboard = QText(Clipboard().AsText());
 
     const int callsBefore = m_dialogCalls;
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);  // no answer queued: cancel
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);  // no answer queued: cancel
     QCOMPARE(m_dialogCalls, callsBefore + 1);
     // The name box offered the path chosen last.
     if (!chosen.isEmpty())
         QCOMPARE(m_offered.last(), chosen);
     QTest::qWait(100);
 
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
-    QCOMPARE(m_form->MdLabel->Caption(), caption);
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), caption);
     QCOMPARE(m_form->MdLabel->Tag, tag);
     QCOMPARE(m_form->MdLabel->FontColor(), colour);
-    QCOMPARE(m_form->MdLabel->toolTip(), tip);
-    QCOMPARE(m_form->MdLabel->testAttribute(Qt::WA_SetCursor), cursorSet);
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), tip);
+    QCOMPARE(QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor), cursorSet);
     QCOMPARE(m_form->FileDat(), record);
-    QCOMPARE(Clipboard().AsText(), clipboard);
+    QCOMPARE(QText(Clipboard().AsText()), clipboard);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
 }
@@ -515,18 +531,18 @@ void TestMainWindow::failedJob()
 {
     const QString missing = m_dir.filePath(QStringLiteral("no such file.bin"));
     runJob(missing);
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
-    QCOMPARE(m_form->MdLabel->Caption(), QString());
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     QCOMPARE(m_form->MdLabel->Tag, 1);
-    QCOMPARE(m_form->MdLabel->toolTip(), CopyHint);
-    QCOMPARE(m_form->MdLabel->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
+    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(m_form->FileDat()->MD5Str.empty());
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QVERIFY(m_errorBoxes.isEmpty());
 
-    doubleClick(m_form->MdLabel);
-    QCOMPARE(Clipboard().AsText(), QString());
+    doubleClick(QtNative(m_form->MdLabel));
+    QCOMPARE(QText(Clipboard().AsText()), QString());
     QCOMPARE(m_form->MdLabel->Tag, 2);
     QCOMPARE(m_form->MdLabel->FontColor(), Purple);
 }
@@ -536,21 +552,21 @@ void TestMainWindow::twoQuickClicks()
     const QString path = makeSparseFile(QStringLiteral("quick.bin"), qint64(1) << 30);
     const int threadsBefore = UnnamedThreadCount();
     m_answers.append(path);
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
-    QCOMPARE(m_form->StartBt->Caption(), Busy);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
     // The second click comes before the start message was handled: it handles
     // it first and then stops the job that it started.
-    QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QCOMPARE(m_dialogCalls, 1);
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
-    QCOMPARE(m_form->MdLabel->Caption(), QString());
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
     QCOMPARE(m_form->MdLabel->Tag, 0);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(300);
-    QCOMPARE(m_form->MdLabel->Caption(), QString());
-    QCOMPARE(m_form->StartBt->Caption(), Idle);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
     QCOMPARE(m_dialogCalls, 1);
 }
 
@@ -568,7 +584,7 @@ void TestMainWindow::newJobReplacesRecord()
     QCOMPARE(record->FileName, QFile::encodeName(QStringLiteral("файл №2.bin")).toStdString());
     QCOMPARE(record->FilePath, QFile::encodeName(m_dir.filePath(QStringLiteral("папка два")) + '/').toStdString());
     QCOMPARE(record->MD5Str, referenceMd5(second).toStdString());
-    QCOMPARE(m_form->MdLabel->Caption(), referenceMd5(second));
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(second));
     QVERIFY(referenceMd5(first) != referenceMd5(second));
     QCOMPARE(m_offered.last(), first);
 }
@@ -576,38 +592,45 @@ void TestMainWindow::newJobReplacesRecord()
 void TestMainWindow::links()
 {
     TListView* list = m_form->ProdList;
-    QCOMPARE(list->columnCount(), 1);
-    QVERIFY(!list->header()->isHidden());
-    QVERIFY(!list->header()->sectionsClickable());
-    QCOMPARE(list->headerItem()->text(0), QStringLiteral("Полезные ссылки"));
-    QCOMPARE(list->header()->sectionSize(0), 354);
-    QCOMPARE(list->toolTip(),
+    QTreeWidget* tree = QtNative(list);
+    QCOMPARE(tree->columnCount(), 1);
+    QVERIFY(!tree->header()->isHidden());
+    QVERIFY(!tree->header()->sectionsClickable());
+    QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Полезные ссылки"));
+    QCOMPARE(tree->header()->sectionSize(0), 354);
+    QCOMPARE(tree->toolTip(),
              QStringLiteral("Щёлкните дважды по выбранному пункту, чтобы открыть страницу в браузере"));
-    QCOMPARE(list->palette().color(QPalette::Base), QColor(231, 231, 241));
-    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(tree->palette().color(QPalette::Base), QColor(231, 231, 241));
+    QCOMPARE(tree->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(tree->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list->ItemIndex(), -1);
 
     QCOMPARE(m_form->ImageList->Count(), 15);
     QCOMPARE(list->Count(), 15);
+    QCOMPARE(tree->topLevelItemCount(), 15);
     QSet<QString> captions;
     QSet<QString> addresses;
     QList<QImage> pictures;
     for (int k = 0; k < list->Count(); ++k) {
         const TListItem* item = list->Item(k);
-        QVERIFY(!item->Caption().isEmpty());
-        QVERIFY(!(item->flags() & Qt::ItemIsEditable));
+        const QTreeWidgetItem* row = QtNative(item);
+        QCOMPARE(tree->topLevelItem(k), row);
+        QCOMPARE(item->Index(), k);
+        QVERIFY(!item->Caption().empty());
+        QCOMPARE(row->text(0), QText(item->Caption()));
+        QVERIFY(!(row->flags() & Qt::ItemIsEditable));
         QCOMPARE(item->ImageIndex(), k);
-        QCOMPARE(item->SubItems().size(), 1);
-        const QUrl url(item->SubItems().first(), QUrl::StrictMode);
+        QCOMPARE(item->SubItems().size(), std::size_t(1));
+        const QString address = QText(item->SubItems().front());
+        const QUrl url(address, QUrl::StrictMode);
         QVERIFY2(url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty(),
-                 qPrintable(item->SubItems().first()));
-        captions.insert(item->Caption());
-        addresses.insert(item->SubItems().first());
+                 qPrintable(address));
+        captions.insert(QText(item->Caption()));
+        addresses.insert(address);
 
         // Picture k of the image list, drawn (not blank) and 16 x 16.
-        const QImage shown = item->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage own = m_form->ImageList->Icon(k).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = row->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage own = QtIcon(m_form->ImageList, k).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(shown.size(), QSize(16, 16));
         QCOMPARE(shown, own);
         int opaque = 0;
@@ -636,17 +659,18 @@ void TestMainWindow::linkDoubleClick()
 {
     QFETCH(int, entry);
     TListView* list = m_form->ProdList;
+    QTreeWidget* tree = QtNative(list);
     TListItem* item = list->Item(entry);
-    list->scrollToItem(item);
-    const QPoint at = list->visualItemRect(item).center();
-    doubleClick(list->viewport(), at);
+    tree->scrollToItem(QtNative(item));
+    const QPoint at = tree->visualItemRect(QtNative(item)).center();
+    doubleClick(tree->viewport(), at);
     QCOMPARE(list->ItemIndex(), entry);
     QCOMPARE(m_urls.opened.size(), 1);
-    QCOMPARE(m_urls.opened.first(), QUrl::fromUserInput(item->SubItems().first()));
+    QCOMPARE(m_urls.opened.first(), QUrl::fromUserInput(QText(item->SubItems().front())));
 
     // With nothing selected a double-click opens nothing.
     m_urls.opened.clear();
-    list->clearSelection();
+    tree->clearSelection();
     QCOMPARE(list->ItemIndex(), -1);
     m_form->ProdListDblClick(list);
     QVERIFY(m_urls.opened.isEmpty());
@@ -656,25 +680,26 @@ void TestMainWindow::emptySpaceDeselects()
 {
     // Give the list room below its entries, then click an entry and that room.
     TListView* list = m_form->ProdList;
-    m_form->move(0, 0);
-    m_form->setFixedSize(374, 500);
-    list->setGeometry(8, 44, 358, 440);
+    QTreeWidget* tree = QtNative(list);
+    QtNative(m_form.get())->move(0, 0);
+    QtNative(m_form.get())->setFixedSize(374, 500);
+    list->SetBounds(8, 44, 358, 440);
     QTest::qWait(50);
-    const QPoint entry = list->visualItemRect(list->Item(3)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+    const QPoint entry = tree->visualItemRect(QtNative(list->Item(3))).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, entry);
     QCOMPARE(list->ItemIndex(), 3);
     QCOMPARE(list->ItemFocused(), list->Item(3));
     // Hovering an entry marks it hot but selects nothing else.
-    QTest::mouseMove(list->viewport(), list->visualItemRect(list->Item(5)).center());
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(list->Item(5))).center());
     QTRY_COMPARE(list->HotItem(), list->Item(5));
-    QCOMPARE(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(tree->viewport()->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(list->ItemIndex(), 3);
 
-    const QPoint empty(50, list->viewport()->height() - 10);
-    QVERIFY(list->itemAt(empty) == nullptr);
-    QTest::mouseMove(list->viewport(), empty);
+    const QPoint empty(50, tree->viewport()->height() - 10);
+    QVERIFY(tree->itemAt(empty) == nullptr);
+    QTest::mouseMove(tree->viewport(), empty);
     QTRY_VERIFY(list->HotItem() == nullptr);
-    doubleClick(list->viewport(), empty);
+    doubleClick(tree->viewport(), empty);
     QCOMPARE(list->ItemIndex(), -1);
     QVERIFY(list->ItemFocused() == nullptr);
     QVERIFY(m_urls.opened.isEmpty());
@@ -696,12 +721,12 @@ void TestMainWindow::errorBox()
     if (source == QLatin1String("button")) {
         const TControlEvent original = m_form->StartBt->OnClick;
         m_form->StartBt->OnClick = [](TObject*) { throw std::runtime_error("Нельзя открыть"); };
-        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
         m_form->StartBt->OnClick = original;
         expectedText = QStringLiteral("Нельзя открыть");
     } else if (source == QLatin1String("label")) {
         m_form->MdLabel->OnDblClick = [](TObject*) { throw std::runtime_error("clipboard busy"); };
-        doubleClick(m_form->MdLabel);
+        doubleClick(QtNative(m_form->MdLabel));
         expectedText = QStringLiteral("clipboard busy");
     } else if (source == QLatin1String("message")) {
         FailingForm failing;
@@ -721,14 +746,14 @@ void TestMainWindow::errorBox()
     // The program goes on: a job runs to its end through the real button.
     const QString path = makeFile(QStringLiteral("goes-on.bin"), 90000);
     runJob(path);
-    QCOMPARE(m_form->MdLabel->Caption(), referenceMd5(path));
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(path));
     QCOMPARE(m_errorBoxes.size(), 1);
 }
 
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     TestMainWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -8,7 +8,9 @@
 #include "Label.h"
 #include "ListView.h"
 #include "OpenDialog.h"
+#include "QtNative.h"
 #include "Thread.h"
+#include "UiTestSupport.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -68,16 +70,16 @@ private slots:
 
 void TestPlatformGui::initTestCase()
 {
-    Application->Title = QStringLiteral("Test title");
-    TApplication::SetErrorBoxHook([this](const QString& caption, const QString& text) {
-        m_errorBoxes.append({caption, text});
+    Application->Title = "Test title";
+    TApplication::SetErrorBoxHook([this](const std::string& caption, const std::string& text) {
+        m_errorBoxes.append({QText(caption), QText(text)});
     });
 }
 
 void TestPlatformGui::cleanupTestCase()
 {
     TApplication::SetErrorBoxHook(nullptr);
-    TOpenDialog::SetAnswerHook(nullptr);
+    SetOpenDialogAnswerHook(nullptr);
 }
 
 void TestPlatformGui::closeAction_data()
@@ -99,37 +101,40 @@ void TestPlatformGui::closeAction()
     QFETCH(bool, alive);
     QFETCH(bool, closeResult);
 
-    QPointer<TForm> form = new TForm;
+    auto* form = new TForm;
+    QPointer<QWidget> window = QtNative(form);  // goes with the form
     form->SetBorder(TFormBorderStyle::bsSingle, {});
     form->SetClientSize(200, 100);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
     int calls = 0;
     form->OnClose = [&](TObject* sender, TCloseAction& a) {
         ++calls;
-        QCOMPARE(sender, static_cast<TObject*>(form.data()));
+        QCOMPARE(sender, static_cast<TObject*>(form));
         QCOMPARE(a, TCloseAction::caHide);  // what closing does unless the handler says otherwise
         a = action;
     };
-    QCOMPARE(form->close(), closeResult);
+    QCOMPARE(window->close(), closeResult);
     QCOMPARE(calls, 1);
     QTest::qWait(20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(!form.isNull(), alive);
-    if (form) {
-        QCOMPARE(form->isVisible(), visible);
-        QCOMPARE(form->isMinimized(), action == TCloseAction::caMinimize);
+    QCOMPARE(!window.isNull(), alive);
+    if (window) {
+        QCOMPARE(window->isVisible(), visible);
+        QCOMPARE(form->Visible(), visible);
+        QCOMPARE(window->isMinimized(), action == TCloseAction::caMinimize);
         delete form;
+        QVERIFY(window.isNull());
     }
 }
 
 void TestPlatformGui::failingCloseHandlerKeepsWindow()
 {
     TForm form;
-    form.show();
+    form.Show();
     form.OnClose = [](TObject*, TCloseAction&) { throw std::runtime_error("cannot close now"); };
-    QVERIFY(!form.close());
-    QVERIFY(form.isVisible());
+    QVERIFY(!QtNative(&form)->close());
+    QVERIFY(form.Visible());
     QCOMPARE(m_errorBoxes.size(), 1);
     QCOMPARE(m_errorBoxes.first(), qMakePair(QStringLiteral("Test title"), QStringLiteral("cannot close now")));
 }
@@ -137,23 +142,27 @@ void TestPlatformGui::failingCloseHandlerKeepsWindow()
 void TestPlatformGui::showModal()
 {
     TForm owner;
-    owner.show();
-    QPointer<TForm> dialog = new TForm(&owner);
+    owner.Show();
+    auto* dialog = new TForm(&owner);
+    QPointer<QWidget> window = QtNative(dialog);  // goes with the form
+    QCOMPARE(owner.ComponentCount(), 1);
     dialog->OnClose = [](TObject*, TCloseAction& a) { a = TCloseAction::caFree; };
-    QTimer::singleShot(50, dialog, [&] {
-        QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-        dialog->close();
+    QTimer::singleShot(50, window, [&] {
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+        dialog->Close();
     });
     QCOMPARE(dialog->ShowModal(), mrCancel);
     // Freed once the loop handles the release that closing posted.
-    QVERIFY(!dialog.isNull());
-    QTRY_VERIFY(dialog.isNull());
+    QVERIFY(!window.isNull());
+    QCOMPARE(owner.ComponentCount(), 1);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(owner.ComponentCount(), 0);
 
     TForm second(&owner);
-    QTimer::singleShot(20, &second, [&] {
+    QTimer::singleShot(20, QtNative(&second), [&] {
         second.ModalResult = mrOk;
-        second.close();
+        second.Close();
     });
     QCOMPARE(second.ShowModal(), mrOk);
 }
@@ -182,17 +191,17 @@ void TestPlatformGui::postedMessages()
 
 void TestPlatformGui::openDialog_data()
 {
-    QTest::addColumn<QString>("filter");
+    QTest::addColumn<std::string>("filter");
     QTest::addColumn<QStringList>("nameFilters");
-    QTest::newRow("all files") << QStringLiteral("Все файлы (*.*)|*.*")
+    QTest::newRow("all files") << std::string("Все файлы (*.*)|*.*")
                                << QStringList{QStringLiteral("Все файлы (*.*) (*)")};
-    QTest::newRow("two entries") << QStringLiteral("Text|*.txt;*.md|Any|*.*")
+    QTest::newRow("two entries") << std::string("Text|*.txt;*.md|Any|*.*")
                                  << QStringList{QStringLiteral("Text (*.txt *.md)"), QStringLiteral("Any (*)")};
 }
 
 void TestPlatformGui::openDialog()
 {
-    QFETCH(QString, filter);
+    QFETCH(std::string, filter);
     QFETCH(QStringList, nameFilters);
     TForm owner;
     TOpenDialog dialog(&owner);
@@ -213,7 +222,7 @@ void TestPlatformGui::openDialog()
         QString offered;
     };
     QList<SetUp> seen;
-    TOpenDialog::SetAnswerHook([&](QFileDialog& d) -> std::optional<QString> {
+    SetOpenDialogAnswerHook([&](QFileDialog& d) -> std::optional<QString> {
         seen.append({d.nameFilters(), d.fileMode(), d.acceptMode(), d.testOption(QFileDialog::DontUseNativeDialog),
                      d.testOption(QFileDialog::HideNameFilterDetails), d.parentWidget(), d.selectedFiles().value(0)});
         const QString answer = answers.takeFirst();
@@ -236,9 +245,9 @@ void TestPlatformGui::openDialog()
         QCOMPARE(setUp.acceptMode, QFileDialog::AcceptOpen);
         QVERIFY(setUp.nonNative);
         QVERIFY(setUp.hiddenPatterns);
-        QCOMPARE(setUp.parent, &owner);
+        QCOMPARE(setUp.parent, QtNative(&owner));
     }
-    TOpenDialog::SetAnswerHook(nullptr);
+    SetOpenDialogAnswerHook(nullptr);
 }
 
 void TestPlatformGui::selectionReports()
@@ -246,27 +255,28 @@ void TestPlatformGui::selectionReports()
     TForm form;
     form.SetClientSize(300, 400);
     TListView list(&form);
-    list.setGeometry(0, 0, 300, 400);
+    list.SetBounds(0, 0, 300, 400);
     for (int i = 0; i < 8; ++i)
-        list.AddItem(QStringLiteral("entry %1").arg(i), i);
+        list.AddItem("entry " + std::to_string(i), i);
     QList<QPair<int, bool>> reports;
     list.OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
-        reports.append({list.indexOfTopLevelItem(item), selected});
+        reports.append({QtNative(&list)->indexOfTopLevelItem(QtNative(item)), selected});
         if (!selected)
             list.SetItemFocused(nullptr);  // as the main window's handler does
     };
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
+    QTreeWidget* tree = QtNative(&list);
 
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.Item(2)).center());
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.Item(5)).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(list.Item(2))).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(list.Item(5))).center());
     const QList<QPair<int, bool>> expected{{2, true}, {2, false}, {5, true}};
     QCOMPARE(reports, expected);
     QCOMPARE(list.ItemIndex(), 5);
     // The entry clicked last holds the focus although the handler cleared it.
     QCOMPARE(list.ItemFocused(), list.Item(5));
     // Hovering another entry selects nothing.
-    QTest::mouseMove(list.viewport(), list.visualItemRect(list.Item(6)).center());
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(list.Item(6))).center());
     QTRY_COMPARE(list.HotItem(), list.Item(6));
     QCOMPARE(list.ItemIndex(), 5);
     QCOMPARE(reports.size(), 3);
@@ -277,55 +287,58 @@ void TestPlatformGui::selectionDrawnOnlyWhileFocused()
     TForm form;
     form.SetClientSize(300, 200);
     TListView list(&form);
-    list.setGeometry(0, 0, 300, 160);
-    list.SetColor(QColor(231, 231, 241));
+    list.SetBounds(0, 0, 300, 160);
+    list.SetColor(TColor(231, 231, 241));
     for (int i = 0; i < 3; ++i)
-        list.AddItem(QStringLiteral("entry %1").arg(i), i);
-    QLineEdit other(&form);
+        list.AddItem("entry " + std::to_string(i), i);
+    QTreeWidget* tree = QtNative(&list);
+    QLineEdit other(QtNative(&form));
     other.setGeometry(0, 170, 300, 25);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Show();
+    QWidget* window = QtNative(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 
     list.SetItemIndex(1);
-    const QRect row = list.visualItemRect(list.Item(1));
+    const QRect row = tree->visualItemRect(QtNative(list.Item(1)));
     const QPoint probe(row.right() - 5, row.center().y());  // right of the text
-    const QColor highlight = list.palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
 
-    list.setFocus();
-    QTRY_VERIFY(list.hasFocus());
-    const QColor drawn = list.viewport()->grab().toImage().pixelColor(probe);
+    list.SetFocus();
+    QTRY_VERIFY(tree->hasFocus());
+    const QColor drawn = tree->viewport()->grab().toImage().pixelColor(probe);
     QVERIFY2(std::abs(drawn.red() - highlight.red()) + std::abs(drawn.green() - highlight.green())
                      + std::abs(drawn.blue() - highlight.blue()) < 12,
              qPrintable(drawn.name()));
 
     other.setFocus();
-    QTRY_VERIFY(!list.hasFocus());
+    QTRY_VERIFY(!tree->hasFocus());
     QCOMPARE(list.ItemIndex(), 1);  // still selected, only not drawn
-    QCOMPARE(list.viewport()->grab().toImage().pixelColor(probe), QColor(231, 231, 241));
+    QCOMPARE(tree->viewport()->grab().toImage().pixelColor(probe), QColor(231, 231, 241));
 }
 
 void TestPlatformGui::labelHint()
 {
-    QWidget window;
+    TForm window;
     auto* labelOwned = new TLabel(&window);
     TLabel& label = *labelOwned;
-    label.SetHint(QStringLiteral("подсказка"));
-    QVERIFY(label.toolTip().isEmpty());  // hints are off until asked for
+    QLabel* shown = QtNative(&label);
+    label.SetHint("подсказка");
+    QVERIFY(shown->toolTip().isEmpty());  // hints are off until asked for
     label.SetShowHint(true);
-    QCOMPARE(label.toolTip(), QStringLiteral("подсказка"));
-    label.SetHint(QString());
-    QVERIFY(label.toolTip().isEmpty());
-    label.SetHint(QStringLiteral("снова"));
+    QCOMPARE(shown->toolTip(), QStringLiteral("подсказка"));
+    label.SetHint("");
+    QVERIFY(shown->toolTip().isEmpty());
+    label.SetHint("снова");
     label.SetShowHint(false);
-    QVERIFY(label.toolTip().isEmpty());
-    QCOMPARE(label.Hint(), QStringLiteral("снова"));
+    QVERIFY(shown->toolTip().isEmpty());
+    QCOMPARE(label.Hint(), std::string("снова"));
 
     label.SetCursor(crHandPoint);
-    QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(shown->cursor().shape(), Qt::PointingHandCursor);
     label.SetCursor(crDefault);
-    QVERIFY(!label.testAttribute(Qt::WA_SetCursor));
+    QVERIFY(!shown->testAttribute(Qt::WA_SetCursor));
 }
 
 void TestPlatformGui::processMessagesServesWorkers()
@@ -346,7 +359,7 @@ void TestPlatformGui::processMessagesServesWorkers()
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     TestPlatformGui test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -15,8 +15,10 @@
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
+#include "QtNative.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
+#include "UiTestSupport.h"
 #include "main.h"
 
 #include <QDir>
@@ -65,13 +67,14 @@ public:
     void watch(TMainForm* form)
     {
         m_form = form;
+        m_window = form ? QtNative(form) : nullptr;
         m_last.reset();
     }
     void sample()
     {
-        if (!m_form)
+        if (!m_window)
             return;
-        const QString caption = m_form->MdLabel->Caption();
+        const QString caption = QText(m_form->MdLabel->Caption());
         if (m_last != caption) {
             captions.append(caption);
             m_last = caption;
@@ -87,7 +90,8 @@ protected:
     }
 
 private:
-    QPointer<TMainForm> m_form;
+    TMainForm* m_form = nullptr;
+    QPointer<QWidget> m_window;  // goes with the form
     std::optional<QString> m_last;
 };
 
@@ -143,14 +147,14 @@ private slots:
 void TestStress::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    Application->Title = QStringLiteral("Talvane Team");
+    Application->Title = "Talvane Team";
     // No dialog is built: that would cost more than the jobs themselves.
     TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> {
         ++m_dialogCalls;
         return std::exchange(m_answer, std::nullopt);
     });
-    TApplication::SetErrorBoxHook([this](const QString& caption, const QString& text) {
-        m_errorBoxes.append({caption, text});
+    TApplication::SetErrorBoxHook([this](const std::string& caption, const std::string& text) {
+        m_errorBoxes.append({QText(caption), QText(text)});
     });
 
     // Sizes around the block of 31,744 bytes, up to about 200 KB: none, a
@@ -181,8 +185,8 @@ void TestStress::cleanupTestCase()
 void TestStress::newWindow()
 {
     m_form = std::make_unique<TMainForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(m_form.get())));
 }
 
 void TestStress::stopAndClose()
@@ -231,9 +235,9 @@ void TestStress::stopAndClose()
 
         m_answer = QFile::encodeName(fixture.path).toStdString();
         const int callsBefore = m_dialogCalls;
-        QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
         CHECK(m_dialogCalls == callsBefore + 1);
-        CHECK(m_form->StartBt->Caption() == QStringLiteral("Стоп"));
+        CHECK(QText(m_form->StartBt->Caption()) == QStringLiteral("Стоп"));
 
         switch (ending) {
         case Ending::Stop:
@@ -249,7 +253,7 @@ void TestStress::stopAndClose()
         case Ending::StopAtDigest: {
             QElapsedTimer waited;
             waited.start();
-            while (m_form->MdLabel->Caption() != fixture.digest && m_form->MdLabel->Tag == 0
+            while (QText(m_form->MdLabel->Caption()) != fixture.digest && m_form->MdLabel->Tag == 0
                    && waited.elapsed() < 60000)
                 QCoreApplication::processEvents();
             CHECK(waited.elapsed() < 60000);
@@ -267,17 +271,17 @@ void TestStress::stopAndClose()
 
         // The digest on show while the window still works: the end of the job
         // has not been handled yet, the hand-over is under way.
-        const bool handingOver = m_form->MdLabel->Caption() == fixture.digest && m_form->Busy();
+        const bool handingOver = QText(m_form->MdLabel->Caption()) == fixture.digest && m_form->Busy();
         const bool endedBefore = m_form->MdLabel->Tag == 1;
 
         if (ending == Ending::Close || ending == Ending::Destroy) {
             if (ending == Ending::Close) {
-                CHECK(m_form->close());
-                CHECK(!m_form->isVisible());
+                CHECK(QtNative(m_form.get())->close());
+                CHECK(!m_form->Visible());
                 CHECK(!m_form->Busy());
                 CHECK(m_form->HashThread() == nullptr);
                 spy.sample();
-                const QString caption = m_form->MdLabel->Caption();
+                const QString caption = QText(m_form->MdLabel->Caption());
                 // Closing stops the job where it was; what the label holds is
                 // what it held, and never a wrong digest.
                 CHECK(caption.isEmpty() || caption.startsWith(Working) || caption == fixture.digest);
@@ -293,20 +297,20 @@ void TestStress::stopAndClose()
             newWindow();
             spy.watch(m_form.get());
         } else if (ending == Ending::Finish) {
-            CHECK(m_form->MdLabel->Caption() == fixture.digest);
+            CHECK(QText(m_form->MdLabel->Caption()) == fixture.digest);
             ++outcomes[QStringLiteral("finished")];
         } else {
             const int callsAtStop = m_dialogCalls;
-            QTest::mouseClick(m_form->StartBt, Qt::LeftButton);
-            CHECK(m_form->StartBt->Caption() == IdleCaption);
+            QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+            CHECK(QText(m_form->StartBt->Caption()) == IdleCaption);
             CHECK(!m_form->Busy());
             CHECK(m_form->HashThread() == nullptr);
             if (m_dialogCalls == callsAtStop) {
                 // Stopped: nothing to copy, whatever point the worker had reached.
-                CHECK(m_form->MdLabel->Caption().isEmpty());
+                CHECK(m_form->MdLabel->Caption().empty());
                 CHECK(m_form->MdLabel->Tag == 0);
-                CHECK(m_form->MdLabel->toolTip().isEmpty());
-                CHECK(!m_form->MdLabel->testAttribute(Qt::WA_SetCursor));
+                CHECK(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+                CHECK(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
                 ++outcomes[handingOver ? QStringLiteral("stopped with the digest on show")
                            : m_form->FileDat()->MD5Str.empty()
                                ? QStringLiteral("stopped before the digest")
@@ -315,7 +319,7 @@ void TestStress::stopAndClose()
                 // The job's end was handled first: the click opened the
                 // dialog (cancelled here) and the digest stays.
                 CHECK(m_dialogCalls == callsAtStop + 1);
-                CHECK(m_form->MdLabel->Caption() == fixture.digest);
+                CHECK(QText(m_form->MdLabel->Caption()) == fixture.digest);
                 ++outcomes[endedBefore   ? QStringLiteral("ended before the stop click")
                            : handingOver ? QStringLiteral("ended during the stop click, digest was on show")
                                          : QStringLiteral("ended during the stop click")];
@@ -323,9 +327,9 @@ void TestStress::stopAndClose()
         }
 
         if (m_form->MdLabel->Tag == 1) {
-            CHECK(m_form->MdLabel->Caption() == fixture.digest);
-            CHECK(m_form->MdLabel->Hint() == CopyHint);
-            CHECK(m_form->MdLabel->cursor().shape() == Qt::PointingHandCursor);
+            CHECK(QText(m_form->MdLabel->Caption()) == fixture.digest);
+            CHECK(QText(m_form->MdLabel->Hint()) == CopyHint);
+            CHECK(QtNative(m_form->MdLabel)->cursor().shape() == Qt::PointingHandCursor);
         }
         CHECK(UnnamedThreadCountAwaiting(threadsBefore) == threadsBefore);
 
@@ -348,7 +352,7 @@ void TestStress::stopAndClose()
 
     // Reports a stopped worker left queued are handled, and ignored, now.
     QTest::qWait(50);
-    QVERIFY(m_form->MdLabel->Caption().isEmpty() || isDigest(m_form->MdLabel->Caption()));
+    QVERIFY(m_form->MdLabel->Caption().empty() || isDigest(QText(m_form->MdLabel->Caption())));
     QVERIFY(!m_form->Busy());
 
     QStringList summary;
@@ -360,7 +364,7 @@ void TestStress::stopAndClose()
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
     TestStress test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

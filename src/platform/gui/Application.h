@@ -1,77 +1,73 @@
 #pragma once
 // The application object: one per program, reachable as Application. It owns
-// the forms made with CreateForm, runs the event loop until the main form
+// the forms made with CreateForm, runs the message loop until the main form
 // closes, and is the default error handler: an exception that a handler lets
 // escape is shown in an error box captioned with Title, and the program goes on.
 
-#include <QApplication>
-#include <QPointer>
-#include <QString>
+#include "Classes.h"
 
 #include <exception>
 #include <functional>
-#include <vector>
+#include <memory>
+#include <string>
 
 class TForm;
 
-class TApplication final : public QApplication {
+class TApplication final : public TComponent {
 public:
+    // The program's arguments, as main received them.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
-
-    // Readies the object for CreateForm: no forms yet, so the next one made
-    // becomes the main form.
+    // Readies the program's start: the platform's settings for a program of
+    // its own (as opposed to a test), and no forms yet, so that the next one
+    // made becomes the main form.
     void Initialize();
 
     // Whether the main form, not a hidden application window, stands for the
-    // program on the taskbar. X11 and Wayland desktops list top-level windows
-    // themselves, so this only records the choice.
+    // program on the taskbar.
     bool MainFormOnTaskbar = false;
     // Caption of the error boxes.
-    QString Title;
+    std::string Title;
 
     // Creates a form owned by the application; the first one becomes the main
     // form, whose closing ends Run.
     template <class T>
     void CreateForm(T*& reference)
     {
-        T* form = new T();
+        T* form = new T(this);
         adoptForm(form);
         reference = form;
     }
     TForm* MainForm() const;
 
-    // Shows the main form and runs the event loop until it closes.
+    // Shows the main form and runs the message loop until it closes.
     int Run();
     // Ends Run.
     void Terminate();
 
-    // Handles the events that are pending now, Synchronize requests of worker
-    // threads among them (their wake-ups are posted events), and returns.
+    // Handles the messages that are pending now, Synchronize requests of
+    // worker threads among them, and returns.
     void ProcessMessages();
 
     // Shows the error's text in an error box captioned with Title.
     void HandleException(const std::exception& error);
     void HandleException(std::exception_ptr error);
 
-    // Catches what escapes an event handler, as a last resort: the layer's
-    // controls already catch around the handlers they call, since Qt's widget
-    // code is not built to let exceptions pass through it.
-    bool notify(QObject* receiver, QEvent* event) override;
-
     // Test seam: when set, HandleException hands caption and text to it
     // instead of showing a modal box.
-    using TErrorBoxHook = std::function<void(const QString& caption, const QString& text)>;
+    using TErrorBoxHook = std::function<void(const std::string& caption, const std::string& text)>;
     static void SetErrorBoxHook(TErrorBoxHook hook);
 
 private:
     void adoptForm(TForm* form);
+    void showErrorBox(const std::string& caption, const std::string& text);
+    std::string programName() const;
 
-    std::vector<QPointer<TForm>> m_forms;
-    QPointer<TForm> m_mainForm;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    TForm* m_mainForm = nullptr;
 };
 
 extern TApplication* Application;

@@ -1,20 +1,31 @@
 #include "Controls.h"
 
+#include "Form.h"
+
 namespace {
 TScreen theScreen;
 }
 
 TScreen* const Screen = &theScreen;
 
-QCursor TScreen::Cursor(TCursor id) const
+TCursorHandle TScreen::Cursor(TCursor id) const
 {
     if (const auto it = m_cursors.find(id); it != m_cursors.end())
         return it->second;
-    // Until a window installs its own, the hand is the desktop theme's hand.
-    return id == crHandPoint ? QCursor(Qt::PointingHandCursor) : QCursor(Qt::ArrowCursor);
+    return LoadSystemCursor(id == crHandPoint ? TSystemCursor::scHand : TSystemCursor::scArrow);
 }
 
-void TScreen::SetCursor(TCursor id, const QCursor& cursor)
+void TScreen::SetCursor(TCursor id, TCursorHandle cursor)
 {
     m_cursors[id] = cursor;
+}
+
+TForm* GetParentForm(TControl* control)
+{
+    while (control) {
+        if (auto* form = dynamic_cast<TForm*>(control))
+            return form;
+        control = control->Parent();
+    }
+    return nullptr;
 }

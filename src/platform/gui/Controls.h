@@ -1,29 +1,145 @@
 #pragma once
-// What every control of the layer shares: the sender type of event handlers
-// and the screen's cursor table.
+// What the controls share: the visible control with its place, hint, cursor
+// and font; the events' types; the keys and mouse buttons; and the screen's
+// cursor table.
+//
+// Each class of the layer keeps its platform state in a struct Impl that the
+// platform's implementation defines, and the implementation reaches it
+// through the TNative friend that it defines too.
 
-#include <QCursor>
-#include <QObject>
+#include "Classes.h"
+#include "Graphics.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
 
-using TObject = QObject;
 using TControlEvent = std::function<void(TObject* Sender)>;
 
-// Cursor identifiers as the windows use them; the table maps them to cursors.
+enum class TMouseButton { mbLeft, mbRight, mbMiddle };
+
+// The keys and mouse buttons held down when a key or mouse event happened.
+enum TShiftStateFlag : unsigned {
+    ssShift = 1u << 0,
+    ssAlt = 1u << 1,
+    ssCtrl = 1u << 2,
+    ssLeft = 1u << 3,
+    ssRight = 1u << 4,
+    ssMiddle = 1u << 5,
+};
+using TShiftState = unsigned;
+
+// Sender, the button pressed, the shift state, and the place in the control's
+// own coordinates.
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+
+// Key codes, numbered as the virtual keys of the desktop the windows were
+// first drawn for. A handler that sets the key to 0 has used it up.
+using TKey = unsigned short;
+inline constexpr TKey vkNone = 0;
+inline constexpr TKey vkReturn = 0x0D;
+inline constexpr TKey vkEscape = 0x1B;
+inline constexpr TKey vkSpace = 0x20;
+inline constexpr TKey vkF1 = 0x70;
+// Letters and digits are their upper-case ASCII codes, 'A' and '0' onwards.
+using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)>;
+
+// Cursor identifiers as the windows use them; the screen's table maps them to
+// the desktop's cursors.
 using TCursor = int;
 inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crHandPoint = -21;
+
+// A cursor of the desktop as the table holds it; 0 is none.
+using TCursorHandle = std::uintptr_t;
+enum class TSystemCursor { scArrow, scHand };
+// The desktop's own cursor of that kind.
+TCursorHandle LoadSystemCursor(TSystemCursor cursor);
 
 class TScreen {
 public:
-    // The cursor installed for the identifier, or the layer's own default.
-    QCursor Cursor(TCursor id) const;
-    void SetCursor(TCursor id, const QCursor& cursor);
+    // The cursor installed for the identifier; until one is, the layer's own:
+    // the desktop's hand for crHandPoint, its arrow for the others.
+    TCursorHandle Cursor(TCursor id) const;
+    void SetCursor(TCursor id, TCursorHandle cursor);
 
 private:
-    std::map<TCursor, QCursor> m_cursors;
+    std::map<TCursor, TCursorHandle> m_cursors;
 };
 
 extern TScreen* const Screen;
+
+enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+class TWinControl;
+class TForm;
+
+// A visible part of a window, placed in its parent's client area. The parent
+// also owns it, so it goes with the parent.
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    TWinControl* Parent() const { return m_parent; }
+
+    void SetName(const std::string& name) override;
+
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int left);
+    void SetTop(int top);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    // The size the control would take to show all of its content.
+    void GetPreferredSize(int& width, int& height) const;
+
+    bool Visible() const;
+    void Show();
+    void Hide();
+    // Puts the control above its siblings.
+    void BringToFront();
+    // Gives the control the keyboard focus once its window is active.
+    void SetFocus();
+
+    // The hint shows when the mouse rests on the control, only while ShowHint
+    // is on and the hint is not empty.
+    void SetHint(const std::string& hint);
+    const std::string& Hint() const;
+    void SetShowHint(bool show);
+    bool ShowHint() const;
+
+    // The mouse cursor over the control, from the screen's table at the time
+    // it is set; crDefault gives the control's usual cursor.
+    void SetCursor(TCursor cursor);
+    TCursor Cursor() const;
+
+    // The font for the control's text; height in pixels. Until it is set, the
+    // control uses its parent's. An unknown family is replaced by the
+    // desktop's closest match.
+    void SetFont(const std::string& name, int height, bool bold = false);
+
+protected:
+    TControl(TComponent* owner, TWinControl* parent);
+    // Lets the native window go now; each class calls it first in its
+    // destructor, so that no native event reaches a half-destroyed object.
+    void DestroyHandle();
+
+private:
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    TWinControl* m_parent;
+};
+
+// A control that holds other controls.
+class TWinControl : public TControl {
+protected:
+    using TControl::TControl;
+};
+
+// The form that holds the control, or the control itself if it is a form.
+TForm* GetParentForm(TControl* control);

@@ -5,90 +5,67 @@
 
 #include "Controls.h"
 
-#include <QColor>
-#include <QIcon>
-#include <QWidget>
-
-#include <functional>
-
-enum class TMouseButton { mbLeft, mbRight, mbMiddle };
-
-// The keys and mouse buttons held down when a mouse event happened.
-enum TShiftStateFlag : unsigned {
-    ssShift = 1u << 0,
-    ssAlt = 1u << 1,
-    ssCtrl = 1u << 2,
-    ssLeft = 1u << 3,
-    ssRight = 1u << 4,
-    ssMiddle = 1u << 5,
-};
-using TShiftState = unsigned;
-
-// Sender, the button pressed, the shift state, and the place in the control's
-// own coordinates.
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+#include <memory>
+#include <string>
 
 enum class TPanelBevel { bvNone, bvLowered, bvRaised };
 
-class TPanel : public QWidget {
+class TPanel : public TWinControl {
 public:
-    explicit TPanel(QWidget* parent);
+    explicit TPanel(TWinControl* parent);
+    ~TPanel() override;
 
-    void SetColor(const QColor& color);
-    QColor Color() const { return m_color; }
+    void SetColor(TColor color);
+    TColor Color() const;
     // The one-pixel edge drawn just inside the panel's border.
     void SetBevelOuter(TPanelBevel bevel);
-    TPanelBevel BevelOuter() const { return m_bevelOuter; }
+    TPanelBevel BevelOuter() const;
 
     // Called for a press of the left, right or middle button on the panel
     // itself or on a child that lets the press through (labels, images).
     TMouseEvent OnMouseDown;
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    QColor m_color;
-    TPanelBevel m_bevelOuter = TPanelBevel::bvNone;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };
 enum class TBevelStyle { bsLowered, bsRaised };
 
 // Pure decoration: it takes no mouse input, so presses reach what lies below.
-class TBevel : public QWidget {
+// Its colours follow its parent's background.
+class TBevel : public TControl {
 public:
-    explicit TBevel(QWidget* parent);
+    explicit TBevel(TWinControl* parent);
+    ~TBevel() override;
 
     void SetShape(TBevelShape shape);
-    TBevelShape Shape() const { return m_shape; }
+    TBevelShape Shape() const;
     void SetStyle(TBevelStyle style);
-    TBevelStyle Style() const { return m_style; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    TBevelStyle Style() const;
 
 private:
-    TBevelShape m_shape = TBevelShape::bsBox;
-    TBevelStyle m_style = TBevelStyle::bsLowered;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 // A picture drawn centred in the control and scaled down to fit, keeping its
-// proportions. Vector pictures are drawn sharp at any screen scale.
-class TImage : public QWidget {
+// proportions; vector pictures are drawn sharp at any screen scale. Presses
+// pass through to what lies below.
+class TImage : public TControl {
 public:
-    explicit TImage(QWidget* parent);
+    explicit TImage(TWinControl* parent);
+    ~TImage() override;
 
-    // Takes the picture at a path or resource path, such as ":/about/icon.svg".
-    // Returns whether a picture was found there.
-    bool LoadPicture(const QString& path);
-    void SetPicture(const QIcon& picture);
-    QIcon Picture() const { return m_picture; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    // Takes a picture of the program's resources, named by its path there,
+    // such as "quorvel.svg". Returns whether a picture was found there.
+    bool LoadPicture(const std::string& resource);
 
 private:
-    QIcon m_picture;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

@@ -1,16 +1,16 @@
 #pragma once
 // A top-level window with a handle for posted messages, a creation event run
 // at the end of the window's construction, a close event that decides what
-// closing does, and a modal show.
+// closing does, key events, and a modal show. A form owned by another form is
+// that form's dialog: it stays in front of it, has no taskbar entry of its
+// own, and goes with it.
 
 #include "Controls.h"
 #include "Messages.h"
 
-#include <QColor>
-#include <QString>
-#include <QWidget>
-
-class QEventLoop;
+#include <functional>
+#include <memory>
+#include <string>
 
 enum class TCloseAction {
     caNone,      // the window stays open
@@ -32,36 +32,52 @@ struct TBorderIcons {
     bool Maximize = true;
 };
 
+// Where the window appears when it is first shown.
+enum class TPosition {
+    poDesigned,         // at Left and Top
+    poOwnerFormCenter,  // centred on the owner's window
+};
+
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
-class TForm : public QWidget {
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public TWinControl {
 public:
-    explicit TForm(QWidget* owner = nullptr);
+    explicit TForm(TComponent* owner = nullptr);
     ~TForm() override;
 
     // The handle that PostMessage uses to reach this window.
-    HWND Handle() const { return m_handle; }
+    HWND Handle() const;
 
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
-    QString Caption() const { return windowTitle(); }
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
     void SetBorder(TFormBorderStyle style, TBorderIcons icons);
-    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    TFormBorderStyle BorderStyle() const;
     // Size of the client area; fixed unless the border is sizeable.
     void SetClientSize(int width, int height);
-    void SetPosition(int left, int top) { move(left, top); }
-    void SetColor(const QColor& color);
-    // The window's font, which its controls take unless they set their own.
-    // An unknown family is replaced by the desktop's closest match.
-    void SetFont(const QString& family, int pixelHeight);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetPosition(TPosition position);
+    void SetColor(TColor color);
+    TColor Color() const;
+    // The window's icon: a picture of the program's resources, named by its
+    // path there, such as "quorvel.svg".
+    void SetIcon(const std::string& resource);
 
+    // Asks the window to close, as a close request from the desktop does.
+    void Close();
     // Shows the window modally and returns ModalResult once it has closed.
+    // The program's other windows take no input meanwhile.
     int ShowModal();
     int ModalResult = mrNone;
 
     TControlEvent OnCreate;
-    std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
+    TCloseEvent OnClose;
+    // Keys that reach the window itself: no control of it took them.
+    TKeyEvent OnKeyDown;
 
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its
@@ -70,11 +86,8 @@ protected:
     // Handles one message posted to Handle(); the default does nothing.
     virtual void WndProc(TMessage& message);
 
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
 private:
-    HWND m_handle = 0;
-    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
-    QEventLoop* m_modalLoop = nullptr;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

@@ -1,27 +1,26 @@
 #pragma once
-// A numbered set of same-sized pictures that lists and buttons refer to by index.
+// A numbered set of same-sized pictures that lists refer to by index.
 
-#include <QIcon>
-#include <QObject>
-#include <QSize>
+#include "Classes.h"
 
-#include <vector>
+#include <memory>
+#include <string>
 
-class TImageList : public QObject {
+class TImageList : public TComponent {
 public:
-    TImageList(int width, int height, QObject* owner);
+    TImageList(int width, int height, TComponent* owner);
+    ~TImageList() override;
 
-    // Adds a picture and returns its index.
-    int Add(const QIcon& icon);
-    // Adds the picture at a resource path, such as ":/images/open.svg".
-    int AddResource(const QString& path);
+    // Adds a picture of the program's resources, named by its path there,
+    // such as "links/l00.svg"; returns its index.
+    int AddResource(const std::string& resource);
 
-    int Count() const { return static_cast<int>(m_icons.size()); }
-    // The picture at the index; a null icon for an index out of range.
-    QIcon Icon(int index) const;
-    QSize Size() const { return m_size; }
+    int Count() const;
+    int Width() const;
+    int Height() const;
 
 private:
-    QSize m_size;
-    std::vector<QIcon> m_icons;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

@@ -1,47 +1,37 @@
 #pragma once
-// A text label with a tag, its own hint switch, a cursor from the screen's
-// cursor table, a font colour, and double-click and mouse enter/leave events.
+// A text label: transparent, a font colour of its own, double-click and mouse
+// enter/leave events, and presses that pass through to what lies below. Its
+// caption keeps CR LF pairs, and shows each as one line break.
 
 #include "Controls.h"
 
-#include <QColor>
-#include <QLabel>
+#include <memory>
+#include <string>
 
-class TLabel : public QLabel {
+enum class TTextLayout { tlTop, tlCenter, tlBottom };
+
+class TLabel : public TControl {
 public:
-    explicit TLabel(QWidget* parent);
+    explicit TLabel(TWinControl* parent);
+    ~TLabel() override;
 
-    int Tag = 0;
+    void SetCaption(const std::string& caption);
+    const std::string& Caption() const;
 
-    void SetCaption(const QString& caption) { setText(caption); }
-    QString Caption() const { return text(); }
+    // Horizontal and vertical place of the text in the label; left and top
+    // until set.
+    void SetAlignment(TAlignment alignment);
+    void SetLayout(TTextLayout layout);
 
-    // The hint appears as a tool tip only while ShowHint is on and it is not empty.
-    void SetHint(const QString& hint);
-    QString Hint() const { return m_hint; }
-    void SetShowHint(bool show);
-    bool ShowHint() const { return m_showHint; }
-
-    void SetCursor(TCursor cursor);
-    TCursor Cursor() const { return m_cursor; }
-
-    void SetFontColor(const QColor& color);
-    QColor FontColor() const;
-    void SetFont(const QString& family, int pixelHeight, const QColor& color);
+    void SetFontColor(TColor color);
+    TColor FontColor() const;
 
     TControlEvent OnDblClick;
     TControlEvent OnMouseEnter;
     TControlEvent OnMouseLeave;
 
-protected:
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
 private:
-    void updateToolTip();
-
-    QString m_hint;
-    bool m_showHint = false;
-    TCursor m_cursor = crDefault;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

@@ -6,40 +6,58 @@
 
 #include "Controls.h"
 
-#include <QPersistentModelIndex>
-#include <QStringList>
-#include <QTreeWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class TImageList;
 
-class TListItem : public QTreeWidgetItem {
+class TListItem {
 public:
-    TListItem(const QString& caption, int imageIndex, const QStringList& subItems);
+    ~TListItem();
+    TListItem(const TListItem&) = delete;
+    TListItem& operator=(const TListItem&) = delete;
 
-    QString Caption() const { return text(0); }
+    const std::string& Caption() const { return m_caption; }
     int ImageIndex() const { return m_imageIndex; }
     // Held with the entry; the list shows its first column only.
-    const QStringList& SubItems() const { return m_subItems; }
+    const std::vector<std::string>& SubItems() const { return m_subItems; }
+    // The entry's place in the list.
+    int Index() const { return m_index; }
 
 private:
+    friend class TListView;
+    friend struct TNative;
+    TListItem(std::string caption, int imageIndex, std::vector<std::string> subItems, int index);
+
+    std::string m_caption;
     int m_imageIndex;
-    QStringList m_subItems;
+    std::vector<std::string> m_subItems;
+    int m_index;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
-class TListView : public QTreeWidget {
+using TSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
+
+class TListView : public TControl {
 public:
-    explicit TListView(QWidget* parent);
+    explicit TListView(TWinControl* parent);
+    ~TListView() override;
 
-    void SetColumn(const QString& caption, int width);
-    void SetSmallImages(TImageList* images) { m_images = images; }
-    TImageList* SmallImages() const { return m_images; }
+    void SetColumn(const std::string& caption, int width);
+    // Pictures for the entries; set before the entries are added.
+    void SetSmallImages(TImageList* images);
+    TImageList* SmallImages() const;
 
-    TListItem* AddItem(const QString& caption, int imageIndex, const QStringList& subItems = {});
-    int Count() const { return topLevelItemCount(); }
+    TListItem* AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems = {});
+    int Count() const;
     TListItem* Item(int index) const;
 
     // Index of the first selected entry, or -1.
     int ItemIndex() const;
+    // Selects the entry and gives it the focus; -1 selects none.
     void SetItemIndex(int index);
     TListItem* Selected() const;
     // The entry that holds the focus (the focus frame), or none.
@@ -48,29 +66,14 @@ public:
     // The entry under the mouse, or none.
     TListItem* HotItem() const;
 
-    void SetHint(const QString& hint) { m_hint = hint; setToolTip(m_showHint ? m_hint : QString()); }
-    QString Hint() const { return m_hint; }
-    void SetShowHint(bool show) { m_showHint = show; setToolTip(m_showHint ? m_hint : QString()); }
-    void SetColor(const QColor& color);
+    void SetColor(TColor color);
 
     // Called for each entry that gains (Selected true) or loses its selection.
-    std::function<void(TObject* Sender, TListItem* Item, bool Selected)> OnSelectItem;
+    TSelectItemEvent OnSelectItem;
     TControlEvent OnDblClick;
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
 private:
-    void setHot(const QModelIndex& index);
-    void selectionChangedBy(const QItemSelection& selected, const QItemSelection& deselected);
-
-    TImageList* m_images = nullptr;
-    QPersistentModelIndex m_hot;
-    QString m_hint;
-    bool m_showHint = false;
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

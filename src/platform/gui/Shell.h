@@ -2,7 +2,7 @@
 // Opening a web address, an e-mail target or a file with the desktop's
 // default handler for it.
 
-#include <QString>
+#include <string>
 
 // Returns whether the desktop accepted the request.
-bool ShellOpen(const QString& target);
+bool ShellOpen(const std::string& target);

@@ -1,20 +1,35 @@
 #pragma once
 // A push button that never takes the keyboard focus, with a small picture
-// (glyph) beside its caption.
+// (glyph) beside its caption, or the glyph alone when it has no caption.
 
 #include "Controls.h"
 
-#include <QIcon>
-#include <QToolButton>
+#include <memory>
+#include <string>
 
-class TSpeedButton : public QToolButton {
+class TSpeedButton : public TControl {
 public:
-    explicit TSpeedButton(QWidget* parent);
+    explicit TSpeedButton(TWinControl* parent);
+    ~TSpeedButton() override;
 
-    void SetCaption(const QString& caption) { setText(caption); }
-    QString Caption() const { return text(); }
-    void SetGlyph(const QIcon& glyph);
-    void SetHint(const QString& hint) { setToolTip(hint); }
+    void SetCaption(const std::string& caption);
+    const std::string& Caption() const;
+    // A picture of the program's resources, named by its path there, such as
+    // "open.svg"; drawn 16 pixels square unless SetGlyphSize says otherwise.
+    void SetGlyph(const std::string& resource);
+    void SetGlyphSize(int side);
+    // A flat button shows its edge only under the mouse.
+    void SetFlat(bool flat);
+    // A key that clicks the button while its window is active, such as vkF1.
+    void SetShortCut(TKey key, TShiftState shift = 0);
+
+    // Does what a click does.
+    void Click();
 
     TControlEvent OnClick;
+
+private:
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };

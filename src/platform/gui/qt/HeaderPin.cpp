@@ -1,9 +1,13 @@
 #include "HeaderPin.h"
 
+#include "ListView.h"
+#include "QtBackend.h"
+#include "QtNative.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QPointer>
-#include <QTreeView>
+#include <QTreeWidget>
 
 namespace {
 
@@ -55,8 +59,10 @@ private:
 
 }  // namespace
 
-void PinToHeaderEnd(QWidget* control, QTreeView* list)
+void PinToHeaderEnd(TControl* control, TListView* list)
 {
-    if (control && list)
-        new HeaderPin(control, list);
+    QWidget* widget = QtNative(control);
+    QTreeWidget* tree = QtNative(list);
+    if (widget && tree)
+        new HeaderPin(widget, tree);
 }

@@ -1,0 +1,278 @@
+// TForm over a top-level QWidget: posted messages, closing and its actions,
+// keys, placing, and the modal show over a local event loop.
+
+#include "Form.h"
+
+#include "Application.h"
+#include "MessageForwarder.h"
+#include "QtBackend.h"
+#include "QtNative.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPointer>
+
+struct TForm::Impl {
+    class Window;
+    Window* window = nullptr;
+    HWND handle = 0;
+    TFormBorderStyle borderStyle = TFormBorderStyle::bsSizeable;
+    TPosition position = TPosition::poDesigned;
+    bool placed = false;
+    QEventLoop* modalLoop = nullptr;
+    TColor color;
+};
+
+// A member of the form's Impl, so that it reaches the form's message handler.
+class TForm::Impl::Window final : public QWidget, public QtBackLink {
+public:
+    Window(TForm* form, QWidget* owner)
+        : QWidget(owner, owner ? Qt::Dialog : Qt::Window), QtBackLink(form)
+    {
+    }
+
+    ~Window() override
+    {
+        // Closed with caFree: the form goes with its window.
+        if (TForm* f = form()) {
+            Control = nullptr;
+            TNative::control(f).widgetGoing = true;
+            delete f;
+        }
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != TQtFormMessage::eventType())
+            return QWidget::event(event);
+        if (TForm* f = form()) {
+            TMessage message = static_cast<TQtFormMessage*>(event)->Message;
+            CallHandler([&] { f->WndProc(message); });
+        }
+        return true;
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        TForm* f = form();
+        if (!f) {
+            event->accept();
+            return;
+        }
+        TCloseAction action = TCloseAction::caHide;
+        if (f->OnClose && !CallHandler([&] { f->OnClose(f, action); }))
+            action = TCloseAction::caNone;  // a failed close handler keeps the window open
+
+        switch (action) {
+        case TCloseAction::caNone:
+            event->ignore();
+            return;
+        case TCloseAction::caMinimize:
+            event->ignore();
+            showMinimized();
+            return;
+        case TCloseAction::caFree:
+            // Destroyed, and the form with it, when the loop handles the
+            // deletion that closing posts.
+            setAttribute(Qt::WA_DeleteOnClose);
+            break;
+        case TCloseAction::caHide:
+            break;
+        }
+        event->accept();
+        Impl& d = *f->m_impl;
+        if (d.modalLoop) {
+            if (f->ModalResult == mrNone)
+                f->ModalResult = mrCancel;
+            d.modalLoop->quit();
+        }
+        if (Application && Application->MainForm() == f)
+            Application->Terminate();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        TForm* f = form();
+        TKey key = KeyOf(event->key());
+        if (f && f->OnKeyDown && key != vkNone) {
+            const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
+            CallHandler([&] { f->OnKeyDown(f, key, shift); });
+            if (key == vkNone) {
+                event->accept();
+                return;
+            }
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void showEvent(QShowEvent* event) override
+    {
+        if (TForm* f = form()) {
+            Impl& d = *f->m_impl;
+            if (!d.placed && d.position == TPosition::poOwnerFormCenter && parentWidget()) {
+                const QRect owner = parentWidget()->window()->frameGeometry();
+                move(owner.center().x() - width() / 2, owner.center().y() - height() / 2);
+            }
+            d.placed = true;
+        }
+        QWidget::showEvent(event);
+    }
+
+private:
+    TForm* form() const { return static_cast<TForm*>(Control); }
+};
+
+TQtFormMessage::TQtFormMessage(const TMessage& message) : QEvent(eventType()), Message(message) {}
+
+void SendFormMessage(QWidget* window, const TMessage& message)
+{
+    TQtFormMessage event(message);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+QEvent::Type TQtFormMessage::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_unique<Impl>())
+{
+    const auto* ownerControl = dynamic_cast<const TControl*>(owner);
+    QWidget* ownerWindow = ownerControl ? TNative::widget(ownerControl)->window() : nullptr;
+    auto* window = new Impl::Window(this, ownerWindow);
+    m_impl->window = window;
+    m_impl->color = ColorOf(window->palette().color(QPalette::Window));
+    TNative::attach(this, window);
+    // The one place a form asks the core for its handle.
+    m_impl->handle = AllocateHWnd(new QtMessageForwarder(window));
+}
+
+TForm::~TForm()
+{
+    if (m_impl->modalLoop)
+        m_impl->modalLoop->quit();
+    DeallocateHWnd(m_impl->handle);
+    DestroyComponents();
+    DestroyHandle();
+}
+
+HWND TForm::Handle() const
+{
+    return m_impl->handle;
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    m_impl->window->setWindowTitle(QtText(caption));
+}
+
+std::string TForm::Caption() const
+{
+    return StdText(m_impl->window->windowTitle());
+}
+
+void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
+{
+    QWidget* window = m_impl->window;
+    m_impl->borderStyle = style;
+    // An owned window is its owner's dialog for the window manager.
+    const bool owned = window->parentWidget() != nullptr;
+    Qt::WindowFlags flags = style == TFormBorderStyle::bsDialog || owned ? Qt::Dialog : Qt::Window;
+    if (style == TFormBorderStyle::bsNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (icons.SystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (icons.Minimize && style != TFormBorderStyle::bsDialog)
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (icons.Maximize && style == TFormBorderStyle::bsSizeable)
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    window->setWindowFlags(flags);
+    if (style != TFormBorderStyle::bsSizeable)
+        window->setFixedSize(window->size());
+}
+
+TFormBorderStyle TForm::BorderStyle() const
+{
+    return m_impl->borderStyle;
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    if (m_impl->borderStyle == TFormBorderStyle::bsSizeable)
+        m_impl->window->resize(width, height);
+    else
+        m_impl->window->setFixedSize(width, height);
+}
+
+int TForm::ClientWidth() const
+{
+    return m_impl->window->width();
+}
+
+int TForm::ClientHeight() const
+{
+    return m_impl->window->height();
+}
+
+void TForm::SetPosition(TPosition position)
+{
+    m_impl->position = position;
+}
+
+void TForm::SetColor(TColor color)
+{
+    m_impl->color = color;
+    QPalette pal = m_impl->window->palette();
+    pal.setColor(QPalette::Window, QtColorOf(color));
+    m_impl->window->setPalette(pal);
+    m_impl->window->setAutoFillBackground(true);
+}
+
+TColor TForm::Color() const
+{
+    return m_impl->color;
+}
+
+void TForm::SetIcon(const std::string& resource)
+{
+    m_impl->window->setWindowIcon(QtResourceIcon(resource));
+}
+
+void TForm::Close()
+{
+    m_impl->window->close();
+}
+
+int TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    QPointer<QWidget> window = m_impl->window;
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    QEventLoop loop;
+    m_impl->modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    // A window freed meanwhile took the form with it.
+    if (!window)
+        return mrCancel;
+    m_impl->modalLoop = nullptr;
+    window->setWindowModality(Qt::NonModal);
+    return ModalResult;
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        CallHandler([this] { OnCreate(this); });
+}
+
+void TForm::WndProc(TMessage&) {}

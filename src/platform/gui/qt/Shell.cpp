@@ -1,0 +1,11 @@
+#include "Shell.h"
+
+#include "QtBackend.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool ShellOpen(const std::string& target)
+{
+    return QDesktopServices::openUrl(QUrl::fromUserInput(QtText(target)));
+}
