@@ -1,14 +1,10 @@
 #include "Thread.h"
 
-#include "Messages.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
+#include "MainThread.h"
+#include "NativeThread.h"
 
 #include <deque>
-#include <sys/resource.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,56 +24,13 @@ std::condition_variable queueChanged;
 std::deque<SyncRequest*> pendingRequests;
 std::uint64_t lastRequestId = 0;
 
-std::thread::id mainThreadId;
-QObject* waker = nullptr;  // guarded by queueMutex
-
 // Set by a thread's end request when the thread is to free itself; the serving
 // code joins and deletes it once the worker has been let go. Main thread only.
 TThread* threadToFree = nullptr;
 
-class SyncWakeEvent final : public QEvent {
-public:
-    explicit SyncWakeEvent(std::uint64_t requestId) : QEvent(eventType()), requestId(requestId) {}
-    static QEvent::Type eventType()
-    {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    const std::uint64_t requestId;
-};
-
-bool serveRequest(const std::uint64_t* onlyId);
-
-class SyncWaker final : public QObject {
-public:
-    using QObject::QObject;
-    ~SyncWaker() override
-    {
-        std::lock_guard lock(queueMutex);
-        waker = nullptr;
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != SyncWakeEvent::eventType())
-            return QObject::event(e);
-        // Each wake-up serves its own request, so a request is never run ahead
-        // of what was posted before it.
-        serveRequest(&static_cast<SyncWakeEvent*>(e)->requestId);
-        return true;
-    }
-};
-
-void createWaker()
-{
-    mainThreadId = std::this_thread::get_id();
-    std::lock_guard lock(queueMutex);
-    waker = new SyncWaker(QCoreApplication::instance());
-}
-Q_COREAPP_STARTUP_FUNCTION(createWaker)
-
 bool isMainThread()
 {
-    return std::this_thread::get_id() == mainThreadId;
+    return MainThread::IsCurrent();
 }
 
 // Runs one pending request: the one with the given id, or the oldest.
@@ -119,6 +72,13 @@ bool serveRequest(const std::uint64_t* onlyId)
 
 }  // namespace
 
+bool MainThread::ServeWakeUp(std::uint64_t requestId)
+{
+    // Each wake-up serves its own request, so a request is never run ahead of
+    // what was posted before it.
+    return serveRequest(&requestId);
+}
+
 TThread::~TThread()
 {
     if (m_thread.joinable()) {
@@ -147,7 +107,7 @@ int TThread::WaitFor()
     if (isMainThread()) {
         for (;;) {
             std::unique_lock lock(queueMutex);
-            queueChanged.wait(lock, [this] { return m_finished || !pendingRequests.empty(); });
+            MainThread::Wait(lock, queueChanged, [this] { return m_finished || !pendingRequests.empty(); }, m_thread);
             if (pendingRequests.empty())
                 break;
             lock.unlock();
@@ -173,12 +133,8 @@ void TThread::SetPriority(TThreadPriority priority)
 
 void TThread::applyPriority()
 {
-    if (m_tid == 0)
-        return;
-    // Linux gives each thread a nice value of its own. Raising it back to 0 may
-    // be refused to an unprivileged process; the thread then simply stays lower.
-    const int niceValue = m_priority == TThreadPriority::tpLower ? 1 : 0;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(m_tid), niceValue);
+    if (m_tid != 0)
+        NativeThread::ApplyPriority(m_tid, m_priority);
 }
 
 bool TThread::Finished() const
@@ -210,8 +166,7 @@ void TThread::Synchronize(const TThreadMethod& method)
         std::lock_guard lock(queueMutex);
         request.id = ++lastRequestId;
         pendingRequests.push_back(&request);
-        if (waker)
-            PostEventToMainThread(waker, new SyncWakeEvent(request.id));
+        MainThread::PostWakeUp(request.id);
     }
     queueChanged.notify_all();
     {
@@ -226,7 +181,7 @@ void TThread::run()
 {
     {
         std::lock_guard lock(m_priorityMutex);
-        m_tid = static_cast<int>(gettid());
+        m_tid = NativeThread::CurrentId();
         applyPriority();
     }
     std::exception_ptr fatal;

@@ -12,6 +12,7 @@
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
+#include "qt/MessageEvent.h"
 #include "SpeedButton.h"
 #include "main.h"
 
@@ -139,11 +140,14 @@ QString describe(const Snapshot& before, const Snapshot& after)
 // start message, or the first progress report once it has been shown.
 class MessageHook final : public QObject {
 public:
-    explicit MessageHook(TMainForm* form) : m_form(form) { form->installEventFilter(this); }
+    explicit MessageHook(TMainForm* form) : m_form(form), m_receiver(MessageReceiver(form->Handle()))
+    {
+        m_receiver->installEventFilter(this);  // the object that carries the form's messages
+    }
     ~MessageHook() override
     {
-        if (m_form)
-            m_form->removeEventFilter(this);
+        if (m_receiver)
+            m_receiver->removeEventFilter(this);
     }
     std::function<void()> beforeStart;
     std::function<void()> afterFirstPercentage;
@@ -169,6 +173,7 @@ protected:
 
 private:
     QPointer<TMainForm> m_form;
+    QPointer<QObject> m_receiver;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
+#include "qt/MessageEvent.h"
 #include "SpeedButton.h"
 #include "main.h"
 
@@ -57,11 +58,14 @@ void doubleClick(QWidget* widget, QPoint at = QPoint())
 // Records the label's caption right after each progress message was handled.
 class ProgressSpy final : public QObject {
 public:
-    ProgressSpy(TMainForm* form) : m_form(form) { form->installEventFilter(this); }
+    ProgressSpy(TMainForm* form) : m_form(form), m_receiver(MessageReceiver(form->Handle()))
+    {
+        m_receiver->installEventFilter(this);  // the object that carries the form's messages
+    }
     ~ProgressSpy() override
     {
-        if (m_form)
-            m_form->removeEventFilter(this);
+        if (m_receiver)
+            m_receiver->removeEventFilter(this);
     }
     struct Report {
         int percent;
@@ -84,6 +88,7 @@ protected:
 
 private:
     QPointer<TMainForm> m_form;
+    QPointer<QObject> m_receiver;
 };
 
 class UrlCatcher final : public QObject {

@@ -10,7 +10,7 @@
 
 TForm::TForm(QWidget* owner) : QWidget(owner, Qt::Window)
 {
-    m_handle = AllocateHWnd(this);
+    m_handle = AllocateHWnd([this](TMessage& message) { CallHandler([&] { WndProc(message); }); });
 }
 
 TForm::~TForm()
@@ -87,11 +87,6 @@ void TForm::WndProc(TMessage&) {}
 
 bool TForm::event(QEvent* event)
 {
-    if (event->type() == TMessageEvent::eventType()) {
-        TMessage message = static_cast<TMessageEvent*>(event)->Message;
-        CallHandler([&] { WndProc(message); });
-        return true;
-    }
     return QWidget::event(event);
 }
 
