@@ -20,6 +20,9 @@
 
 #ifdef _WIN32
 #include "TestWin32.h"
+
+#include <shellapi.h>
+#include <winioctl.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

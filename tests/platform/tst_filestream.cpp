@@ -78,10 +78,16 @@ std::string directory(const TempDir&, const std::string& path)
 #ifdef _WIN32
 
 // A file made in another script, to show that the name reaches the system
-// whole: the bytes are UTF-8, the system's call takes UTF-16.
-std::string named(const TempDir& dir, const std::string& name)
+// whole: the bytes are UTF-8, the system's call takes UTF-16. The folder's
+// listing must show the name as the UTF-16 literal has it.
+std::string named(const TempDir& dir, const std::string& name, const wchar_t* wide)
 {
-    return WriteFile(dir.FilePath(name), "abc");
+    const std::string path = WriteFile(dir.FilePath(name), "abc");
+    bool listed = false;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(dir.Path())))
+        listed = listed || entry.path().filename().wstring() == wide;
+    EXPECT_TRUE(listed) << "no file named as the literal says";
+    return path;
 }
 
 const Kind kinds[] = {
@@ -99,11 +105,17 @@ const Kind kinds[] = {
          return name;
      }},
     {"CyrillicName", true,
-     [](const TempDir& dir, const std::string&) { return named(dir, "Контрольная сумма.txt"); }},
-    {"GreekName", true, [](const TempDir& dir, const std::string&) { return named(dir, "αρχείο.bin"); }},
-    {"ChineseName", true, [](const TempDir& dir, const std::string&) { return named(dir, "文件.dat"); }},
+     [](const TempDir& dir, const std::string&) {
+         return named(dir, "Контрольная сумма.txt", L"Контрольная сумма.txt");
+     }},
+    {"GreekName", true,
+     [](const TempDir& dir, const std::string&) { return named(dir, "αρχείο.bin", L"αρχείο.bin"); }},
+    {"ChineseName", true,
+     [](const TempDir& dir, const std::string&) { return named(dir, "文件.dat", L"文件.dat"); }},
     {"NameBeyondTheBasicPlane", true,
-     [](const TempDir& dir, const std::string&) { return named(dir, "\xF0\x9F\x93\x84 file.txt"); }},
+     [](const TempDir& dir, const std::string&) {
+         return named(dir, "\xF0\x9F\x93\x84 file.txt", L"\U0001F4C4 file.txt");
+     }},
     {"NameNotUtf8", false,
      [](const TempDir& dir, const std::string&) { return dir.FilePath("\xCF\xF0\xE8.txt"); }},
 };
