@@ -20,9 +20,10 @@ bool IsCurrent();
 // with the request queue's lock held; safe from any thread.
 void PostWakeUp(std::uint64_t requestId);
 
-// Blocks the main thread until ready() holds, re-checking it whenever changed
-// is notified or the thread ends. Runs no event loop and dispatches no posted
-// message. Called and returns with lock held; ready() is checked under it.
+// Blocks the main thread until ready() holds, re-checking it at least
+// whenever a request is queued (PostWakeUp) and when the thread ends; changed
+// is notified at both. Runs no event loop and dispatches no posted message.
+// Called and returns with lock held; ready() is checked under it.
 void Wait(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
           const std::function<bool()>& ready, std::thread& thread);
 

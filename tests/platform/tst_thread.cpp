@@ -137,12 +137,13 @@ INSTANTIATE_TEST_SUITE_P(Thread, EndHandler, ::testing::Values(false, true),
 
 TEST(Thread, SelfFreeingThreadIsDeletedAfterItsEndAndLeavesNoThread)
 {
-    const int threadsBefore = UnnamedThreadCount();
-    ASSERT_GT(threadsBefore, 0);
+    // Counted from inside the thread: by then any helper thread of the
+    // runtime (the thread sanitizer's, for one) exists and stays.
+    std::atomic<int> threadsWhileRunning{0};
     std::atomic<int> destroyed{0};
     bool handlerRan = false;
     int destroyedInHandler = -1;
-    auto* thread = new FnThread([](FnThread&) {}, &destroyed);
+    auto* thread = new FnThread([&](FnThread&) { threadsWhileRunning = UnnamedThreadCount(); }, &destroyed);
     thread->FreeOnTerminate = true;
     thread->OnTerminate = [&](TThread*) {
         destroyedInHandler = destroyed.load();  // freed after its end handler, not before
@@ -152,7 +153,9 @@ TEST(Thread, SelfFreeingThreadIsDeletedAfterItsEndAndLeavesNoThread)
     ASSERT_TRUE(WaitUntil([&] { return destroyed.load() == 1; }));
     EXPECT_TRUE(handlerRan);
     EXPECT_EQ(destroyedInHandler, 0);
-    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+    ASSERT_GT(threadsWhileRunning.load(), 1);
+    const int threadsAfter = threadsWhileRunning.load() - 1;
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsAfter), threadsAfter);
 }
 
 TEST(Thread, TerminateBeforeResumeSkipsExecute)
