@@ -16,8 +16,10 @@ bash scripts/deps.sh --windows
 
 build=build/windows
 start=$SECONDS
+# Release: debug information would only slow the static linking (nearly three
+# times the build time), and no debugger runs under Wine here.
 cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
 # The compiler's lines go to a log, so that the Linux suites' summary before
 # this stays in view; the log is shown when the build fails or warns.
 if ! cmake --build "$build" --parallel "$(nproc)" >"$build/build.log" 2>&1; then
