@@ -8,10 +8,17 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   libssl-dev googletest
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine)
-  packages+=(fuse3 libfuse3-dev)  # the test file system that lies about sizes and holds reads
-fi
+# The Windows build: the 64-bit MinGW-w64 cross compiler (POSIX thread model,
+# for std::thread) and Wine to run what it builds. No recommended packages:
+# they would bring the 32-bit Wine and hundreds of others.
+windows=(g++-mingw-w64-x86-64-posix wine wine64)
+case "${1:-}" in
+  --test)
+    packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine "${windows[@]}")
+    packages+=(fuse3 libfuse3-dev)  # the test file system that lies about sizes and holds reads
+    ;;
+  --windows) packages+=("${windows[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

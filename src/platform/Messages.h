@@ -1,15 +1,17 @@
 #pragma once
-// Posted window messages: a worker thread hands a small message to a window
+// Posted window messages: a worker thread hands a small message to a receiver
 // that lives on the main thread, without waiting for it to be handled.
 // A handle stands for a receiver until it is released; posting to a released
 // or unknown handle fails quietly, as posting to a destroyed window does.
 
-#include <QEvent>
 #include <cstdint>
+#include <functional>
 
-class QObject;
-
-using HWND = std::uintptr_t;  // 0 is no window
+// The handle type is Windows' own (a pointer to an incomplete struct), so that
+// the Win32 backend passes real window handles through it unchanged. 0 (or
+// nullptr) is no window.
+struct HWND__;
+using HWND = HWND__*;
 using UINT = unsigned int;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -22,25 +24,19 @@ struct TMessage {
     LPARAM LParam = 0;
 };
 
-// The Qt event that carries one posted message to its receiver.
-class TMessageEvent final : public QEvent {
-public:
-    explicit TMessageEvent(const TMessage& message);
-    static QEvent::Type eventType();
-    const TMessage Message;
-};
+// What a receiver does with each message that reaches it.
+using TWndMethod = std::function<void(TMessage&)>;
 
-// Gives the receiver a handle; call on the receiver's thread.
-HWND AllocateHWnd(QObject* receiver);
-// Releases the handle; messages still queued for the receiver are dropped.
+// Gives the method a handle of its own: the messages posted to the handle are
+// handed to the method, one at a time and in the order they were posted, on
+// the thread that called AllocateHWnd (the main thread), when that thread
+// handles its queue. Message numbers below WM_USER belong to the system and
+// may not reach the method.
+HWND AllocateHWnd(TWndMethod method);
+// Releases the handle on the thread that allocated it; messages still queued
+// for it are dropped. The method may release its own handle.
 void DeallocateHWnd(HWND handle);
 
 // Queues the message for the handle's receiver and returns at once; safe from
-// any thread. Returns false when the handle is unknown.
+// any thread. Returns false when the handle is 0, unknown or released.
 bool PostMessage(HWND handle, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// Queues a Qt event for a receiver that lives on the main thread; safe from
-// any thread, and what every event that crosses threads goes through. It is
-// QCoreApplication::postEvent, except that ThreadSanitizer builds also tell
-// the sanitizer about the hand-over (see Messages.cpp).
-void PostEventToMainThread(QObject* receiver, QEvent* event);

@@ -4,7 +4,7 @@ namespace {
 
 std::string::size_type nameStart(const std::string& fileName)
 {
-    const auto pos = fileName.find_last_of(PathDelim);
+    const auto pos = fileName.find_last_of(FolderEnds);
     return pos == std::string::npos ? 0 : pos + 1;
 }
 

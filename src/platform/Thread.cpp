@@ -1,18 +1,14 @@
 #include "Thread.h"
 
-#include "Messages.h"
+#include "MainThread.h"
+#include "NativeThread.h"
 #include "ThreadInterrupt.h"
-
-#include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
 
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <utility>
 #include <vector>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,9 +30,6 @@ std::condition_variable queueChanged;
 std::deque<SyncRequest*> pendingRequests;
 std::uint64_t lastRequestId = 0;
 
-std::thread::id mainThreadId;
-QObject* waker = nullptr;  // guarded by queueMutex
-
 // Set by a thread's end request when the thread is to free itself; the serving
 // code joins and deletes it once the worker has been let go. Main thread only.
 TThread* threadToFree = nullptr;
@@ -47,52 +40,12 @@ std::vector<TThread*> abandonedThreads;
 // The TThread whose Execute runs on this thread, if any.
 thread_local TThread* currentThread = nullptr;
 
-class SyncWakeEvent final : public QEvent {
-public:
-    explicit SyncWakeEvent(std::uint64_t requestId) : QEvent(eventType()), requestId(requestId) {}
-    static QEvent::Type eventType()
-    {
-        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-        return type;
-    }
-    const std::uint64_t requestId;
-};
-
 bool serveRequest(const std::uint64_t* onlyId);
 void freeEndedAbandoned();
 
-class SyncWaker final : public QObject {
-public:
-    using QObject::QObject;
-    ~SyncWaker() override
-    {
-        std::lock_guard lock(queueMutex);
-        waker = nullptr;
-    }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != SyncWakeEvent::eventType())
-            return QObject::event(e);
-        // Each wake-up serves its own request, so a request is never run ahead
-        // of what was posted before it. An abandoned thread's end posts one
-        // with no request, to be freed.
-        serveRequest(&static_cast<SyncWakeEvent*>(e)->requestId);
-        freeEndedAbandoned();
-        return true;
-    }
-};
-
-void createWaker()
-{
-    mainThreadId = std::this_thread::get_id();
-    std::lock_guard lock(queueMutex);
-    waker = new SyncWaker(QCoreApplication::instance());
-}
-Q_COREAPP_STARTUP_FUNCTION(createWaker)
-
 bool isMainThread()
 {
-    return std::this_thread::get_id() == mainThreadId;
+    return MainThread::IsCurrent();
 }
 
 // Runs one pending request: the one with the given id, or the oldest.
@@ -130,14 +83,6 @@ bool serveRequest(const std::uint64_t* onlyId)
         delete toFree;
     }
     return true;
-}
-
-// Wakes the main thread to serve the request with this id (0: none, only to
-// free the abandoned threads that have ended). Called with queueMutex held.
-void wakeMainThread(std::uint64_t requestId)
-{
-    if (waker)
-        PostEventToMainThread(waker, new SyncWakeEvent(requestId));
 }
 
 }  // namespace
@@ -190,6 +135,16 @@ void freeEndedAbandoned()
 }
 }  // namespace
 
+bool MainThread::ServeWakeUp(std::uint64_t requestId)
+{
+    // Each wake-up serves its own request, so a request is never run ahead of
+    // what was posted before it. An abandoned thread's end posts one with no
+    // request (0), to be freed.
+    const bool ran = serveRequest(&requestId);
+    freeEndedAbandoned();
+    return ran;
+}
+
 TThread::~TThread()
 {
     if (m_thread.joinable()) {
@@ -218,7 +173,7 @@ int TThread::WaitFor()
     if (isMainThread()) {
         for (;;) {
             std::unique_lock lock(queueMutex);
-            queueChanged.wait(lock, [this] { return m_finished || !pendingRequests.empty(); });
+            MainThread::Wait(lock, queueChanged, [this] { return m_finished || !pendingRequests.empty(); }, m_thread);
             if (pendingRequests.empty())
                 break;
             lock.unlock();
@@ -276,12 +231,8 @@ void TThread::SetPriority(TThreadPriority priority)
 
 void TThread::applyPriority()
 {
-    if (m_tid == 0)
-        return;
-    // Linux gives each thread a nice value of its own. Raising it back to 0 may
-    // be refused to an unprivileged process; the thread then simply stays lower.
-    const int niceValue = m_priority == TThreadPriority::tpLower ? 1 : 0;
-    setpriority(PRIO_PROCESS, static_cast<id_t>(m_tid), niceValue);
+    if (m_tid != 0)
+        NativeThread::ApplyPriority(m_tid, m_priority);
 }
 
 bool TThread::Finished() const
@@ -323,7 +274,7 @@ void TThread::Synchronize(const TThreadMethod& method)
             return;
         request.id = ++lastRequestId;
         pendingRequests.push_back(&request);
-        wakeMainThread(request.id);
+        MainThread::PostWakeUp(request.id);
     }
     queueChanged.notify_all();
     {
@@ -340,7 +291,7 @@ void TThread::run()
 {
     {
         std::lock_guard lock(m_priorityMutex);
-        m_tid = static_cast<int>(gettid());
+        m_tid = NativeThread::CurrentId();
         applyPriority();
     }
     currentThread = this;
@@ -384,7 +335,7 @@ void TThread::run()
         m_finished = true;
         // Nobody waits for an abandoned thread: the main loop frees it.
         if (m_abandoned)
-            wakeMainThread(0);
+            MainThread::PostWakeUp(0);  // no request: only to free the thread
     }
     currentThread = nullptr;
     queueChanged.notify_all();

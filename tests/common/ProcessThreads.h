@@ -5,10 +5,11 @@
 // std::threads, which keep the process's name, while Qt names its own (the
 // file dialog's gatherer, pooled threads that come and go on Qt's schedule).
 // Counts the threads that still bear the process's name, the main one
-// included; -1 when /proc cannot be read.
+// included; -1 when /proc cannot be read. On Windows, where threads carry no
+// name unless given one, every thread of the process counts.
 int UnnamedThreadCount();
 
 // The same count, looked at again for up to two seconds until it equals the
-// expected one: a thread that has been joined can stay listed in /proc for a
-// moment, until the kernel has finished taking it down.
+// expected one: a thread that has been joined can stay listed for a moment,
+// until the kernel has finished taking it down.
 int UnnamedThreadCountAwaiting(int expected);

@@ -1,26 +1,28 @@
 // The MD5 operations of the hashing worker against RFC 1321's own test suite
-// and against OpenSSL's implementation (libcrypto, used by the tests only).
-
-// The context-level calls (MD5_Init, MD5_Transform) are deprecated in OpenSSL 3
-// but are the only way to hand OpenSSL a chosen state and bit count.
-#define OPENSSL_SUPPRESS_DEPRECATED
+// and against an independent implementation (OpenSSL's on Linux, Windows' own
+// on Windows; see ReferenceMd5.h), used by the tests only.
 
 #include "MD5ThUnit.h"
 
-#include <QTest>
+#include "ReferenceMd5.h"
 
-#include <openssl/evp.h>
-#include <openssl/md5.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include "TestWin32.h"
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -38,12 +40,12 @@ std::string Hex(const Digest& digest)
     return s;
 }
 
-Digest OpenSslMd5(const std::uint8_t* data, std::size_t size)
+// The reference's digest, as hex: it must be 32 digits, or the reference
+// itself failed.
+std::string ReferenceHex(const std::uint8_t* data, std::size_t size)
 {
-    Digest digest{};
-    unsigned length = 0;
-    if (EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr) != 1 || length != 16)
-        qFatal("OpenSSL's MD5 failed");
+    const std::string digest = ReferenceMd5(data, size);
+    EXPECT_EQ(digest.size(), 32u) << "the reference MD5 failed";
     return digest;
 }
 
@@ -56,26 +58,77 @@ Bytes RandomBytes(std::size_t size, std::uint32_t seed)
     return bytes;
 }
 
+// Pages of memory that end the test when touched, and pages that may be read
+// (and written while being filled).
+#ifdef _WIN32
+std::size_t PageSize()
+{
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwPageSize;
+}
+std::uint8_t* MapNoAccess(std::size_t length)
+{
+    return static_cast<std::uint8_t*>(VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+}
+bool AllowReadWrite(std::uint8_t* at, std::size_t length)
+{
+    DWORD old;
+    return VirtualProtect(at, length, PAGE_READWRITE, &old) != 0;
+}
+void Unmap(void* base, std::size_t)
+{
+    VirtualFree(base, 0, MEM_RELEASE);
+}
+// Zero pages that cost no memory until touched (they are only read).
+const std::uint8_t* MapZeros(std::size_t length)
+{
+    return static_cast<const std::uint8_t*>(VirtualAlloc(nullptr, length, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY));
+}
+#else
+std::size_t PageSize()
+{
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+std::uint8_t* MapNoAccess(std::size_t length)
+{
+    void* mapping = mmap(nullptr, length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapping);
+}
+bool AllowReadWrite(std::uint8_t* at, std::size_t length)
+{
+    return mprotect(at, length, PROT_READ | PROT_WRITE) == 0;
+}
+void Unmap(void* base, std::size_t length)
+{
+    munmap(base, length);
+}
+const std::uint8_t* MapZeros(std::size_t length)
+{
+    void* mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return mapping == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(mapping);
+}
+#endif
+
 // A copy of the input placed directly against inaccessible pages on both
 // sides, so that a read of a single byte before or after it ends the test.
 class GuardedBytes {
 public:
     explicit GuardedBytes(const Bytes& bytes)
     {
-        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t page = PageSize();
         const std::size_t dataPages = (bytes.size() + page - 1) / page;
         m_length = (dataPages + 2) * page;
-        void* mapping = mmap(nullptr, m_length, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapping == MAP_FAILED)
-            qFatal("mmap failed");
-        m_base = static_cast<std::uint8_t*>(mapping);
-        if (dataPages > 0 && mprotect(m_base + page, dataPages * page, PROT_READ | PROT_WRITE) != 0)
-            qFatal("mprotect failed");
+        m_base = MapNoAccess(m_length);
+        if (!m_base)
+            throw std::runtime_error("cannot map guarded pages");
+        if (dataPages > 0 && !AllowReadWrite(m_base + page, dataPages * page))
+            throw std::runtime_error("cannot open guarded pages for the data");
         m_data = m_base + page + dataPages * page - bytes.size();
         if (!bytes.empty())
             std::memcpy(m_data, bytes.data(), bytes.size());
     }
-    ~GuardedBytes() { munmap(m_base, m_length); }
+    ~GuardedBytes() { Unmap(m_base, m_length); }
     GuardedBytes(const GuardedBytes&) = delete;
     GuardedBytes& operator=(const GuardedBytes&) = delete;
 
@@ -174,54 +227,40 @@ Digest Finish(CMd5Thread& worker, TMD5Context& context)
 
 } // namespace
 
-class TstDigest : public QObject {
-    Q_OBJECT
-
-private slots:
-    void rfcTestSuite_data();
-    void rfcTestSuite();
-    void matchesOpenSsl_data();
-    void matchesOpenSsl();
-    void finalPadding_data();
-    void finalPadding();
-    void transformMatchesOpenSsl();
-    void initResetsContextAndPercent();
-    void updateBufferPieces_data();
-    void updateBufferPieces();
-    void bitCountCarries_data();
-    void bitCountCarries();
-    void bitCountOfOneLargeCall();
-    void negativeCountTakesNothing();
+// RFC 1321, appendix A.5: the standard's own test suite and its printed results.
+struct RfcCase {
+    const char* name;
+    const char* message;
+    const char* expected;
 };
 
-// RFC 1321, appendix A.5: the standard's own test suite and its printed results.
-void TstDigest::rfcTestSuite_data()
+void PrintTo(const RfcCase& c, std::ostream* out)
 {
-    QTest::addColumn<QByteArray>("message");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("empty") << QByteArray("") << "d41d8cd98f00b204e9800998ecf8427e";
-    QTest::newRow("a") << QByteArray("a") << "0cc175b9c0f1b6a831c399e269772661";
-    QTest::newRow("abc") << QByteArray("abc") << "900150983cd24fb0d6963f7d28e17f72";
-    QTest::newRow("message digest") << QByteArray("message digest") << "f96b697d7cb7938d525a2f31aaf161d0";
-    QTest::newRow("a..z") << QByteArray("abcdefghijklmnopqrstuvwxyz") << "c3fcd3d76192e4007dfb496cca67e13b";
-    QTest::newRow("A..Za..z0..9")
-        << QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-        << "d174ab98d277d9f5a5611c2c9f419d9f";
-    QTest::newRow("8 x 1234567890")
-        << QByteArray("12345678901234567890123456789012345678901234567890123456789012345678901234567890")
-        << "57edf4a22be3c955ac49da2e2107b67a";
+    *out << c.name;
 }
 
-void TstDigest::rfcTestSuite()
-{
-    QFETCH(QByteArray, message);
-    QFETCH(QString, expected);
+const RfcCase rfcCases[] = {
+    {"Empty", "", "d41d8cd98f00b204e9800998ecf8427e"},
+    {"a", "a", "0cc175b9c0f1b6a831c399e269772661"},
+    {"abc", "abc", "900150983cd24fb0d6963f7d28e17f72"},
+    {"MessageDigest", "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+    {"AtoZ", "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+    {"AlphaNumeric", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"EightTimes1234567890",
+     "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+     "57edf4a22be3c955ac49da2e2107b67a"},
+};
 
-    const Bytes bytes(message.begin(), message.end());
+class RfcTestSuite : public ::testing::TestWithParam<RfcCase> {};
+
+TEST_P(RfcTestSuite, InEveryFeed)
+{
+    const RfcCase& c = GetParam();
+    const Bytes bytes(c.message, c.message + std::strlen(c.message));
     const GuardedBytes input(bytes);
-    // The printed results and OpenSSL must agree, or the reference is broken.
-    QCOMPARE(QString::fromStdString(Hex(OpenSslMd5(input.data(), bytes.size()))), expected);
+    // The printed results and the reference must agree, or the reference is broken.
+    ASSERT_EQ(ReferenceHex(input.data(), bytes.size()), c.expected);
 
     CMd5Thread worker;
     for (const Feed feed : allFeeds) {
@@ -229,100 +268,103 @@ void TstDigest::rfcTestSuite()
             TMD5Context context;
             worker.MD5Init(context);
             FeedMessage(worker, context, input.data(), bytes.size(), feed, seed);
-            const std::string got = Hex(Finish(worker, context));
-            QVERIFY2(QString::fromStdString(got) == expected,
-                     qPrintable(QStringLiteral("%1, seed %2: %3").arg(FeedName(feed)).arg(seed).arg(got.c_str())));
+            EXPECT_EQ(Hex(Finish(worker, context)), c.expected) << FeedName(feed) << ", seed " << seed;
             if (feed == Feed::UpdateWhole || feed == Feed::BufferWhole)
                 break; // the seed plays no part
         }
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Digest, RfcTestSuite, ::testing::ValuesIn(rfcCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Every length up to a little past two blocks, and random lengths up to a few
 // hundred KiB that cross the scratch and read-block sizes, each fed in every
-// way, against OpenSSL.
-void TstDigest::matchesOpenSsl_data()
-{
-    QTest::addColumn<int>("length");
-    QTest::addColumn<uint>("seed");
+// way, against the reference.
+struct LengthCase {
+    int length;
+    std::uint32_t seed;
+};
 
+void PrintTo(const LengthCase& c, std::ostream* out)
+{
+    *out << "length " << c.length << ", seed " << c.seed;
+}
+
+std::vector<LengthCase> lengthCases()
+{
+    std::vector<LengthCase> cases;
     for (int length = 0; length <= 130; ++length)
-        QTest::addRow("length %d", length) << length << uint(1000 + length);
+        cases.push_back({length, std::uint32_t(1000 + length)});
     for (const int length : {16383, 16384, 16385, 31744, 32768, 63488, 65535, 65536, 65537})
-        QTest::addRow("length %d", length) << length << uint(length);
+        cases.push_back({length, std::uint32_t(length)});
     std::mt19937 random(1321);
     for (int i = 0; i < 16; ++i) {
         const int length = static_cast<int>(random() % (400 * 1024));
-        QTest::addRow("random length %d", length) << length << uint(random());
+        cases.push_back({length, std::uint32_t(random())});
     }
+    return cases;
 }
 
-void TstDigest::matchesOpenSsl()
-{
-    QFETCH(int, length);
-    QFETCH(uint, seed);
+class MatchesReference : public ::testing::TestWithParam<LengthCase> {};
 
+TEST_P(MatchesReference, InEveryFeed)
+{
+    const auto [length, seed] = GetParam();
     const Bytes bytes = RandomBytes(static_cast<std::size_t>(length), seed);
     const GuardedBytes input(bytes);
-    const Digest expected = OpenSslMd5(input.data(), bytes.size());
+    const std::string expected = ReferenceHex(input.data(), bytes.size());
 
     CMd5Thread worker;
     for (const Feed feed : allFeeds) {
         TMD5Context context;
         worker.MD5Init(context);
         FeedMessage(worker, context, input.data(), bytes.size(), feed, seed);
-        const Digest got = Finish(worker, context);
-        QVERIFY2(got == expected, qPrintable(QStringLiteral("%1: %2, expected %3")
-                                                 .arg(FeedName(feed), Hex(got).c_str(), Hex(expected).c_str())));
+        EXPECT_EQ(Hex(Finish(worker, context)), expected) << FeedName(feed);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Digest, MatchesReference, ::testing::ValuesIn(lengthCases()),
+                         [](const auto& info) { return "Length" + std::to_string(info.param.length); });
 
 // RFC 1321, 3.1: the padding ends 8 bytes short of a block boundary. A
 // message of 55 bytes mod 64 has room for the 0x80 and the length in its last
 // block; 56 to 63 need one more block, all padding. Messages of 0xFF bytes
 // leave stale non-zero bytes in the buffer from the block before, which the
 // padding must clear. The context is all zero afterwards either way.
-void TstDigest::finalPadding_data()
+TEST(Digest, FinalPadding)
 {
-    QTest::addColumn<int>("length");
-    QTest::addColumn<bool>("ones");
-
     for (const int blocks : {0, 1, 3}) {
         for (const int rest : {0, 1, 54, 55, 56, 57, 60, 62, 63}) {
-            const int length = 64 * blocks + rest;
-            QTest::addRow("%d blocks + %d, 0xFF", blocks, rest) << length << true;
-            QTest::addRow("%d blocks + %d, random", blocks, rest) << length << false;
+            for (const bool ones : {true, false}) {
+                const int length = 64 * blocks + rest;
+                SCOPED_TRACE(::testing::Message() << blocks << " blocks + " << rest << (ones ? ", 0xFF" : ", random"));
+                Bytes bytes = RandomBytes(static_cast<std::size_t>(length), static_cast<std::uint32_t>(length));
+                if (ones)
+                    std::fill(bytes.begin(), bytes.end(), 0xFF);
+                const GuardedBytes input(bytes);
+
+                CMd5Thread worker;
+                TMD5Context context;
+                worker.MD5Init(context);
+                worker.MD5Update(context, input.data(), length);
+                const Digest got = Finish(worker, context);
+
+                EXPECT_EQ(Hex(got), ReferenceHex(input.data(), bytes.size()));
+                EXPECT_TRUE(ContextIsZero(context)) << "MD5Final left message bytes or state in the context";
+            }
         }
     }
 }
 
-void TstDigest::finalPadding()
-{
-    QFETCH(int, length);
-    QFETCH(bool, ones);
-
-    Bytes bytes = RandomBytes(static_cast<std::size_t>(length), static_cast<std::uint32_t>(length));
-    if (ones)
-        std::fill(bytes.begin(), bytes.end(), 0xFF);
-    const GuardedBytes input(bytes);
-
-    CMd5Thread worker;
-    TMD5Context context;
-    worker.MD5Init(context);
-    worker.MD5Update(context, input.data(), length);
-    const Digest got = Finish(worker, context);
-
-    QCOMPARE(Hex(got), Hex(OpenSslMd5(input.data(), bytes.size())));
-    QVERIFY2(ContextIsZero(context), "MD5Final left message bytes or state in the context");
-}
-
-// One block from a chosen state, against OpenSSL's block function: the 64
-// steps, the little-endian word order and the final additions on their own.
-void TstDigest::transformMatchesOpenSsl()
+// One block from a chosen state, against the reference's block function: the
+// 64 steps, the little-endian word order and the final additions on their own.
+TEST(Digest, TransformMatchesReference)
 {
     CMd5Thread worker;
     std::mt19937 random(64);
     for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(i);
         std::uint32_t state[4];
         std::uint8_t block[64];
         for (std::uint32_t& word : state)
@@ -330,27 +372,27 @@ void TstDigest::transformMatchesOpenSsl()
         for (std::uint8_t& byte : block)
             byte = static_cast<std::uint8_t>(i < 2 ? (i == 0 ? 0x00 : 0xFF) : random());
 
-        MD5_CTX reference;
-        MD5_Init(&reference);
-        reference.A = state[0];
-        reference.B = state[1];
-        reference.C = state[2];
-        reference.D = state[3];
-        MD5_Transform(&reference, block);
+        // From a chosen state with no bytes waiting, one whole block is one
+        // transform.
+        ReferenceMd5Context reference;
+        reference.SetState({state[0], state[1], state[2], state[3]});
+        reference.SetBitCount(0, 0);
+        reference.Update(block, 64);
 
         std::uint8_t copy[64];
         std::memcpy(copy, block, 64);
         worker.MD5Transform(state, block);
 
-        QCOMPARE(state[0], static_cast<std::uint32_t>(reference.A));
-        QCOMPARE(state[1], static_cast<std::uint32_t>(reference.B));
-        QCOMPARE(state[2], static_cast<std::uint32_t>(reference.C));
-        QCOMPARE(state[3], static_cast<std::uint32_t>(reference.D));
-        QVERIFY2(std::memcmp(copy, block, 64) == 0, "the transform wrote into its block");
+        const std::array<std::uint32_t, 4> expected = reference.State();
+        EXPECT_EQ(state[0], expected[0]);
+        EXPECT_EQ(state[1], expected[1]);
+        EXPECT_EQ(state[2], expected[2]);
+        EXPECT_EQ(state[3], expected[3]);
+        EXPECT_EQ(std::memcmp(copy, block, 64), 0) << "the transform wrote into its block";
     }
 }
 
-void TstDigest::initResetsContextAndPercent()
+TEST(Digest, InitResetsContextAndPercent)
 {
     CMd5Thread worker;
     worker.FLastPercent = 57;
@@ -359,7 +401,7 @@ void TstDigest::initResetsContextAndPercent()
 
     worker.MD5Init(context);
 
-    QCOMPARE(worker.FLastPercent, 0);
+    EXPECT_EQ(worker.FLastPercent, 0);
     // RFC 1321, 3.3: A = 01 23 45 67, B = 89 ab cd ef, C = fe dc ba 98,
     // D = 76 54 32 10, low-order bytes first.
     TMD5Context expected{};
@@ -367,143 +409,138 @@ void TstDigest::initResetsContextAndPercent()
     expected.State[1] = 0xefcdab89;
     expected.State[2] = 0x98badcfe;
     expected.State[3] = 0x10325476;
-    QVERIFY2(ContextsEqual(context, expected), "MD5Init left bytes of the old context");
+    EXPECT_TRUE(ContextsEqual(context, expected)) << "MD5Init left bytes of the old context";
 
     // An initialised context holds the empty message.
-    QCOMPARE(Hex(Finish(worker, context)), Hex(OpenSslMd5(nullptr, 0)));
+    EXPECT_EQ(Hex(Finish(worker, context)), ReferenceHex(nullptr, 0));
 }
 
 // MD5UpdateBuffer against MD5Update fed the same bytes, from an empty buffer
 // and from one with bytes waiting: the same state, count and waiting bytes,
 // nothing read outside the source (it lies between inaccessible pages), and a
 // count of 0 changes nothing at all.
-void TstDigest::updateBufferPieces_data()
+TEST(Digest, UpdateBufferPieces)
 {
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("waiting");
-
     for (const int waiting : {0, 5, 63}) {
         for (const int count : {0, 1, 63, 16383, 16384, 16385, 31744, 32768, 32769, 49152, 65636}) {
-            QTest::addRow("%d after %d", count, waiting) << count << waiting;
+            SCOPED_TRACE(::testing::Message() << count << " after " << waiting);
+            const Bytes prefix = RandomBytes(static_cast<std::size_t>(waiting), 7);
+            const Bytes bytes = RandomBytes(static_cast<std::size_t>(count), static_cast<std::uint32_t>(count));
+            const GuardedBytes input(bytes);
+
+            CMd5Thread worker;
+            TMD5Context viaBuffer;
+            worker.MD5Init(viaBuffer);
+            worker.MD5Update(viaBuffer, prefix.data(), waiting);
+            const TMD5Context before = viaBuffer;
+            TMD5Context viaUpdate = viaBuffer;
+
+            worker.MD5UpdateBuffer(viaBuffer, input.data(), count);
+            // Fed the way the scratch area splits it: pieces of 16,384 and the rest.
+            for (int at = 0; at < count; at += ScratchSize)
+                worker.MD5Update(viaUpdate, input.data() + at, std::min(ScratchSize, count - at));
+
+            EXPECT_TRUE(ContextsEqual(viaBuffer, viaUpdate)) << "MD5UpdateBuffer differs from MD5Update fed the same";
+            if (count == 0) {
+                EXPECT_TRUE(ContextsEqual(viaBuffer, before)) << "an empty MD5UpdateBuffer changed the context";
+            }
+
+            // Independently of MD5Update: the bit count, and the message's last bytes
+            // waiting at the start of the buffer.
+            const std::uint64_t bits = 8 * static_cast<std::uint64_t>(waiting + count);
+            EXPECT_EQ(viaBuffer.Count[0], static_cast<std::uint32_t>(bits));
+            EXPECT_EQ(viaBuffer.Count[1], static_cast<std::uint32_t>(bits >> 32));
+            Bytes message = prefix;
+            message.insert(message.end(), bytes.begin(), bytes.end());
+            const std::size_t left = message.size() % 64;
+            EXPECT_TRUE(left == 0 || std::memcmp(viaBuffer.Buffer, message.data() + message.size() - left, left) == 0);
+
+            EXPECT_EQ(Hex(Finish(worker, viaBuffer)), ReferenceHex(message.data(), message.size()));
         }
     }
 }
 
-void TstDigest::updateBufferPieces()
-{
-    QFETCH(int, count);
-    QFETCH(int, waiting);
-
-    const Bytes prefix = RandomBytes(static_cast<std::size_t>(waiting), 7);
-    const Bytes bytes = RandomBytes(static_cast<std::size_t>(count), static_cast<std::uint32_t>(count));
-    const GuardedBytes input(bytes);
-
-    CMd5Thread worker;
-    TMD5Context viaBuffer;
-    worker.MD5Init(viaBuffer);
-    worker.MD5Update(viaBuffer, prefix.data(), waiting);
-    const TMD5Context before = viaBuffer;
-    TMD5Context viaUpdate = viaBuffer;
-
-    worker.MD5UpdateBuffer(viaBuffer, input.data(), count);
-    // Fed the way the scratch area splits it: pieces of 16,384 and the rest.
-    for (int at = 0; at < count; at += ScratchSize)
-        worker.MD5Update(viaUpdate, input.data() + at, std::min(ScratchSize, count - at));
-
-    QVERIFY2(ContextsEqual(viaBuffer, viaUpdate), "MD5UpdateBuffer differs from MD5Update fed the same");
-    if (count == 0)
-        QVERIFY2(ContextsEqual(viaBuffer, before), "an empty MD5UpdateBuffer changed the context");
-
-    // Independently of MD5Update: the bit count, and the message's last bytes
-    // waiting at the start of the buffer.
-    const std::uint64_t bits = 8 * static_cast<std::uint64_t>(waiting + count);
-    QCOMPARE(viaBuffer.Count[0], static_cast<std::uint32_t>(bits));
-    QCOMPARE(viaBuffer.Count[1], static_cast<std::uint32_t>(bits >> 32));
-    Bytes message = prefix;
-    message.insert(message.end(), bytes.begin(), bytes.end());
-    const std::size_t left = message.size() % 64;
-    QVERIFY(left == 0 || std::memcmp(viaBuffer.Buffer, message.data() + message.size() - left, left) == 0);
-
-    QCOMPARE(Hex(Finish(worker, viaBuffer)), Hex(OpenSslMd5(message.data(), message.size())));
-}
-
 // RFC 1321, 3.2: the length is a 64-bit count of bits, so inputs of 512 MiB
 // and more carry into the high word. The context is set just short of the
-// carry (a count that keeps the same bytes waiting in the buffer), OpenSSL's
-// context the same way, and both are fed the same bytes across it.
-void TstDigest::bitCountCarries_data()
+// carry (a count that keeps the same bytes waiting in the buffer), the
+// reference's context the same way, and both are fed the same bytes across it.
+struct CarryCase {
+    const char* name;
+    std::uint32_t low;
+    std::uint32_t high;
+    int waiting;
+    int tail;
+    bool viaBuffer;
+    bool carries;
+};
+
+void PrintTo(const CarryCase& c, std::ostream* out)
 {
-    QTest::addColumn<uint>("low");
-    QTest::addColumn<uint>("high");
-    QTest::addColumn<int>("waiting");
-    QTest::addColumn<int>("tail");
-    QTest::addColumn<bool>("viaBuffer");
-
-    QTest::addColumn<bool>("carries");
-
-    QTest::newRow("carry, MD5Update") << 0xFFFFFE00u << 0u << 0 << 64 << false << true;
-    QTest::newRow("carry inside a block") << 0xFFFFFE00u << 0u << 10 << 100 << false << true;
-    QTest::newRow("carry, MD5UpdateBuffer") << 0xFFFF0000u << 0u << 3 << 40000 << true << true;
-    QTest::newRow("just short of it") << 0xFFFFF000u << 5u << 0 << 63 << false << false;
-    QTest::newRow("high word already set") << 0xFFFFFC00u << 0x12345678u << 20 << 200 << true << true;
-    QTest::newRow("2^64 bits wrap to 0") << 0xFFFFFE00u << 0xFFFFFFFFu << 0 << 100 << false << true;
+    *out << c.name;
 }
 
-void TstDigest::bitCountCarries()
-{
-    QFETCH(uint, low);
-    QFETCH(uint, high);
-    QFETCH(int, waiting);
-    QFETCH(int, tail);
-    QFETCH(bool, viaBuffer);
-    QFETCH(bool, carries);
+const CarryCase carryCases[] = {
+    {"CarryMD5Update", 0xFFFFFE00u, 0u, 0, 64, false, true},
+    {"CarryInsideABlock", 0xFFFFFE00u, 0u, 10, 100, false, true},
+    {"CarryMD5UpdateBuffer", 0xFFFF0000u, 0u, 3, 40000, true, true},
+    {"JustShortOfIt", 0xFFFFF000u, 5u, 0, 63, false, false},
+    {"HighWordAlreadySet", 0xFFFFFC00u, 0x12345678u, 20, 200, true, true},
+    {"TwoToThe64BitsWrapToZero", 0xFFFFFE00u, 0xFFFFFFFFu, 0, 100, false, true},
+};
 
-    const Bytes head = RandomBytes(static_cast<std::size_t>(200 + waiting), 11);
-    const Bytes rest = RandomBytes(static_cast<std::size_t>(tail), 12);
+class BitCountCarries : public ::testing::TestWithParam<CarryCase> {};
+
+TEST_P(BitCountCarries, IntoTheHighWord)
+{
+    const CarryCase& c = GetParam();
+    const Bytes head = RandomBytes(static_cast<std::size_t>(200 + c.waiting), 11);
+    const Bytes rest = RandomBytes(static_cast<std::size_t>(c.tail), 12);
 
     CMd5Thread worker;
     TMD5Context context;
     worker.MD5Init(context);
     worker.MD5Update(context, head.data(), static_cast<std::int32_t>(head.size()));
-    MD5_CTX reference;
-    MD5_Init(&reference);
-    MD5_Update(&reference, head.data(), head.size());
+    ReferenceMd5Context reference;
+    reference.Update(head.data(), head.size());
 
     // The bytes waiting in the buffer are given by the count mod 512 bits, so
     // the new count must keep it.
     const std::uint32_t waitingBits = 8 * static_cast<std::uint32_t>(head.size() % 64);
-    QCOMPARE(low % 512, 0u);
-    context.Count[0] = low + waitingBits;
-    context.Count[1] = high;
-    reference.Nl = low + waitingBits;
-    reference.Nh = high;
-    const std::uint64_t start = (std::uint64_t(high) << 32) + low + waitingBits;
+    ASSERT_EQ(c.low % 512, 0u);
+    context.Count[0] = c.low + waitingBits;
+    context.Count[1] = c.high;
+    reference.SetBitCount(c.low + waitingBits, c.high);
+    const std::uint64_t start = (std::uint64_t(c.high) << 32) + c.low + waitingBits;
 
-    if (viaBuffer)
-        worker.MD5UpdateBuffer(context, rest.data(), tail);
+    if (c.viaBuffer)
+        worker.MD5UpdateBuffer(context, rest.data(), c.tail);
     else
-        worker.MD5Update(context, rest.data(), tail);
-    MD5_Update(&reference, rest.data(), rest.size());
+        worker.MD5Update(context, rest.data(), c.tail);
+    reference.Update(rest.data(), rest.size());
 
-    const std::uint64_t end = start + 8 * static_cast<std::uint64_t>(tail); // modulo 2^64
-    QCOMPARE(context.Count[0], static_cast<std::uint32_t>(end));
-    QCOMPARE(context.Count[1], static_cast<std::uint32_t>(end >> 32));
-    QCOMPARE(context.Count[1] != high, carries); // the row tests what it says
+    const std::uint64_t end = start + 8 * static_cast<std::uint64_t>(c.tail); // modulo 2^64
+    EXPECT_EQ(context.Count[0], static_cast<std::uint32_t>(end));
+    EXPECT_EQ(context.Count[1], static_cast<std::uint32_t>(end >> 32));
+    EXPECT_EQ(context.Count[1] != c.high, c.carries); // the row tests what it says
 
-    Digest expected;
-    MD5_Final(expected.data(), &reference);
-    QCOMPARE(Hex(Finish(worker, context)), Hex(expected));
+    const std::array<std::uint8_t, 16> expected = reference.Final();
+    Digest expectedDigest;
+    std::copy(expected.begin(), expected.end(), expectedDigest.begin());
+    EXPECT_EQ(Hex(Finish(worker, context)), Hex(expectedDigest));
 }
+
+INSTANTIATE_TEST_SUITE_P(Digest, BitCountCarries, ::testing::ValuesIn(carryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One MD5Update call of 512 MiB or more adds to the high word of the count
 // directly (count shifted right by 29), besides any carry out of the low word.
 // The bytes are zero pages of an untouched mapping, so the call costs time
 // (about a second) but no memory.
-void TstDigest::bitCountOfOneLargeCall()
+TEST(Digest, BitCountOfOneLargeCall)
 {
     constexpr std::size_t size = (std::size_t(1) << 29) + 100;
-    void* mapping = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    QVERIFY(mapping != MAP_FAILED);
+    const std::uint8_t* zeros = MapZeros(size);
+    ASSERT_NE(zeros, nullptr);
 
     CMd5Thread worker;
     TMD5Context context;
@@ -512,21 +549,21 @@ void TstDigest::bitCountOfOneLargeCall()
     worker.MD5Update(context, head.data(), 10);
     context.Count[0] = 0xFFFFFE00u + 80; // 10 bytes waiting, close to the carry
     context.Count[1] = 7;
-    worker.MD5Update(context, static_cast<const std::uint8_t*>(mapping), static_cast<std::int32_t>(size));
-    munmap(mapping, size);
+    worker.MD5Update(context, zeros, static_cast<std::int32_t>(size));
+    Unmap(const_cast<std::uint8_t*>(zeros), size);
 
     const std::uint64_t end = (std::uint64_t(7) << 32) + 0xFFFFFE00u + 80 + 8 * std::uint64_t(size);
-    QCOMPARE(context.Count[0], static_cast<std::uint32_t>(end));
-    QCOMPARE(context.Count[1], static_cast<std::uint32_t>(end >> 32));
-    QCOMPARE(context.Count[1], 9u); // one from the shifted count, one carried
+    EXPECT_EQ(context.Count[0], static_cast<std::uint32_t>(end));
+    EXPECT_EQ(context.Count[1], static_cast<std::uint32_t>(end >> 32));
+    EXPECT_EQ(context.Count[1], 9u); // one from the shifted count, one carried
     // The waiting bytes: the last 110 mod 64 = 46 bytes of the input, zeros.
-    const std::uint8_t zeros[46] = {};
-    QVERIFY(std::memcmp(context.Buffer, zeros, sizeof zeros) == 0);
+    const std::uint8_t noBytes[46] = {};
+    EXPECT_EQ(std::memcmp(context.Buffer, noBytes, sizeof noBytes), 0);
 }
 
 // A negative count is a caller's fault; taken as it stands it would corrupt
 // the bit count and copy a wrapped length. It takes nothing instead.
-void TstDigest::negativeCountTakesNothing()
+TEST(Digest, NegativeCountTakesNothing)
 {
     const Bytes bytes = RandomBytes(100, 21);
     CMd5Thread worker;
@@ -538,10 +575,7 @@ void TstDigest::negativeCountTakesNothing()
     for (const std::int32_t count : {-1, -64, -16384, std::numeric_limits<std::int32_t>::min()}) {
         worker.MD5Update(context, bytes.data(), count);
         worker.MD5UpdateBuffer(context, bytes.data(), count);
-        QVERIFY2(ContextsEqual(context, before), qPrintable(QStringLiteral("count %1").arg(count)));
+        EXPECT_TRUE(ContextsEqual(context, before)) << "count " << count;
     }
-    QCOMPARE(Hex(Finish(worker, context)), Hex(OpenSslMd5(bytes.data(), 37)));
+    EXPECT_EQ(Hex(Finish(worker, context)), ReferenceHex(bytes.data(), 37));
 }
-
-QTEST_GUILESS_MAIN(TstDigest)
-#include "tst_digest.moc"

@@ -3,41 +3,54 @@
 
 #include "FileStream.h"
 #include "MD5ThUnit.h"
+
+#include "MessagePump.h"
 #include "ReferenceMd5.h"
+#include "TestFiles.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <QTest>
+#include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <fstream>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <ostream>
 #include <random>
+#include <vector>
+
+#ifdef _WIN32
+#include "TestWin32.h"
+
+#include <shellapi.h>
+#include <winioctl.h>
+#else
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
 constexpr UINT ProgressMsg = WM_USER + 2;
 
-class Receiver : public QObject {
+class Receiver {
 public:
-    Receiver() : handle(AllocateHWnd(this)) {}
-    ~Receiver() override { DeallocateHWnd(handle); }
-    bool event(QEvent* e) override
+    Receiver()
+        : handle(AllocateHWnd([this](TMessage& m) {
+              if (m.Msg == ProgressMsg && m.LParam == 0)
+                  percents.push_back(static_cast<int>(m.WParam));
+              if (onMessage)
+                  onMessage();
+          }))
     {
-        if (e->type() != TMessageEvent::eventType())
-            return QObject::event(e);
-        const TMessage& m = static_cast<TMessageEvent*>(e)->Message;
-        if (m.Msg == ProgressMsg && m.LParam == 0)
-            percents.push_back(static_cast<int>(m.WParam));
-        if (onMessage)
-            onMessage();
-        return true;
     }
-    const HWND handle;
+    ~Receiver() { DeallocateHWnd(handle); }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
     std::vector<int> percents;
     std::function<void()> onMessage;
+    const HWND handle;
 };
 
 std::string randomBytes(std::size_t size, unsigned seed)
@@ -49,15 +62,42 @@ std::string randomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
-std::string writeFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
 std::string referenceDigest(const std::string& path)
 {
     return ReferenceMd5OfFile(path);
+}
+
+// A file of the size whose bytes are zeros but for the marks, made sparse so
+// that it takes next to no disk space.
+void makeSparseFile(const std::string& path, std::int64_t size, std::initializer_list<std::int64_t> marks = {})
+{
+#ifdef _WIN32
+    const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);  // where supported
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    for (const std::int64_t at : marks) {
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(file, "mark!", 5, &written, &where));
+        ASSERT_EQ(written, 5u);
+    }
+    CloseHandle(file);
+#else
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    for (const std::int64_t at : marks)
+        ASSERT_EQ(::pwrite(fd, "mark!", 5, at), ssize_t(5));
+    ::close(fd);
+#endif
 }
 
 std::string upper(std::string text)
@@ -174,49 +214,71 @@ void stopWorker(CMd5Thread* worker)
     delete worker;
 }
 
-}  // namespace
-
-class TstWorker : public QObject {
-    Q_OBJECT
-
-private slots:
-    void digestThroughTheWorker_data();
-    void digestThroughTheWorker();
-    void percentMatchesExtendedArithmetic();
-    void percentsPostedPerFile_data();
-    void percentsPostedPerFile();
-    void stoppedBeforeEachStopPointGivesNoDigest_data();
-    void stoppedBeforeEachStopPointGivesNoDigest();
-    void stopWhileHashingEndsPromptlyWithoutDigest();
-    void filesThatCannotBeHashed_data();
-    void filesThatCannotBeHashed();
-    void fileShortenedWhileHashedGivesNoDigest();
-    void fileBeyondFourGibibytesIsHashedWhole();
-
-private:
-    QTemporaryDir m_dir;
-};
-
-void TstWorker::digestThroughTheWorker_data()
+// Runs a self-freeing worker on the job to its end; the outcome.
+Outcome runJob(TFileDat& job, const Receiver* receiver = nullptr,
+               std::chrono::milliseconds timeout = std::chrono::seconds(60))
 {
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("folderEndsWithDelimiter");
-    const qint64 b = BufSize;
-    for (const qint64 size : {qint64(0), qint64(1), qint64(55), qint64(64), b - 1, b, b + 1, 2 * b,
-                              3 * b + ScratchSize, qint64(1 << 20) + 3}) {
-        QTest::addRow("%lld bytes", size) << size << true;
-    }
-    QTest::newRow("folder without trailing delimiter") << qint64(1000) << false;
+    Outcome outcome;
+    newWorker(job, outcome, receiver)->Resume();
+    EXPECT_TRUE(WaitUntil([&] { return outcome.ended; }, timeout)) << "the worker did not end";
+    return outcome;
 }
 
-void TstWorker::digestThroughTheWorker()
+template <typename E>
+bool failedWith(const Outcome& outcome)
 {
-    QFETCH(qint64, size);
-    QFETCH(bool, folderEndsWithDelimiter);
-    const std::string folder = m_dir.path().toStdString() + (folderEndsWithDelimiter ? "/" : "");
-    const std::string path = writeFile(m_dir.filePath("digest.bin").toStdString(),
-                                       randomBytes(static_cast<std::size_t>(size), static_cast<unsigned>(size)));
+    if (!outcome.failure)
+        return false;
+    try {
+        std::rethrow_exception(outcome.failure);
+    } catch (const E&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+class Worker : public ::testing::Test {
+protected:
+    TempDir m_dir;
+};
+
+// Sizes around the read block and the scratch area; and a folder given
+// without its trailing delimiter, which the worker adds.
+struct DigestCase {
+    std::int64_t size;
+    bool folderEndsWithDelimiter;
+};
+
+void PrintTo(const DigestCase& c, std::ostream* out)
+{
+    *out << c.size << " bytes" << (c.folderEndsWithDelimiter ? "" : ", folder without trailing delimiter");
+}
+
+std::vector<DigestCase> digestCases()
+{
+    const std::int64_t b = BufSize;
+    std::vector<DigestCase> cases;
+    for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), std::int64_t(55), std::int64_t(64), b - 1, b,
+                                    b + 1, 2 * b, 3 * b + ScratchSize, std::int64_t(1 << 20) + 3})
+        cases.push_back({size, true});
+    cases.push_back({1000, false});
+    return cases;
+}
+
+class WorkerDigest : public ::testing::TestWithParam<DigestCase> {};
+
+TEST_P(WorkerDigest, ThroughTheWorker)
+{
+    const DigestCase c = GetParam();
+    TempDir dir;
+    const std::string folder = dir.Path() + (c.folderEndsWithDelimiter ? std::string(1, TestPathDelim) : "");
+    const std::string path = WriteFile(dir.FilePath("digest.bin"),
+                                       randomBytes(static_cast<std::size_t>(c.size), static_cast<unsigned>(c.size)));
     const std::string expected = referenceDigest(path);
+    ASSERT_EQ(expected.size(), 32u);
 
     TFileDat job{"digest.bin", folder, ""};
     std::vector<std::string> events;
@@ -227,205 +289,401 @@ void TstWorker::digestThroughTheWorker()
     worker->FreeOnTerminate = true;
     worker->SetPriority(TThreadPriority::tpLower);
     worker->Resume();
-    QTRY_COMPARE(events.size(), std::size_t(2));
-    QCOMPARE(events[0], "show " + expected);
-    QCOMPARE(events[1], std::string("end"));
-    QCOMPARE(job.MD5Str, expected);
+    ASSERT_TRUE(WaitUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events[0], "show " + expected);
+    EXPECT_EQ(events[1], "end");
+    EXPECT_EQ(job.MD5Str, expected);
 }
 
-void TstWorker::percentMatchesExtendedArithmetic()
+INSTANTIATE_TEST_SUITE_P(Worker, WorkerDigest, ::testing::ValuesIn(digestCases()), [](const auto& info) {
+    return std::to_string(info.param.size) + (info.param.folderEndsWithDelimiter ? "Bytes" : "BytesFolderWithoutDelimiter");
+});
+
+TEST_F(Worker, PercentMatchesExtendedArithmetic)
 {
     for (std::uint64_t n = 1; n <= 400; ++n) {
         for (std::uint64_t i = 0; i < n; ++i)
-            QCOMPARE(BlockPercent(i, n), referencePercent(i, n));
+            ASSERT_EQ(BlockPercent(i, n), referencePercent(i, n)) << i << " of " << n;
     }
     std::mt19937_64 random(7);
     for (int k = 0; k < 100000; ++k) {
         const std::uint64_t n = 1 + random() % (std::uint64_t(1) << (1 + random() % 50));
         const std::uint64_t i = random() % n;
-        QCOMPARE(BlockPercent(i, n), referencePercent(i, n));
+        ASSERT_EQ(BlockPercent(i, n), referencePercent(i, n)) << i << " of " << n;
     }
 }
 
-void TstWorker::percentsPostedPerFile_data()
+struct ProgressCase {
+    int blocks;
+    int rest;
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* out)
 {
-    QTest::addColumn<int>("blocks");
-    QTest::addColumn<int>("rest");
+    *out << c.blocks << " blocks, rest " << c.rest;
+}
+
+std::vector<ProgressCase> progressCases()
+{
+    std::vector<ProgressCase> cases;
     for (const int blocks : {0, 1, 2, 8, 40, 200}) {
         for (const int rest : {0, 1000})
-            QTest::addRow("%d blocks, rest %d", blocks, rest) << blocks << rest;
+            cases.push_back({blocks, rest});
     }
+    return cases;
 }
 
-void TstWorker::percentsPostedPerFile()
+class PercentsPosted : public ::testing::TestWithParam<ProgressCase> {};
+
+TEST_P(PercentsPosted, PerFile)
 {
-    QFETCH(int, blocks);
-    QFETCH(int, rest);
-    const std::string path = m_dir.filePath("progress.bin").toStdString();
-    writeFile(path, std::string(std::size_t(blocks) * BufSize + std::size_t(rest), 'q'));
+    const auto [blocks, rest] = GetParam();
+    TempDir dir;
+    const std::string path =
+        WriteFile(dir.FilePath("progress.bin"), std::string(std::size_t(blocks) * BufSize + std::size_t(rest), 'q'));
 
     Receiver receiver;
     CMd5Thread worker;
     worker.FProgressMsg = ProgressMsg;
     worker.FProgressWnd = receiver.handle;
-    QCOMPARE(worker.HashFile(path), upper(referenceDigest(path)));
-    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(worker.HashFile(path), upper(referenceDigest(path)));
+    ProcessPostedMessages();
 
-    QCOMPARE(receiver.percents, expectedPercents(std::uint64_t(blocks)));
+    EXPECT_EQ(receiver.percents, expectedPercents(std::uint64_t(blocks)));
     // The sequences that show the rounding rules at work.
-    if (blocks < 2)
-        QVERIFY(receiver.percents.empty());
-    if (blocks == 2)
-        QCOMPARE(receiver.percents, std::vector<int>({50}));
-    if (blocks == 8)  // 12.5, 37.5, 62.5 and 87.5 go to the even neighbour
-        QCOMPARE(receiver.percents, std::vector<int>({12, 25, 38, 50, 62, 75, 88}));
+    if (blocks < 2) {
+        EXPECT_TRUE(receiver.percents.empty());
+    }
+    if (blocks == 2) {
+        EXPECT_EQ(receiver.percents, std::vector<int>({50}));
+    }
+    if (blocks == 8) {  // 12.5, 37.5, 62.5 and 87.5 go to the even neighbour
+        EXPECT_EQ(receiver.percents, std::vector<int>({12, 25, 38, 50, 62, 75, 88}));
+    }
     if (blocks == 40) {  // block 23 gives 57.5, which rounds to 58
-        QVERIFY(std::count(receiver.percents.begin(), receiver.percents.end(), 58) == 1);
-        QVERIFY(std::count(receiver.percents.begin(), receiver.percents.end(), 57) == 0);
+        EXPECT_EQ(std::count(receiver.percents.begin(), receiver.percents.end(), 58), 1);
+        EXPECT_EQ(std::count(receiver.percents.begin(), receiver.percents.end(), 57), 0);
     }
     if (blocks == 200) {
         // 59 / 200 lies just below 0.295 in 64 bits, so block 59 gives 29 again
         // and posts nothing; the last block gives 100.
         const auto at29 = std::find(receiver.percents.begin(), receiver.percents.end(), 29);
-        QVERIFY(at29 != receiver.percents.end() && *(at29 + 1) == 30);
-        QCOMPARE(receiver.percents.back(), 100);
-        QCOMPARE(BlockPercent(59, 200), 29);
+        ASSERT_TRUE(at29 != receiver.percents.end() && at29 + 1 != receiver.percents.end());
+        EXPECT_EQ(*(at29 + 1), 30);
+        EXPECT_EQ(receiver.percents.back(), 100);
+        EXPECT_EQ(BlockPercent(59, 200), 29);
     }
 }
 
-void TstWorker::stoppedBeforeEachStopPointGivesNoDigest_data()
+INSTANTIATE_TEST_SUITE_P(Worker, PercentsPosted, ::testing::ValuesIn(progressCases()), [](const auto& info) {
+    return std::to_string(info.param.blocks) + "BlocksRest" + std::to_string(info.param.rest);
+});
+
+struct StopCase {
+    const char* name;
+    std::int64_t size;
+    bool throughTheThread;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
 {
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("throughTheThread");
-    QTest::newRow("at the start of the thread") << qint64(3 * BufSize) << true;
-    QTest::newRow("after a full block") << qint64(8 * BufSize + 5) << false;
-    QTest::newRow("before the rest") << qint64(100) << false;
-    QTest::newRow("before finishing the digest") << qint64(0) << false;
+    *out << c.name;
 }
 
-void TstWorker::stoppedBeforeEachStopPointGivesNoDigest()
+const StopCase stopCases[] = {
+    {"AtTheStartOfTheThread", 3 * std::int64_t(BufSize), true},
+    {"AfterAFullBlock", 8 * std::int64_t(BufSize) + 5, false},
+    {"BeforeTheRest", 100, false},
+    {"BeforeFinishingTheDigest", 0, false},
+};
+
+class StoppedBeforeEachStopPoint : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StoppedBeforeEachStopPoint, GivesNoDigest)
 {
-    QFETCH(qint64, size);
-    QFETCH(bool, throughTheThread);
-    const std::string path = writeFile(m_dir.filePath("stop.bin").toStdString(),
-                                       std::string(static_cast<std::size_t>(size), 's'));
+    const StopCase& c = GetParam();
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("stop.bin"), std::string(static_cast<std::size_t>(c.size), 's'));
     Receiver receiver;
-    TFileDat job{"stop.bin", m_dir.path().toStdString(), ""};
+    TFileDat job{"stop.bin", dir.Path(), ""};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->FreeOnTerminate = false;  // looked at after its end
     worker->Terminate();
-    if (throughTheThread) {
+    if (c.throughTheThread) {
         worker->Resume();
-        QTRY_VERIFY(outcome.ended);
+        EXPECT_TRUE(WaitUntil([&] { return outcome.ended; }));
         worker->WaitFor();
     } else {
-        QCOMPARE(worker->HashFile(path), std::string());
+        EXPECT_EQ(worker->HashFile(path), std::string());
     }
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(!outcome.shown);
-    QCOMPARE(job.MD5Str, std::string());
-    QVERIFY(receiver.percents.empty());  // the first block's 0 is never posted
+    ProcessPostedMessages();
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, std::string());
+    EXPECT_TRUE(receiver.percents.empty());  // the first block's 0 is never posted
     delete worker;
 }
 
-void TstWorker::stopWhileHashingEndsPromptlyWithoutDigest()
+INSTANTIATE_TEST_SUITE_P(Worker, StoppedBeforeEachStopPoint, ::testing::ValuesIn(stopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Worker, StopWhileHashingEndsPromptlyWithoutDigest)
 {
     // Large and sparse: zeros hash quickly but not instantly.
-    const std::string path = m_dir.filePath("large.bin").toStdString();
-    {
-        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::ftruncate(fd, off_t(1) << 30), 0);
-        ::close(fd);
-    }
+    makeSparseFile(m_dir.FilePath("large.bin"), std::int64_t(1) << 30);
     Receiver receiver;
-    TFileDat job{"large.bin", m_dir.path().toStdString() + "/", ""};
+    TFileDat job{"large.bin", m_dir.Path() + TestPathDelim, ""};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->Resume();
-    QTRY_VERIFY(!receiver.percents.empty());
-    QVERIFY(receiver.percents.back() < 100);
+    ASSERT_TRUE(WaitUntil([&] { return !receiver.percents.empty(); }));
+    EXPECT_LT(receiver.percents.back(), 100);
     stopWorker(worker);  // WaitFor returning is the promptness being tested
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(!outcome.shown);
-    QVERIFY(!outcome.ended);
-    QCOMPARE(job.MD5Str, std::string());
-    QVERIFY(receiver.percents.back() < 100);
+    ProcessPostedMessages();
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_FALSE(outcome.ended);
+    EXPECT_EQ(job.MD5Str, std::string());
+    EXPECT_LT(receiver.percents.back(), 100);
 }
 
-void TstWorker::filesThatCannotBeHashed_data()
+// What the worker cannot open ends it quietly: no digest, the end handler
+// runs, and the thread keeps the file-open error.
+struct UnhashableCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+void PrintTo(const UnhashableCase& c, std::ostream* out)
 {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("directory") << "directory";
-    QTest::newRow("FIFO without a writer") << "fifo";
+    *out << c.name;
 }
 
-void TstWorker::filesThatCannotBeHashed()
-{
-    QFETCH(QString, kind);
-    QTemporaryDir dir;
-    const std::string path = dir.filePath("target").toStdString();
-    if (kind == "directory")
-        QCOMPARE(::mkdir(path.c_str(), 0700), 0);
-    if (kind == "fifo")
-        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+const UnhashableCase unhashableCases[] = {
+    {"MissingFile", [](const std::string&) {}},
+    {"Directory", [](const std::string& path) { std::filesystem::create_directory(FsPath(path)); }},
+#ifndef _WIN32
+    {"FifoWithoutAWriter", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+#endif
+};
 
-    TFileDat job{"target", dir.path().toStdString(), ""};
-    Outcome outcome;
-    newWorker(job, outcome)->Resume();
-    QTRY_VERIFY(outcome.ended);
-    QVERIFY(!outcome.shown);
-    QCOMPARE(job.MD5Str, std::string());
-    QVERIFY(outcome.failure);
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, std::rethrow_exception(outcome.failure));
+class FilesThatCannotBeHashed : public ::testing::TestWithParam<UnhashableCase> {};
+
+TEST_P(FilesThatCannotBeHashed, EndTheWorkerWithoutDigest)
+{
+    TempDir dir;
+    GetParam().make(dir.FilePath("target"));
+    TFileDat job{"target", dir.Path(), ""};
+    const Outcome outcome = runJob(job);
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, std::string());
+    EXPECT_TRUE(failedWith<EFOpenError>(outcome));
 }
 
-void TstWorker::fileShortenedWhileHashedGivesNoDigest()
-{
-    const std::string path = m_dir.filePath("shrinking.bin").toStdString();
-    {
-        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::ftruncate(fd, off_t(1) << 30), 0);
-        ::close(fd);
+INSTANTIATE_TEST_SUITE_P(Worker, FilesThatCannotBeHashed, ::testing::ValuesIn(unhashableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+
+// A helper process that holds a file open for writing: the test program
+// started again with this argument. It opens the file, says so on its
+// standard output and keeps it open until its standard input closes.
+constexpr wchar_t HoldArgument[] = L"--quorvel-hold-for-writing=";
+
+const bool holderMode = [] {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; arguments && i < count; ++i) {
+        const std::wstring argument = arguments[i];
+        if (argument.rfind(HoldArgument, 0) != 0)
+            continue;
+        const std::wstring path = argument.substr(std::wcslen(HoldArgument));
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD done = 0;
+        const char* answer = file == INVALID_HANDLE_VALUE ? "failed\n" : "held\n";
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), answer, static_cast<DWORD>(std::strlen(answer)), &done, nullptr);
+        char byte;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &byte, 1, &done, nullptr) && done > 0) {
+        }
+        ExitProcess(file == INVALID_HANDLE_VALUE ? 1 : 0);
     }
+    LocalFree(arguments);
+    return false;
+}();
+
+// Another program holding the file open for writing.
+class WritingProcess {
+public:
+    explicit WritingProcess(const std::string& path)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE childIn = nullptr;
+        HANDLE childOut = nullptr;
+        if (!CreatePipe(&childIn, &m_toChild, &inherit, 0) || !CreatePipe(&m_fromChild, &childOut, &inherit, 0))
+            return;
+        SetHandleInformation(m_toChild, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(m_fromChild, HANDLE_FLAG_INHERIT, 0);
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(self) + L"\" \"" + HoldArgument + TestUtf16(path) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = childIn;
+        startup.hStdOutput = childOut;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        if (CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &m_child)) {
+            CloseHandle(m_child.hThread);
+            m_child.hThread = nullptr;
+        }
+        CloseHandle(childIn);
+        CloseHandle(childOut);
+        char answer[8] = {};
+        DWORD got = 0;
+        if (m_child.hProcess && ReadFile(m_fromChild, answer, 5, &got, nullptr))
+            m_holding = std::string(answer, got) == "held\n";
+    }
+    ~WritingProcess()
+    {
+        CloseHandle(m_toChild);  // the child's standard input ends: it lets go and exits
+        if (m_child.hProcess) {
+            WaitForSingleObject(m_child.hProcess, 10000);
+            CloseHandle(m_child.hProcess);
+        }
+        CloseHandle(m_fromChild);
+    }
+    WritingProcess(const WritingProcess&) = delete;
+    WritingProcess& operator=(const WritingProcess&) = delete;
+
+    bool holding() const { return m_holding; }
+
+private:
+    HANDLE m_toChild = nullptr;
+    HANDLE m_fromChild = nullptr;
+    PROCESS_INFORMATION m_child{};
+    bool m_holding = false;
+};
+
+// A file another program holds open for writing cannot be opened with writing
+// denied to others: the job ends with no digest. Once that program has let
+// go, the same file hashes.
+TEST_F(Worker, FileHeldOpenForWritingByAnotherProgramGivesNoDigest)
+{
+    const std::string path = WriteFile(m_dir.FilePath("held.bin"), randomBytes(100000, 5));
+    TFileDat job{"held.bin", m_dir.Path(), ""};
+    {
+        WritingProcess writer(path);
+        ASSERT_TRUE(writer.holding());
+        const Outcome outcome = runJob(job);
+        EXPECT_FALSE(outcome.shown);
+        EXPECT_EQ(job.MD5Str, std::string());
+        EXPECT_TRUE(failedWith<EFOpenError>(outcome));
+    }
+    const Outcome outcome = runJob(job);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+}
+
+// The same with a handle of this process that shares everything.
+TEST_F(Worker, FileHeldOpenForWritingByAHandleGivesNoDigest)
+{
+    const std::string path = WriteFile(m_dir.FilePath("held.bin"), "abc");
+    const HANDLE writer = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    TFileDat job{"held.bin", m_dir.Path(), ""};
+    const Outcome outcome = runJob(job);
+    CloseHandle(writer);
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, std::string());
+    EXPECT_TRUE(failedWith<EFOpenError>(outcome));
+}
+
+// While the worker reads the file nobody can write it, so the digest is that
+// of the file as it was: an attempt to shorten it while it is hashed fails.
+TEST_F(Worker, FileCannotBeShortenedWhileHashed)
+{
+    const std::string path = m_dir.FilePath("kept.bin");
+    makeSparseFile(path, std::int64_t(64) << 20, {12345});
+    const std::string expected = referenceDigest(path);
+    Receiver receiver;
+    DWORD writeError = 0;
+    receiver.onMessage = [&] {
+        if (receiver.percents.size() != 1)
+            return;
+        const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        writeError = GetLastError();
+        if (file != INVALID_HANDLE_VALUE) {
+            SetEndOfFile(file);  // at 0: the file would be empty
+            CloseHandle(file);
+            writeError = 0;
+        }
+    };
+    TFileDat job{"kept.bin", m_dir.Path(), ""};
+    const Outcome outcome = runJob(job, &receiver);
+    EXPECT_EQ(writeError, DWORD(ERROR_SHARING_VIOLATION));
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(job.MD5Str, expected);
+}
+
+// Names in Cyrillic and in scripts Windows-1251 lacks reach the system whole.
+class NamesInAnyScript : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NamesInAnyScript, AreHashed)
+{
+    TempDir dir;
+    // The folder too, since the worker joins the two.
+    const std::string folder = dir.FilePath("Папка");
+    const std::string name = GetParam();
+    ASSERT_TRUE(std::filesystem::create_directory(FsPath(folder)));
+    const std::string path = WriteFile(folder + TestPathDelim + name, randomBytes(70000, 9));
+    TFileDat job{name, folder, ""};
+    const Outcome outcome = runJob(job);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+    EXPECT_EQ(job.MD5Str.size(), 32u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, NamesInAnyScript,
+                         ::testing::Values("Контрольная сумма.iso", "αρχείο.bin", "ファイル.dat"),
+                         [](const auto& info) { return "Script" + std::to_string(info.index); });
+
+#else
+
+TEST_F(Worker, FileShortenedWhileHashedGivesNoDigest)
+{
+    const std::string path = m_dir.FilePath("shrinking.bin");
+    makeSparseFile(path, std::int64_t(1) << 30);
     Receiver receiver;
     receiver.onMessage = [&] {
-        if (receiver.percents.size() == 1)
-            QCOMPARE(::truncate(path.c_str(), BufSize * 3 + 7), 0);
+        if (receiver.percents.size() == 1) {
+            EXPECT_EQ(::truncate(path.c_str(), BufSize * 3 + 7), 0);
+        }
     };
-    TFileDat job{"shrinking.bin", m_dir.path().toStdString(), ""};
-    Outcome outcome;
-    newWorker(job, outcome, &receiver)->Resume();
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.ended, 60000);
-    QVERIFY(!outcome.shown);
-    QCOMPARE(job.MD5Str, std::string());
-    QVERIFY_THROWS_EXCEPTION(EReadError, std::rethrow_exception(outcome.failure));
+    TFileDat job{"shrinking.bin", m_dir.Path(), ""};
+    const Outcome outcome = runJob(job, &receiver);
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, std::string());
+    EXPECT_TRUE(failedWith<EReadError>(outcome));
 }
 
-void TstWorker::fileBeyondFourGibibytesIsHashedWhole()
+#endif
+
+TEST_F(Worker, FileBeyondFourGibibytesIsHashedWhole)
 {
 #ifdef QUORVEL_SANITIZED
-    QSKIP("too slow under the sanitizers; the ordinary build runs it");
+    GTEST_SKIP() << "too slow under the sanitizers; the ordinary build runs it";
 #endif
     // Sparse, with marks past 4 GiB so that a length or offset that wrapped at
     // 32 bits would change the digest.
-    const std::string path = m_dir.filePath("huge.bin").toStdString();
-    const off_t size = (off_t(1) << 32) + 12345;
-    {
-        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::ftruncate(fd, size), 0);
-        for (const off_t at : {off_t(0), off_t(1) << 31, (off_t(1) << 32) - 3, (off_t(1) << 32) + 100, size - 5})
-            QCOMPARE(::pwrite(fd, "mark!", 5, at), ssize_t(5));
-        ::close(fd);
-    }
+    const std::string path = m_dir.FilePath("huge.bin");
+    const std::int64_t size = (std::int64_t(1) << 32) + 12345;
+    makeSparseFile(path, size,
+                   {0, std::int64_t(1) << 31, (std::int64_t(1) << 32) - 3, (std::int64_t(1) << 32) + 100, size - 5});
     CMd5Thread worker;
-    QCOMPARE(worker.HashFile(path), upper(referenceDigest(path)));
-    ::unlink(path.c_str());
+    EXPECT_EQ(worker.HashFile(path), upper(referenceDigest(path)));
+    std::filesystem::remove(FsPath(path));
 }
-
-QTEST_GUILESS_MAIN(TstWorker)
-#include "tst_worker.moc"

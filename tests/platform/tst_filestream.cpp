@@ -1,149 +1,317 @@
-// The read-only file stream: what it refuses to open, reads, and how it notices
-// a file that changes under it. Also the path and text helpers.
+// The read-only file stream: what it refuses to open, reads, how it keeps
+// others from writing (Windows) or notices a file that changes under it, and
+// file names in any script. Also the path and text helpers.
 
 #include "FileStream.h"
 #include "SysUtils.h"
 
-#include <QTemporaryDir>
-#include <QTest>
+#include "TestFiles.h"
 
-#include <fcntl.h>
+#include <gtest/gtest.h>
+
 #include <fstream>
+#include <functional>
+#include <ostream>
+
+#ifdef _WIN32
+#include "TestWin32.h"
+#else
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
-std::string writeFile(const QTemporaryDir& dir, const char* name, const std::string& content)
+// Opens the path as the worker does; whether it opened, and the error's text.
+struct OpenResult {
+    bool opened = false;
+    std::int64_t size = -1;
+    std::string error;
+};
+
+OpenResult openForHashing(const std::string& path)
 {
-    const std::string path = dir.filePath(name).toStdString();
-    std::ofstream(path, std::ios::binary) << content;
+    OpenResult result;
+    try {
+        TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+        result.opened = true;
+        result.size = stream.Size();
+    } catch (const EFOpenError& e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+// One kind of thing at a path, made by the test; the stream must open it
+// exactly when it is a regular file (or a link to one).
+struct Kind {
+    const char* name;
+    bool opens;
+    // Makes it at the path in the folder; may return another path to open.
+    std::function<std::string(const TempDir& dir, const std::string& path)> make;
+};
+
+void PrintTo(const Kind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+std::string regular(const TempDir&, const std::string& path)
+{
+    return WriteFile(path, "abc");
+}
+
+std::string missing(const TempDir&, const std::string& path)
+{
     return path;
 }
 
-}  // namespace
+std::string directory(const TempDir&, const std::string& path)
+{
+    std::filesystem::create_directory(FsPath(path));
+    return path;
+}
 
-class TstFileStream : public QObject {
-    Q_OBJECT
+#ifdef _WIN32
 
-private slots:
-    void opensOnlyRegularFiles_data();
-    void opensOnlyRegularFiles();
-    void readsAtThePositionAndReportsTheEnd();
-    void readBufferFailsOnAShortRead();
-    void noticesAFileChangedAfterOpening_data();
-    void noticesAFileChangedAfterOpening();
-    void onlyReadModesAreAccepted();
-    void pathHelpers_data();
-    void pathHelpers();
-    void lowerCaseTouchesOnlyAsciiLetters();
+// A file made in another script, to show that the name reaches the system
+// whole: the bytes are UTF-8, the system's call takes UTF-16. The folder's
+// listing must show the name as the UTF-16 literal has it.
+std::string named(const TempDir& dir, const std::string& name, const wchar_t* wide)
+{
+    const std::string path = WriteFile(dir.FilePath(name), "abc");
+    bool listed = false;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(dir.Path())))
+        listed = listed || entry.path().filename().wstring() == wide;
+    EXPECT_TRUE(listed) << "no file named as the literal says";
+    return path;
+}
+
+const Kind kinds[] = {
+    {"RegularFile", true, regular},
+    {"MissingFile", false, missing},
+    {"Directory", false, directory},
+    {"NulDevice", false, [](const TempDir&, const std::string&) { return std::string("NUL"); }},
+    {"ConsoleInput", false, [](const TempDir&, const std::string&) { return std::string("CONIN$"); }},
+    {"NamedPipe", false,
+     [](const TempDir&, const std::string&) {
+         // Left open until the process ends: the stream must refuse it while
+         // it is there.
+         const std::string name = "\\\\.\\pipe\\quorvel-filestream-" + std::to_string(GetCurrentProcessId());
+         CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+         return name;
+     }},
+    {"CyrillicName", true,
+     [](const TempDir& dir, const std::string&) {
+         return named(dir, "Контрольная сумма.txt", L"Контрольная сумма.txt");
+     }},
+    {"GreekName", true,
+     [](const TempDir& dir, const std::string&) { return named(dir, "αρχείο.bin", L"αρχείο.bin"); }},
+    {"ChineseName", true,
+     [](const TempDir& dir, const std::string&) { return named(dir, "文件.dat", L"文件.dat"); }},
+    {"NameBeyondTheBasicPlane", true,
+     [](const TempDir& dir, const std::string&) {
+         return named(dir, "\xF0\x9F\x93\x84 file.txt", L"\U0001F4C4 file.txt");
+     }},
+    {"NameNotUtf8", false,
+     [](const TempDir& dir, const std::string&) { return dir.FilePath("\xCF\xF0\xE8.txt"); }},
 };
 
-void TstFileStream::opensOnlyRegularFiles_data()
+#else
+
+const Kind kinds[] = {
+    {"RegularFile", true, regular},
+    {"SymlinkToARegularFile", true,
+     [](const TempDir& dir, const std::string& path) {
+         WriteFile(dir.FilePath("real"), "abc");
+         EXPECT_EQ(::symlink(dir.FilePath("real").c_str(), path.c_str()), 0);
+         return path;
+     }},
+    {"MissingFile", false, missing},
+    {"Directory", false, directory},
+    {"FifoWithoutAWriter", false,
+     [](const TempDir&, const std::string& path) {
+         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         return path;
+     }},
+    {"CharacterDevice", false, [](const TempDir&, const std::string&) { return std::string("/dev/zero"); }},
+    {"Socket", false,
+     [](const TempDir&, const std::string& path) {
+         // Left bound until the process ends: the stream must refuse it while
+         // it is there.
+         const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         EXPECT_LT(path.size(), sizeof(address.sun_path));
+         std::copy(path.begin(), path.end(), address.sun_path);
+         EXPECT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+         return path;
+     }},
+    {"DanglingSymlink", false,
+     [](const TempDir& dir, const std::string& path) {
+         EXPECT_EQ(::symlink(dir.FilePath("nowhere").c_str(), path.c_str()), 0);
+         return path;
+     }},
+};
+
+#endif
+
+}  // namespace
+
+class OpensOnlyRegularFiles : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(OpensOnlyRegularFiles, AsTheKindSays)
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("regular file") << "regular" << true;
-    QTest::newRow("symlink to a regular file") << "symlink" << true;
-    QTest::newRow("missing file") << "missing" << false;
-    QTest::newRow("directory") << "directory" << false;
-    QTest::newRow("FIFO without a writer") << "fifo" << false;
-    QTest::newRow("character device") << "device" << false;
-    QTest::newRow("socket") << "socket" << false;
-    QTest::newRow("dangling symlink") << "dangling" << false;
+    const Kind& kind = GetParam();
+    TempDir dir;
+    const std::string path = kind.make(dir, dir.FilePath("target"));
+    const OpenResult result = openForHashing(path);
+    EXPECT_EQ(result.opened, kind.opens) << result.error;
+    if (result.opened) {
+        EXPECT_EQ(result.size, 3);
+    } else {
+        EXPECT_NE(result.error.find(path), std::string::npos) << "the error names the file: " << result.error;
+    }
 }
 
-void TstFileStream::opensOnlyRegularFiles()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, opens);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const std::string base = dir.path().toStdString() + "/";
-    std::string path = base + "target";
-    int socketFd = -1;
-    if (kind == "regular") {
-        path = writeFile(dir, "target", "abc");
-    } else if (kind == "symlink") {
-        writeFile(dir, "real", "abc");
-        QCOMPARE(::symlink((base + "real").c_str(), path.c_str()), 0);
-    } else if (kind == "directory") {
-        QCOMPARE(::mkdir(path.c_str(), 0700), 0);
-    } else if (kind == "fifo") {
-        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
-    } else if (kind == "device") {
-        path = "/dev/zero";
-    } else if (kind == "socket") {
-        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        QVERIFY(path.size() < sizeof(address.sun_path));
-        std::copy(path.begin(), path.end(), address.sun_path);
-        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    } else if (kind == "dangling") {
-        QCOMPARE(::symlink((base + "nowhere").c_str(), path.c_str()), 0);
-    }
+INSTANTIATE_TEST_SUITE_P(FileStream, OpensOnlyRegularFiles, ::testing::ValuesIn(kinds),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-    bool opened = false;
-    try {
-        TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
-        opened = true;
-        QCOMPARE(stream.Size(), std::int64_t(3));
-    } catch (const EFOpenError& e) {
-        QVERIFY(std::string(e.what()).find(path) != std::string::npos);
-    }
-    if (socketFd >= 0)
-        ::close(socketFd);
-    QCOMPARE(opened, opens);
-}
-
-void TstFileStream::readsAtThePositionAndReportsTheEnd()
+TEST(FileStream, ReadsAtThePositionAndReportsTheEnd)
 {
-    QTemporaryDir dir;
-    const std::string path = writeFile(dir, "f", "0123456789");
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("f"), "0123456789");
     TFileStream stream(path, fmOpenRead);
     char buffer[8] = {};
     stream.SetPosition(6);
-    QCOMPARE(stream.Read(buffer, 8), 4);
-    QCOMPARE(std::string(buffer, 4), std::string("6789"));
-    QCOMPARE(stream.Position(), std::int64_t(10));
-    QCOMPARE(stream.Read(buffer, 8), 0);
+    EXPECT_EQ(stream.Read(buffer, 8), 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(stream.Position(), 10);
+    EXPECT_EQ(stream.Read(buffer, 8), 0);
+    stream.SetPosition(20);  // beyond the end: nothing, no error
+    EXPECT_EQ(stream.Read(buffer, 8), 0);
     stream.SetPosition(0);
     stream.ReadBuffer(buffer, 3);
-    QCOMPARE(std::string(buffer, 3), std::string("012"));
+    EXPECT_EQ(std::string(buffer, 3), "012");
 }
 
-void TstFileStream::readBufferFailsOnAShortRead()
+TEST(FileStream, ReadBufferFailsAtTheEnd)
 {
-    QTemporaryDir dir;
-    const std::string path = writeFile(dir, "f", std::string(100, 'x'));
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("f"), std::string(100, 'x'));
     TFileStream stream(path, fmOpenRead);
-    QCOMPARE(stream.Size(), std::int64_t(100));
-    QCOMPARE(::truncate(path.c_str(), 40), 0);
+    EXPECT_EQ(stream.Size(), 100);
     char buffer[100];
-    QVERIFY_THROWS_EXCEPTION(EReadError, stream.ReadBuffer(buffer, 100));
+    stream.SetPosition(60);
+    EXPECT_THROW(stream.ReadBuffer(buffer, 41), EReadError);
 }
 
-void TstFileStream::noticesAFileChangedAfterOpening_data()
+TEST(FileStream, OnlyReadModesAreAccepted)
 {
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("noticed");
-    QTest::newRow("untouched") << "none" << false;
-    QTest::newRow("read by someone else") << "read" << false;
-    QTest::newRow("grown") << "append" << true;
-    QTest::newRow("shortened") << "truncate" << true;
-    QTest::newRow("rewritten in place, same size") << "rewrite" << true;
-    QTest::newRow("replaced by another file") << "replace" << true;
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("f"), "x");
+    EXPECT_THROW(TFileStream(path, 0x0002), EFOpenError);
+    std::ifstream in(FsPath(path), std::ios::binary);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "x");  // untouched
 }
 
-void TstFileStream::noticesAFileChangedAfterOpening()
+#ifdef _WIN32
+
+// Writing denied to others, for real: a file that someone holds open for
+// writing cannot be opened, and while the stream holds a file nobody can open
+// it for writing; reading stays open to all.
+struct Holder {
+    const char* name;
+    DWORD access;
+    DWORD share;
+    bool streamOpens;
+};
+
+void PrintTo(const Holder& holder, std::ostream* out)
 {
-    QFETCH(QString, change);
-    QFETCH(bool, noticed);
-    QTemporaryDir dir;
-    const std::string path = writeFile(dir, "f", "original content");
+    *out << holder.name;
+}
+
+const Holder holders[] = {
+    {"ReaderSharingAll", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true},
+    {"ReaderSharingReading", GENERIC_READ, FILE_SHARE_READ, true},
+    {"WriterSharingAll", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+    {"AppenderSharingAll", FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+    {"ReaderDenyingReading", GENERIC_READ, FILE_SHARE_WRITE, false},
+};
+
+class ShareDenyWrite : public ::testing::TestWithParam<Holder> {};
+
+TEST_P(ShareDenyWrite, FileHeldByAnotherHandle)
+{
+    const Holder& holder = GetParam();
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("held.bin"), "abc");
+    const HANDLE held = CreateFileW(TestUtf16(path).c_str(), holder.access, holder.share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const OpenResult result = openForHashing(path);
+    CloseHandle(held);
+    EXPECT_EQ(result.opened, holder.streamOpens) << result.error;
+    if (!result.opened) {
+        EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileStream, ShareDenyWrite, ::testing::ValuesIn(holders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileStream, WhileOpenNobodyCanWriteButAnyoneCanRead)
+{
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("open.bin"), "original content");
+    const std::wstring name = TestUtf16(path);
+    TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+
+    for (const DWORD access : {DWORD(GENERIC_WRITE), DWORD(FILE_APPEND_DATA), DWORD(GENERIC_READ | GENERIC_WRITE)}) {
+        SCOPED_TRACE(access);
+        const HANDLE writer = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const DWORD error = GetLastError();
+        EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(error, DWORD(ERROR_SHARING_VIOLATION));
+        if (writer != INVALID_HANDLE_VALUE)
+            CloseHandle(writer);
+    }
+    // Nor replaced, deleted or truncated by name.
+    const std::string other = WriteFile(dir.FilePath("other.bin"), "other content!!!");
+    EXPECT_FALSE(MoveFileExW(TestUtf16(other).c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_FALSE(DeleteFileW(name.c_str()));
+    EXPECT_FALSE(std::ofstream(FsPath(path), std::ios::binary | std::ios::trunc).is_open());
+
+    const HANDLE reader = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE)
+        CloseHandle(reader);
+
+    EXPECT_NO_THROW(stream.CheckUnchanged());
+    char buffer[16];
+    stream.ReadBuffer(buffer, 16);
+    EXPECT_EQ(std::string(buffer, 16), "original content");
+}
+
+#else
+
+// Others cannot be kept from writing here; the stream notices instead.
+class NoticesAChangedFile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoticesAChangedFile, AfterOpening)
+{
+    const std::string change = GetParam();
+    const bool noticed = change != "none" && change != "read";
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("f"), "original content");
     TFileStream stream(path, fmOpenRead);
     if (change == "read") {
         std::ifstream other(path, std::ios::binary);
@@ -152,17 +320,17 @@ void TstFileStream::noticesAFileChangedAfterOpening()
     } else if (change == "append") {
         std::ofstream(path, std::ios::binary | std::ios::app) << "more";
     } else if (change == "truncate") {
-        QCOMPARE(::truncate(path.c_str(), 3), 0);
+        ASSERT_EQ(::truncate(path.c_str(), 3), 0);
     } else if (change == "rewrite") {
         const int fd = ::open(path.c_str(), O_WRONLY);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::pwrite(fd, "O", 1, 0), ssize_t(1));
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "O", 1, 0), ssize_t(1));
         ::close(fd);
     } else if (change == "replace") {
         // The opened file loses its name (its change time moves with its link
         // count): no digest is better than one of a file no longer there.
-        const std::string other = writeFile(dir, "g", "other content!!!");
-        QCOMPARE(::rename(other.c_str(), path.c_str()), 0);
+        const std::string other = WriteFile(dir.FilePath("g"), "other content!!!");
+        ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
     }
     bool threw = false;
     try {
@@ -170,49 +338,87 @@ void TstFileStream::noticesAFileChangedAfterOpening()
     } catch (const EReadError&) {
         threw = true;
     }
-    QCOMPARE(threw, noticed);
+    EXPECT_EQ(threw, noticed);
 }
 
-void TstFileStream::onlyReadModesAreAccepted()
+INSTANTIATE_TEST_SUITE_P(FileStream, NoticesAChangedFile,
+                         ::testing::Values("none", "read", "append", "truncate", "rewrite", "replace"));
+
+TEST(FileStream, ReadBufferFailsOnAShortRead)
 {
-    QTemporaryDir dir;
-    const std::string path = writeFile(dir, "f", "x");
-    QVERIFY_THROWS_EXCEPTION(EFOpenError, TFileStream(path, 0x0002));
-    QFile file(QString::fromStdString(path));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("x"));  // untouched
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("f"), std::string(100, 'x'));
+    TFileStream stream(path, fmOpenRead);
+    EXPECT_EQ(stream.Size(), 100);
+    ASSERT_EQ(::truncate(path.c_str(), 40), 0);
+    char buffer[100];
+    EXPECT_THROW(stream.ReadBuffer(buffer, 100), EReadError);
 }
 
-void TstFileStream::pathHelpers_data()
+#endif
+
+// Path helpers: folder and name split at the last delimiter (on Windows also
+// after a drive), and a delimiter added where the folder lacks one.
+struct PathCase {
+    const char* name;
+    const char* path;
+    const char* folder;
+    const char* fileName;
+    const char* withDelimiter;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out)
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("withDelimiter");
-    QTest::newRow("absolute") << "/home/u/a.iso" << "/home/u/" << "a.iso" << "/home/u/a.iso/";
-    QTest::newRow("root file") << "/a" << "/" << "a" << "/a/";
-    QTest::newRow("no folder") << "a.txt" << "" << "a.txt" << "a.txt/";
-    QTest::newRow("folder only") << "/tmp/" << "/tmp/" << "" << "/tmp/";
-    QTest::newRow("empty") << "" << "" << "" << "/";
+    *out << c.name;
 }
 
-void TstFileStream::pathHelpers()
+const PathCase pathCases[] = {
+#ifdef _WIN32
+    {"Absolute", "C:\\Users\\u\\a.iso", "C:\\Users\\u\\", "a.iso", "C:\\Users\\u\\a.iso\\"},
+    {"RootFile", "C:\\a", "C:\\", "a", "C:\\a\\"},
+    {"DriveRelative", "C:a.txt", "C:", "a.txt", "C:a.txt\\"},
+    {"DriveOnly", "C:", "C:", "", "C:\\"},
+    {"Network", "\\\\server\\share\\f.bin", "\\\\server\\share\\", "f.bin", "\\\\server\\share\\f.bin\\"},
+    {"ForwardSlashIsNoDelimiter", "C:/x/y.txt", "C:", "/x/y.txt", "C:/x/y.txt\\"},
+    {"NoFolder", "a.txt", "", "a.txt", "a.txt\\"},
+    {"FolderOnly", "C:\\tmp\\", "C:\\tmp\\", "", "C:\\tmp\\"},
+    {"Cyrillic", "C:\\Файлы\\сумма.txt", "C:\\Файлы\\", "сумма.txt", "C:\\Файлы\\сумма.txt\\"},
+    {"Empty", "", "", "", "\\"},
+#else
+    {"Absolute", "/home/u/a.iso", "/home/u/", "a.iso", "/home/u/a.iso/"},
+    {"RootFile", "/a", "/", "a", "/a/"},
+    {"NoFolder", "a.txt", "", "a.txt", "a.txt/"},
+    {"FolderOnly", "/tmp/", "/tmp/", "", "/tmp/"},
+    {"BackslashIsNoDelimiter", "/x/a\\b", "/x/", "a\\b", "/x/a\\b/"},
+    {"ColonIsNoDelimiter", "/x/C:a", "/x/", "C:a", "/x/C:a/"},
+    {"Empty", "", "", "", "/"},
+#endif
+};
+
+class PathHelpers : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathHelpers, SplitAndJoin)
 {
-    QFETCH(QString, path);
-    QFETCH(QString, folder);
-    QFETCH(QString, name);
-    QFETCH(QString, withDelimiter);
-    QCOMPARE(QString::fromStdString(ExtractFilePath(path.toStdString())), folder);
-    QCOMPARE(QString::fromStdString(ExtractFileName(path.toStdString())), name);
-    QCOMPARE(QString::fromStdString(IncludeTrailingPathDelimiter(path.toStdString())), withDelimiter);
-    QCOMPARE(QString::fromStdString(IncludeTrailingPathDelimiter(folder.toStdString()) + name.toStdString()),
-             folder.isEmpty() ? "/" + name : path);
+    const PathCase& c = GetParam();
+    EXPECT_EQ(ExtractFilePath(c.path), c.folder);
+    EXPECT_EQ(ExtractFileName(c.path), c.fileName);
+    EXPECT_EQ(IncludeTrailingPathDelimiter(c.path), c.withDelimiter);
+    EXPECT_EQ(ExtractFilePath(c.path) + ExtractFileName(c.path), c.path);
+    // The worker's join of folder and name gives the path back, or the name
+    // under the root when there is no folder.
+    const std::string folder = c.folder;
+    const std::string joined = IncludeTrailingPathDelimiter(folder) + c.fileName;
+    if (folder.empty()) {
+        EXPECT_EQ(joined, std::string(1, PathDelim) + c.fileName);
+    } else if (folder.back() == PathDelim) {
+        EXPECT_EQ(joined, c.path);
+    }
 }
 
-void TstFileStream::lowerCaseTouchesOnlyAsciiLetters()
+INSTANTIATE_TEST_SUITE_P(SysUtils, PathHelpers, ::testing::ValuesIn(pathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SysUtils, LowerCaseTouchesOnlyAsciiLetters)
 {
-    QCOMPARE(LowerCase("0AF9D41B8CEE\xC0\xDF-Zz"), std::string("0af9d41b8cee\xC0\xDF-zz"));
+    EXPECT_EQ(LowerCase("0AF9D41B8CEE\xC0\xDF-Zz"), "0af9d41b8cee\xC0\xDF-zz");
 }
-
-QTEST_GUILESS_MAIN(TstFileStream)
-#include "tst_filestream.moc"

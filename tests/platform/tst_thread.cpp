@@ -1,37 +1,39 @@
 // The thread class and posted messages: where the end handler runs, self-freeing,
-// Synchronize ordering, WaitFor's rules, and stop races.
+// Synchronize ordering, WaitFor's rules, priorities, and stop races.
 
 #include "Messages.h"
 #include "Thread.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTest>
+#include "MessagePump.h"
+#include "ProcessThreads.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <random>
 #include <stdexcept>
+#include <vector>
+
+#ifdef _WIN32
+#include "TestWin32.h"
+#else
+#include <cerrno>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
-// Collects the messages posted to it.
-class Receiver : public QObject {
+// Collects the messages posted to its handle.
+class Receiver {
 public:
-    Receiver() : handle(AllocateHWnd(this)) {}
-    ~Receiver() override { DeallocateHWnd(handle); }
-    bool event(QEvent* e) override
-    {
-        if (e->type() != TMessageEvent::eventType())
-            return QObject::event(e);
-        received.push_back(static_cast<TMessageEvent*>(e)->Message);
-        return true;
-    }
-    const HWND handle;
+    Receiver() : handle(AllocateHWnd([this](TMessage& message) { received.push_back(message); })) {}
+    ~Receiver() { DeallocateHWnd(handle); }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+
     std::vector<TMessage> received;
+    const HWND handle;
 };
 
 // A thread whose body is given as a function; counts its destruction.
@@ -59,39 +61,46 @@ private:
 
 std::thread::id mainId()
 {
-    return std::this_thread::get_id();  // the test functions run on the main thread
+    return std::this_thread::get_id();  // the tests run on the main thread
 }
+
+// The calling thread's priority as the system reports it, and the values the
+// two priorities must give: the thread's own nice value on Linux, the thread
+// priority level on Windows.
+#ifdef _WIN32
+int currentThreadPriority()
+{
+    return GetThreadPriority(GetCurrentThread());
+}
+constexpr int LowerValue = THREAD_PRIORITY_BELOW_NORMAL;  // -1
+constexpr int NormalValue = THREAD_PRIORITY_NORMAL;       // 0
+// Any thread may raise its priority back to normal.
+bool mayStayLower()
+{
+    return false;
+}
+#else
+int currentThreadPriority()
+{
+    errno = 0;
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+}
+constexpr int LowerValue = 1;
+constexpr int NormalValue = 0;
+// Raising a nice value back needs privilege; without it the thread stays lower.
+bool mayStayLower()
+{
+    return geteuid() != 0;
+}
+#endif
 
 }  // namespace
 
-class TstThread : public QObject {
-    Q_OBJECT
+class EndHandler : public ::testing::TestWithParam<bool> {};
 
-private slots:
-    void endHandlerRunsOnMainThreadAfterExecute_data();
-    void endHandlerRunsOnMainThreadAfterExecute();
-    void selfFreeingThreadIsDeletedAfterItsEnd();
-    void terminateBeforeResumeSkipsExecute();
-    void synchronizeRunsAfterEverythingPostedBefore();
-    void synchronizeRethrowsInTheWorker();
-    void waitForServesSynchronizeButNoPostedMessage();
-    void waitForOnANeverStartedThreadReturns();
-    void priorityIsTheThreadsOwnNiceValue();
-    void clearedEndHandlerAndSelfFreeingAreObeyedInRaces();
-    void postMessageToUnknownOrReleasedHandleFails();
-    void releasingAHandleDropsQueuedMessages();
-};
-
-void TstThread::endHandlerRunsOnMainThreadAfterExecute_data()
+TEST_P(EndHandler, RunsOnTheMainThreadAfterExecute)
 {
-    QTest::addColumn<bool>("throws");
-    QTest::newRow("normal end") << false;
-    QTest::newRow("Execute throws") << true;
-}
-
-void TstThread::endHandlerRunsOnMainThreadAfterExecute()
-{
-    QFETCH(bool, throws);
+    const bool throws = GetParam();
     std::atomic<bool> executeDone{false};
     FnThread thread([&](FnThread&) {
         executeDone = true;
@@ -109,35 +118,47 @@ void TstThread::endHandlerRunsOnMainThreadAfterExecute()
         sender = s;
     };
     thread.Resume();
-    QTRY_COMPARE(calls, 1);
+    ASSERT_TRUE(WaitUntil([&] { return calls == 1; }));
     thread.WaitFor();
-    QCoreApplication::processEvents();
-    QCOMPARE(calls, 1);
-    QVERIFY(handlerThread == mainId());
-    QVERIFY(sawExecuteDone);
-    QCOMPARE(sender, &thread);
-    QVERIFY(thread.Finished());
-    QCOMPARE(bool(thread.FatalException()), throws);
-    if (throws)
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, std::rethrow_exception(thread.FatalException()));
+    ProcessPostedMessages();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(handlerThread, mainId());
+    EXPECT_TRUE(sawExecuteDone);
+    EXPECT_EQ(sender, &thread);
+    EXPECT_TRUE(thread.Finished());
+    EXPECT_EQ(bool(thread.FatalException()), throws);
+    if (throws) {
+        EXPECT_THROW(std::rethrow_exception(thread.FatalException()), std::runtime_error);
+    }
 }
 
-void TstThread::selfFreeingThreadIsDeletedAfterItsEnd()
+INSTANTIATE_TEST_SUITE_P(Thread, EndHandler, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ExecuteThrows" : "NormalEnd"; });
+
+TEST(Thread, SelfFreeingThreadIsDeletedAfterItsEndAndLeavesNoThread)
 {
+    // Counted from inside the thread: by then any helper thread of the
+    // runtime (the thread sanitizer's, for one) exists and stays.
+    std::atomic<int> threadsWhileRunning{0};
     std::atomic<int> destroyed{0};
     bool handlerRan = false;
-    auto* thread = new FnThread([](FnThread&) {}, &destroyed);
+    int destroyedInHandler = -1;
+    auto* thread = new FnThread([&](FnThread&) { threadsWhileRunning = UnnamedThreadCount(); }, &destroyed);
     thread->FreeOnTerminate = true;
     thread->OnTerminate = [&](TThread*) {
-        QCOMPARE(destroyed.load(), 0);  // freed after its end handler, not before
+        destroyedInHandler = destroyed.load();  // freed after its end handler, not before
         handlerRan = true;
     };
     thread->Resume();
-    QTRY_COMPARE(destroyed.load(), 1);
-    QVERIFY(handlerRan);
+    ASSERT_TRUE(WaitUntil([&] { return destroyed.load() == 1; }));
+    EXPECT_TRUE(handlerRan);
+    EXPECT_EQ(destroyedInHandler, 0);
+    ASSERT_GT(threadsWhileRunning.load(), 1);
+    const int threadsAfter = threadsWhileRunning.load() - 1;
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsAfter), threadsAfter);
 }
 
-void TstThread::terminateBeforeResumeSkipsExecute()
+TEST(Thread, TerminateBeforeResumeSkipsExecute)
 {
     bool executed = false;
     bool ended = false;
@@ -145,12 +166,12 @@ void TstThread::terminateBeforeResumeSkipsExecute()
     thread.OnTerminate = [&](TThread*) { ended = true; };
     thread.Terminate();
     thread.Resume();
-    QTRY_VERIFY(ended);
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
     thread.WaitFor();
-    QVERIFY(!executed);
+    EXPECT_FALSE(executed);
 }
 
-void TstThread::synchronizeRunsAfterEverythingPostedBefore()
+TEST(Thread, SynchronizeRunsAfterEverythingPostedBefore)
 {
     Receiver receiver;
     constexpr int posted = 200;
@@ -167,18 +188,20 @@ void TstThread::synchronizeRunsAfterEverythingPostedBefore()
     bool ended = false;
     thread.OnTerminate = [&](TThread*) { ended = true; };
     thread.Resume();
-    QTRY_VERIFY(ended);
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
     thread.WaitFor();
-    QCOMPARE(seenWhenSynchronized, std::size_t(posted));
-    QVERIFY(syncThread == mainId());
+    EXPECT_EQ(seenWhenSynchronized, std::size_t(posted));
+    EXPECT_EQ(syncThread, mainId());
+    ASSERT_EQ(receiver.received.size(), std::size_t(posted));
     for (int i = 0; i < posted; ++i) {
-        QCOMPARE(receiver.received[i].Msg, WM_USER + 2);
-        QCOMPARE(receiver.received[i].WParam, WPARAM(i));
-        QCOMPARE(receiver.received[i].LParam, LPARAM(-i));
+        SCOPED_TRACE(i);
+        EXPECT_EQ(receiver.received[i].Msg, WM_USER + 2);
+        EXPECT_EQ(receiver.received[i].WParam, WPARAM(i));
+        EXPECT_EQ(receiver.received[i].LParam, LPARAM(-i));
     }
 }
 
-void TstThread::synchronizeRethrowsInTheWorker()
+TEST(Thread, SynchronizeRethrowsInTheWorker)
 {
     bool caught = false;
     FnThread thread([&](FnThread& self) {
@@ -190,11 +213,19 @@ void TstThread::synchronizeRethrowsInTheWorker()
     });
     thread.Resume();
     thread.WaitFor();
-    QVERIFY(caught);
-    QVERIFY(!thread.FatalException());
+    EXPECT_TRUE(caught);
+    EXPECT_FALSE(thread.FatalException());
 }
 
-void TstThread::waitForServesSynchronizeButNoPostedMessage()
+TEST(Thread, SynchronizeOnTheMainThreadRunsAtOnce)
+{
+    FnThread thread([](FnThread&) {});
+    bool ran = false;
+    thread.Synchronize([&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(Thread, WaitForServesSynchronizeButNoPostedMessage)
 {
     Receiver receiver;
     bool synchronized = false;
@@ -206,61 +237,84 @@ void TstThread::waitForServesSynchronizeButNoPostedMessage()
     });
     thread.OnTerminate = [&](TThread*) { endHandlerRan = true; };
     thread.Resume();
-    thread.WaitFor();  // no event loop runs here: only the requests are served
-    QVERIFY(synchronized);
-    QVERIFY(endHandlerRan);
-    QVERIFY(receiver.received.empty());
-    QCoreApplication::sendPostedEvents();
-    QCOMPARE(receiver.received.size(), std::size_t(2));
-    QCOMPARE(receiver.received[0].WParam, WPARAM(7));
-    QCOMPARE(receiver.received[1].WParam, WPARAM(8));
+    thread.WaitFor();  // no message loop runs here: only the requests are served
+    EXPECT_TRUE(synchronized);
+    EXPECT_TRUE(endHandlerRan);
+    EXPECT_TRUE(receiver.received.empty());
+    ProcessPostedMessages();
+    ASSERT_EQ(receiver.received.size(), std::size_t(2));
+    EXPECT_EQ(receiver.received[0].WParam, WPARAM(7));
+    EXPECT_EQ(receiver.received[1].WParam, WPARAM(8));
 }
 
-void TstThread::waitForOnANeverStartedThreadReturns()
+#ifdef _WIN32
+// A thread that sends (not posts) a message to a window of the main thread
+// waits until the main thread handles it. WaitFor handles such messages, as
+// Windows expects of a waiting thread, so the two never deadlock; posted
+// messages still stay queued.
+TEST(Thread, WaitForHandlesMessagesSentByOtherThreads)
+{
+    Receiver receiver;
+    LRESULT sendResult = -1;
+    FnThread thread([&](FnThread&) {
+        PostMessage(receiver.handle, WM_USER + 2, 1, 0);
+        sendResult = SendMessageW(receiver.handle, WM_USER + 3, 2, 0);
+    });
+    thread.Resume();
+    thread.WaitFor();
+    EXPECT_EQ(sendResult, 0);
+    ASSERT_EQ(receiver.received.size(), std::size_t(1));
+    EXPECT_EQ(receiver.received[0].Msg, WM_USER + 3);  // the sent one, handled inside WaitFor
+    ProcessPostedMessages();
+    ASSERT_EQ(receiver.received.size(), std::size_t(2));
+    EXPECT_EQ(receiver.received[1].Msg, WM_USER + 2);  // the posted one, only now
+}
+#endif
+
+TEST(Thread, WaitForOnANeverStartedThreadReturns)
 {
     bool executed = false;
     {
         FnThread thread([&](FnThread&) { executed = true; });
-        QCOMPARE(thread.WaitFor(), 0);
+        EXPECT_EQ(thread.WaitFor(), 0);
     }
-    QVERIFY(!executed);
+    EXPECT_FALSE(executed);
 }
 
-void TstThread::priorityIsTheThreadsOwnNiceValue()
+TEST(Thread, PriorityIsTheThreadsOwn)
 {
     std::atomic<int> stage{0};
-    std::atomic<int> niceAtStart{-100};
-    std::atomic<int> niceLater{-100};
+    std::atomic<int> atStart{-100};
+    std::atomic<int> later{-100};
     FnThread thread([&](FnThread&) {
-        errno = 0;
-        niceAtStart = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        atStart = currentThreadPriority();
         stage = 1;
         while (stage.load() != 2)
             std::this_thread::yield();
-        niceLater = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        later = currentThreadPriority();
     });
     thread.SetPriority(TThreadPriority::tpLower);
-    QCOMPARE(thread.Priority(), TThreadPriority::tpLower);
+    EXPECT_EQ(thread.Priority(), TThreadPriority::tpLower);
     thread.Resume();
-    QTRY_COMPARE(stage.load(), 1);
-    QCOMPARE(niceAtStart.load(), 1);
-    QCOMPARE(getpriority(PRIO_PROCESS, 0), 0);  // the main thread keeps its own
+    ASSERT_TRUE(WaitUntil([&] { return stage.load() == 1; }));
+    EXPECT_EQ(atStart.load(), LowerValue);
+    EXPECT_EQ(currentThreadPriority(), NormalValue);  // the main thread keeps its own
 
     thread.SetPriority(TThreadPriority::tpNormal);
     stage = 2;
     thread.WaitFor();
-    QCOMPARE(thread.Priority(), TThreadPriority::tpNormal);
-    // Raising a nice value back needs privilege; without it the thread stays lower.
-    if (geteuid() == 0)
-        QCOMPARE(niceLater.load(), 0);
-    else
-        QVERIFY(niceLater.load() == 0 || niceLater.load() == 1);
+    EXPECT_EQ(thread.Priority(), TThreadPriority::tpNormal);
+    if (mayStayLower()) {
+        EXPECT_TRUE(later.load() == NormalValue || later.load() == LowerValue) << later.load();
+    } else {
+        EXPECT_EQ(later.load(), NormalValue);
+    }
 }
 
 // The main window's way of stopping a worker, raced against the worker's end
 // at random moments: once the window has cleared the end handler and the
 // self-freeing, the worker must do neither, whatever point it has reached.
-void TstThread::clearedEndHandlerAndSelfFreeingAreObeyedInRaces()
+TEST(Thread, ClearedEndHandlerAndSelfFreeingAreObeyedInRaces)
 {
     std::mt19937 random(12345);
     std::atomic<int> destroyed{0};
@@ -298,7 +352,7 @@ void TstThread::clearedEndHandlerAndSelfFreeingAreObeyedInRaces()
         // that keeps working until the user clicks "stop".
         const int spins = std::uniform_int_distribution<int>(0, 40)(random);
         for (int i = 0; i < spins && running; ++i) {
-            QCoreApplication::processEvents();
+            ProcessPostedMessages();
             if (random() % 2)
                 std::this_thread::yield();
         }
@@ -310,44 +364,64 @@ void TstThread::clearedEndHandlerAndSelfFreeingAreObeyedInRaces()
             stopped = true;
             running->Terminate();
             running->WaitFor();
-            QCoreApplication::processEvents();
-            QCOMPARE(destroyed.load(), destroyedBefore);  // it did not free itself
+            ProcessPostedMessages();
+            ASSERT_EQ(destroyed.load(), destroyedBefore) << "round " << round << ": it freed itself";
             delete running;
             ++stops;
         } else {
             // It ended on its own: freed by the thread class, now or a moment later.
-            QTRY_COMPARE(destroyed.load(), round + 1);
+            ASSERT_TRUE(WaitUntil([&] { return destroyed.load() == round + 1; })) << "round " << round;
         }
-        QCOMPARE(destroyed.load(), round + 1);
+        ASSERT_EQ(destroyed.load(), round + 1) << "round " << round;
     }
-    QCOMPARE(lateEndHandlerCalls, 0);
-    QCOMPARE(endHandlerCalls + stops, rounds);
-    QVERIFY2(stops > 0 && endHandlerCalls > 0, "both outcomes must occur for the race to mean anything");
-    QVERIFY(synchronizedCalls > 0);
+    EXPECT_EQ(lateEndHandlerCalls, 0);
+    EXPECT_EQ(endHandlerCalls + stops, rounds);
+    EXPECT_TRUE(stops > 0 && endHandlerCalls > 0) << "both outcomes must occur for the race to mean anything";
+    EXPECT_GT(synchronizedCalls, 0);
 }
 
-void TstThread::postMessageToUnknownOrReleasedHandleFails()
+TEST(Messages, PostToNoUnknownOrReleasedHandleFails)
 {
-    QVERIFY(!PostMessage(0, WM_USER + 1, 0, 0));
+    EXPECT_FALSE(PostMessage(0, WM_USER + 1, 0, 0));
     HWND released = 0;
     {
         Receiver receiver;
         released = receiver.handle;
-        QVERIFY(PostMessage(released, WM_USER + 1, 0, 0));
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(receiver.received.size(), std::size_t(1));
+        ASSERT_NE(released, HWND(0));
+        EXPECT_TRUE(PostMessage(released, WM_USER + 1, 0, 0));
+        ProcessPostedMessages();
+        EXPECT_EQ(receiver.received.size(), std::size_t(1));
     }
-    QVERIFY(!PostMessage(released, WM_USER + 1, 0, 0));
+    EXPECT_FALSE(PostMessage(released, WM_USER + 1, 0, 0));
+    // A posting with no window must not land in the thread's own queue either.
+    ProcessPostedMessages();
 }
 
-void TstThread::releasingAHandleDropsQueuedMessages()
+TEST(Messages, ReleasingAHandleDropsQueuedMessages)
 {
     Receiver receiver;
-    QVERIFY(PostMessage(receiver.handle, WM_USER + 2, 1, 0));
+    Receiver other;
+    ASSERT_TRUE(PostMessage(receiver.handle, WM_USER + 2, 1, 0));
+    ASSERT_TRUE(PostMessage(other.handle, WM_USER + 2, 2, 0));
     DeallocateHWnd(receiver.handle);
-    QCoreApplication::sendPostedEvents();
-    QVERIFY(receiver.received.empty());
+    ProcessPostedMessages();
+    EXPECT_TRUE(receiver.received.empty());
+    ASSERT_EQ(other.received.size(), std::size_t(1));  // others' messages stay
+    EXPECT_EQ(other.received[0].WParam, WPARAM(2));
 }
 
-QTEST_GUILESS_MAIN(TstThread)
-#include "tst_thread.moc"
+TEST(Messages, AMethodMayReleaseItsOwnHandle)
+{
+    std::vector<WPARAM> seen;
+    HWND handle = 0;
+    handle = AllocateHWnd([&](TMessage& message) {
+        seen.push_back(message.WParam);
+        DeallocateHWnd(handle);
+        seen.push_back(message.WParam + 100);  // still running after the release
+    });
+    ASSERT_TRUE(PostMessage(handle, WM_USER + 1, 1, 0));
+    ASSERT_TRUE(PostMessage(handle, WM_USER + 1, 2, 0));
+    ProcessPostedMessages();
+    EXPECT_EQ(seen, (std::vector<WPARAM>{1, 101}));  // the second message went with the handle
+    EXPECT_FALSE(PostMessage(handle, WM_USER + 1, 3, 0));
+}

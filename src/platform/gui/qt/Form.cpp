@@ -4,7 +4,6 @@
 #include "Form.h"
 
 #include "Application.h"
-#include "MessageForwarder.h"
 #include "QtBackend.h"
 #include "QtNative.h"
 
@@ -150,7 +149,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     m_impl->color = ColorOf(window->palette().color(QPalette::Window));
     TNative::attach(this, window);
     // The one place a form asks the core for its handle.
-    m_impl->handle = AllocateHWnd(new QtMessageForwarder(window));
+    m_impl->handle = AllocateHWnd([window](TMessage& message) { SendFormMessage(window, message); });
 }
 
 TForm::~TForm()

@@ -1,9 +1,14 @@
+// The context-level calls (MD5_Init, MD5_Update with a chosen state) are
+// deprecated in OpenSSL 3 but are the only way to hand OpenSSL a chosen state
+// and bit count.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "ReferenceMd5.h"
 
 #include <openssl/evp.h>
+#include <openssl/md5.h>
 
 #include <fcntl.h>
-#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -48,4 +53,46 @@ std::string ReferenceMd5OfFile(const std::string& path)
     unsigned int length = 0;
     EVP_DigestFinal_ex(context.get(), digest, &length);
     return hex(digest, length);
+}
+
+struct ReferenceMd5Context::Impl {
+    MD5_CTX context;
+};
+
+ReferenceMd5Context::ReferenceMd5Context() : m(std::make_unique<Impl>())
+{
+    MD5_Init(&m->context);
+}
+
+ReferenceMd5Context::~ReferenceMd5Context() = default;
+
+void ReferenceMd5Context::SetState(const std::array<std::uint32_t, 4>& words)
+{
+    m->context.A = words[0];
+    m->context.B = words[1];
+    m->context.C = words[2];
+    m->context.D = words[3];
+}
+
+void ReferenceMd5Context::SetBitCount(std::uint32_t low, std::uint32_t high)
+{
+    m->context.Nl = low;
+    m->context.Nh = high;
+}
+
+void ReferenceMd5Context::Update(const void* data, std::size_t size)
+{
+    MD5_Update(&m->context, data, size);
+}
+
+std::array<std::uint32_t, 4> ReferenceMd5Context::State() const
+{
+    return {m->context.A, m->context.B, m->context.C, m->context.D};
+}
+
+std::array<std::uint8_t, 16> ReferenceMd5Context::Final()
+{
+    std::array<std::uint8_t, 16> digest{};
+    MD5_Final(digest.data(), &m->context);
+    return digest;
 }

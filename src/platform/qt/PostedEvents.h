@@ -1,0 +1,11 @@
+#pragma once
+// The Qt backend's one way of handing an event to the main thread.
+
+class QEvent;
+class QObject;
+
+// Queues a Qt event for a receiver that lives on the main thread; safe from
+// any thread, and what every event that crosses threads goes through. It is
+// QCoreApplication::postEvent, except that ThreadSanitizer builds also tell
+// the sanitizer about the hand-over (see PostedEvents.cpp).
+void PostEventToMainThread(QObject* receiver, QEvent* event);

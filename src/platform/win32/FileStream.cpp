@@ -1,0 +1,132 @@
+// The file stream over the Windows API. The file is opened with the system's
+// own share modes, so "writing denied to others" holds for real: while the
+// stream is open no one can open the file for writing, and a file someone
+// already holds open for writing cannot be opened at all. The stream keeps
+// its handle as a C runtime descriptor, the form its header stores.
+
+#include "FileStream.h"
+
+#include "WinApi.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <stdexcept>
+
+namespace {
+
+std::string describe(const std::string& what, const std::string& fileName, DWORD error)
+{
+    return what + " \"" + fileName + "\": " + SystemErrorText(error);
+}
+
+std::int64_t nanoseconds(const LARGE_INTEGER& hundreds)
+{
+    return hundreds.QuadPart * 100;
+}
+
+HANDLE handleOf(int fd)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileName(fileName)
+{
+    if ((mode & 0x0003) != fmOpenRead)
+        throw EFOpenError("Cannot open file \"" + fileName + "\": only reading is supported");
+
+    std::wstring name;
+    try {
+        name = Utf16(fileName);
+    } catch (const std::range_error&) {
+        throw EFOpenError("Cannot open file \"" + fileName + "\": the name is not valid UTF-8");
+    }
+    // Denying writing means sharing only reading; without that mode nothing is
+    // denied, as on systems that know no share modes.
+    const DWORD share = (mode & 0x00F0) == fmShareDenyWrite ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw EFOpenError(describe("Cannot open file", fileName, GetLastError()));
+
+    // Only files on a disk: no device (NUL, CON, a serial port), no pipe, and
+    // no folder (which CreateFileW opens only when asked to, but a reparse
+    // point or a file system of another kind may still give one).
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
+        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(file);
+        throw EFOpenError("Cannot open file \"" + fileName + "\": not a regular file");
+    }
+    m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (m_fd < 0) {
+        CloseHandle(file);
+        throw EFOpenError("Cannot open file \"" + fileName + "\": no descriptor left");
+    }
+    m_atOpen = snapshot();
+}
+
+TFileStream::~TFileStream()
+{
+    if (m_fd >= 0)
+        _close(m_fd);  // closes the handle too
+}
+
+TFileStream::Snapshot TFileStream::snapshot() const
+{
+    const HANDLE file = handleOf(m_fd);
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO times{};
+    if (!GetFileInformationByHandle(file, &info)
+        || !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
+        throw EReadError(describe("Cannot read file", m_fileName, GetLastError()));
+    return Snapshot{info.dwVolumeSerialNumber,
+                    (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                    static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
+                    nanoseconds(times.LastWriteTime), nanoseconds(times.ChangeTime)};
+}
+
+std::int64_t TFileStream::Size() const
+{
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handleOf(m_fd), &size))
+        throw EReadError(describe("Cannot read file", m_fileName, GetLastError()));
+    return size.QuadPart;
+}
+
+std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
+{
+    auto* out = static_cast<char*>(buffer);
+    std::int32_t total = 0;
+    while (total < count) {
+        // Reads at the stream's own position, whatever the handle's is.
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(m_position));
+        at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(m_position) >> 32);
+        DWORD got = 0;
+        if (!ReadFile(handleOf(m_fd), out + total, static_cast<DWORD>(count - total), &got, &at)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF)
+                break;
+            throw EReadError(describe("Cannot read file", m_fileName, error));
+        }
+        if (got == 0)
+            break;
+        total += static_cast<std::int32_t>(got);
+        m_position += got;
+    }
+    return total;
+}
+
+void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
+{
+    if (Read(buffer, count) != count)
+        throw EReadError("Cannot read file \"" + m_fileName + "\": it ended early");
+}
+
+void TFileStream::CheckUnchanged() const
+{
+    if (!(snapshot() == m_atOpen))
+        throw EReadError("File \"" + m_fileName + "\" changed while it was read");
+}
