@@ -140,13 +140,13 @@ std::vector<DecodeCase> decodeCases()
         {"PaddedGroupInTheMiddle", at({19, 22}) + "==" + man, "MMan"},
 
         // '=' first: s0 = -1; -1*4 + 22/16 = -3 -> 253; then 97, 110 as usual.
-        {"EqualsInTheFirstPlace", "=" + at({22, 5, 46}), bytes({0xFD, 'a', 'n'})},
+        {"EqualsInTheFirstPlace", std::string("=") + at({22, 5, 46}), bytes({0xFD, 'a', 'n'})},
         // '=' second: s1 = -1; 19*4 + (-1/16 = 0) = 76 'L'; (-1%16 = -1)*16 + 5/4 = -15 -> 241.
         {"EqualsInTheSecondPlace", at({19}) + "=" + at({5, 46}), bytes({'L', 0xF1, 'n'})},
         // s0 = s1 = -1, c2 and c3 padding: -4 + 0 = -4 -> 252, nothing more.
         {"FourEquals", "====", bytes({0xFC})},
         // s0 = s1 = -1: -4 -> 252; (-1)*16 + 5/4 = -15 -> 241; (5%4)*64 + 46 = 110.
-        {"EqualsInTheFirstTwoPlaces", "==" + at({5, 46}), bytes({0xFC, 0xF1, 'n'})},
+        {"EqualsInTheFirstTwoPlaces", std::string("==") + at({5, 46}), bytes({0xFC, 0xF1, 'n'})},
 
         // '+' is not in our alphabet, s2 = -1: 77; 6*16 + (-1/4 = 0) = 96 '`';
         // (-1%4 = -1)*64 + 46 = -18 -> 238.
@@ -157,7 +157,7 @@ std::vector<DecodeCase> decodeCases()
         // All four -1: -4 -> 252; -16 + 0 = -16 -> 240; -64 - 1 = -65 -> 191.
         {"OutsideTheAlphabetAllFour", "+/ .", bytes({0xFC, 0xF0, 0xBF})},
         // s0 = -1, s1 = s2 = s3 = 63: -4 + 3 = -1 -> 255; 15*16 + 15 = 255; 3*64 + 63 = 255.
-        {"OutsideTheAlphabetFirstPlace", "/" + at({63, 63, 63}), bytes({255, 255, 255})},
+        {"OutsideTheAlphabetFirstPlace", std::string("/") + at({63, 63, 63}), bytes({255, 255, 255})},
         // 63*4 + 3 = 255; 15*16 + 15 = 255; 3*64 + 63 = 255: no value runs past a byte.
         {"HighestValues", at({63, 63, 63, 63}), bytes({255, 255, 255})},
 
