@@ -22,6 +22,10 @@ private:
 // requests among them) and returns.
 void ProcessPostedMessages();
 
+// Returns once a message is posted to the main thread or the time is up,
+// whichever comes first (possibly earlier); handles nothing.
+void WaitForPostedMessage(std::chrono::milliseconds timeout);
+
 // Handles posted messages until the condition holds or the time is up;
 // returns the condition's last value.
 bool WaitUntil(const std::function<bool()>& condition,

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <thread>
 
 struct MainThreadSetup::State {
@@ -17,15 +18,9 @@ void ProcessPostedMessages()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+void WaitForPostedMessage(std::chrono::milliseconds timeout)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        ProcessPostedMessages();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // Qt has no wait for the next posted event outside its loop; a short
+    // sleep keeps a waiting test from spinning.
+    std::this_thread::sleep_for(std::min(timeout, std::chrono::milliseconds(1)));
 }

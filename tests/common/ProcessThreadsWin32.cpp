@@ -3,8 +3,6 @@
 
 #include <tlhelp32.h>
 
-#include <chrono>
-#include <thread>
 
 // Windows gives threads no name by default and no toolkit starts threads of
 // its own here: every thread of the process counts.
@@ -22,16 +20,5 @@ int UnnamedThreadCount()
             ++count;
     }
     CloseHandle(snapshot);
-    return count;
-}
-
-int UnnamedThreadCountAwaiting(int expected)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int count = UnnamedThreadCount();
-    while (count != expected && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        count = UnnamedThreadCount();
-    }
     return count;
 }
