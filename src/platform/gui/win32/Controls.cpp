@@ -382,7 +382,7 @@ bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result)
 
 HICON Win32ResourceIcon(const std::string& resource, int side)
 {
-    std::wstring name;
+    std::wstring name = L"PICTURE_";
     for (const char c : resource) {
         if ((c >= 'a' && c <= 'z'))
             name += static_cast<wchar_t>(c - 'a' + 'A');
@@ -416,4 +416,9 @@ COLORREF TNative::backgroundColor(const TControl* control)
         if (const HANDLE color = c->m_impl->hwnd ? GetPropW(c->m_impl->hwnd, ColorProperty) : nullptr)
             return static_cast<COLORREF>(reinterpret_cast<std::uintptr_t>(color) - 1);
     return GetSysColor(COLOR_BTNFACE);
+}
+
+TControl* Win32ControlOf(HWND window)
+{
+    return ControlOf(window);
 }

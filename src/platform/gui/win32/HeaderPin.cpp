@@ -14,7 +14,7 @@ void place(HWND control, HWND list)
 {
     const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
     const HWND parent = GetParent(control);
-    if (!header || !parent || !IsWindowVisible(header))
+    if (!header || !parent || !(GetWindowLongPtrW(header, GWL_STYLE) & WS_VISIBLE))
         return;
     RECT headerRect{};
     GetWindowRect(header, &headerRect);

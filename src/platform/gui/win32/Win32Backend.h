@@ -90,9 +90,10 @@ using TReflectHandler = bool (*)(TControl* control, UINT msg, WPARAM wParam, LPA
 void SetReflectHandler(HWND child, TReflectHandler handler);
 bool ReflectToChild(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
-// The program's pictures are resources named by their path with every
-// character other than a letter or digit made "_", in capitals: the icon of
-// "links/l00.svg" is LINKS_L00_SVG. None when there is no such picture.
+// The program's pictures are icon resources named "PICTURE_" and their path
+// in capitals, every character other than a letter or digit made "_": the
+// icon of "links/l00.svg" is PICTURE_LINKS_L00_SVG. None when there is no
+// such picture.
 HICON Win32ResourceIcon(const std::string& resource, int side);
 
 // Keys that the windows take before any control does (the speed buttons'

@@ -19,6 +19,8 @@ class TImageList;
 // The window behind a control or a form.
 HWND Win32Native(const TControl* control);
 HIMAGELIST Win32Native(const TImageList* images);
+// The control or form a native window stands for, or none.
+TControl* Win32ControlOf(HWND window);
 // The tooltip control that shows the control's hint, or none while no hint
 // shows.
 HWND Win32Tooltip(const TControl* control);
