@@ -206,6 +206,13 @@ TEST_F(MainWindow, StopLeavesAnEmptyLabel)
     answer = path;
     form->StartBt->Click();
     ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
+    // A report as the worker posts it, and then the worker's own.
+    SendMessageW(form->Handle(), WM_USER + 2, 42, 0);
+    EXPECT_EQ(form->MdLabel->Caption(), "обработка: 42%");
+    EXPECT_TRUE(WaitUntil([this] {
+        const std::string shown = form->MdLabel->Caption();
+        return shown != "обработка: 42%" && shown.rfind("обработка: ", 0) == 0 && shown.back() == '%';
+    }));
     form->StartBt->Click();
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), "Открыть");
