@@ -294,4 +294,27 @@ TEST_F(MainWindow, DoubleClickOpensTheSelectedAddressOnly)
     EXPECT_EQ(opened, (std::vector<std::wstring>{L"open https://www.rfc-editor.org/rfc/rfc1321 default"}));
 }
 
+TEST_F(MainWindow, ClosingWhileHashingStopsTheJobAndEndsTheLoop)
+{
+    const std::string path = dir.FilePath("long.bin");
+    const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    size.QuadPart = 512ll * 1024 * 1024;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    answer = path;
+    form->StartBt->Click();
+    ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
+    // The close box, as the system sends it.
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->HashThread(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    // The main window's close ends the program's loop.
+    MSG quit{};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 }  // namespace
