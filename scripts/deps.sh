@@ -10,8 +10,9 @@ packages=(
 )
 # The Windows build: the 64-bit MinGW-w64 cross compiler (POSIX thread model,
 # for std::thread) and Wine to run what it builds. No recommended packages:
-# they would bring the 32-bit Wine and hundreds of others.
-windows=(g++-mingw-w64-x86-64-posix wine wine64)
+# they would bring the 32-bit Wine and hundreds of others. rsvg-convert and
+# icotool turn the program's SVG pictures into the icons of its resources.
+windows=(g++-mingw-w64-x86-64-posix wine wine64 librsvg2-bin icoutils)
 case "${1:-}" in
   --test)
     packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine "${windows[@]}")

@@ -1,0 +1,90 @@
+// The application object over the system's message queue: GetMessage loop,
+// ProcessMessages with PeekMessage, and the error box.
+
+#include "Application.h"
+
+#include "Form.h"
+#include "Win32Backend.h"
+
+#include <commctrl.h>
+
+struct TApplication::Impl {};
+
+TApplication::TApplication(int&, char**) : TComponent(nullptr), m_impl(std::make_unique<Impl>())
+{
+    // The list view, the tooltips and the rest of the common controls.
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Forms go first: their destructors may still need the application.
+    DestroyComponents();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    m_mainForm = nullptr;
+}
+
+int TApplication::Run()
+{
+    TForm* mainForm = MainForm();
+    if (!mainForm)
+        return 0;
+    const HWND window = mainForm->Handle();
+    if (MainFormOnTaskbar)
+        SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_APPWINDOW);
+    mainForm->Show();
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (Win32PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+void TApplication::Terminate()
+{
+    PostQuitMessage(0);
+}
+
+void TApplication::ProcessMessages()
+{
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Left for the loop that runs the program to end on.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (Win32PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void TApplication::showErrorBox(const std::string& caption, const std::string& text)
+{
+    MessageBoxW(GetActiveWindow(), Utf16(text).c_str(), Utf16(caption).c_str(), MB_OK | MB_ICONERROR);
+}
+
+std::string TApplication::programName() const
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path);
+    if (const auto slash = name.find_last_of(L"\\/"); slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    if (const auto dot = name.find_last_of(L'.'); dot != std::wstring::npos)
+        name.erase(dot);
+    return Utf8(name);
+}

@@ -1,0 +1,374 @@
+// TForm as a top-level window of a class of the program's own: its handle is
+// the one PostMessage reaches, messages from WM_USER on go to WndProc, closing
+// follows the close action (caFree destroys the form when the loop handles
+// the release posted on closing), and ShowModal disables the program's other
+// windows and runs a local loop.
+
+#include "Form.h"
+
+#include "Application.h"
+#include "Win32Backend.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t FormClass[] = L"QuorvelForm";
+// Posted to a form closed with caFree; destroys it when the loop gets to it.
+constexpr UINT ReleaseMessage = WM_APP + 0x100;
+
+LRESULT CALLBACK formProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+DWORD styleOf(TFormBorderStyle border, const TBorderIcons& icons)
+{
+    DWORD style = WS_CLIPCHILDREN;
+    switch (border) {
+    case TFormBorderStyle::bsSizeable:
+        style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+        break;
+    case TFormBorderStyle::bsSingle:
+        style |= WS_OVERLAPPED | WS_CAPTION;
+        break;
+    case TFormBorderStyle::bsDialog:
+        style |= WS_POPUP | WS_CAPTION;
+        break;
+    case TFormBorderStyle::bsNone:
+        return style | WS_POPUP;
+    }
+    if (icons.SystemMenu)
+        style |= WS_SYSMENU;
+    if (icons.Minimize && border != TFormBorderStyle::bsDialog)
+        style |= WS_MINIMIZEBOX;
+    if (icons.Maximize && border == TFormBorderStyle::bsSizeable)
+        style |= WS_MAXIMIZEBOX;
+    return style;
+}
+
+}  // namespace
+
+struct TForm::Impl {
+    TFormBorderStyle borderStyle = TFormBorderStyle::bsSizeable;
+    TPosition position = TPosition::poDesigned;
+    bool placed = false;
+    int modalLevel = 0;
+    // Shared with a running ShowModal, which must not touch a form freed
+    // meanwhile.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    TColor color;
+    HBRUSH brush = nullptr;
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+};
+
+namespace {
+
+LRESULT CALLBACK formProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto* form = dynamic_cast<TForm*>(ControlOf(window));
+    if (!form)
+        return DefWindowProcW(window, msg, wParam, lParam);
+    return TNative::formMessage(form, window, msg, wParam, lParam);
+}
+
+}  // namespace
+
+LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    auto& d = TNative::impl(form);
+    LRESULT result = 0;
+    if (msg >= WM_USER && msg < WM_APP) {
+        TMessage message{msg, wParam, lParam};
+        CallHandler([&] { form->WndProc(message); });
+        return 0;
+    }
+    if (ReflectToChild(msg, wParam, lParam, result))
+        return result;
+    if (TNative::commonMessage(form, window, msg, wParam, lParam, result))
+        return result;
+    switch (msg) {
+    case ReleaseMessage:
+        // A modal show still running on the stack ends first; the release
+        // comes round again after it.
+        if (d.modalLevel > 0)
+            PostMessageW(window, ReleaseMessage, 0, 0);
+        else
+            delete form;
+        return 0;
+    case WM_CLOSE:
+        closeForm(form);
+        return 0;
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(window, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, TNative::background(form));
+        return 1;
+    }
+    case WM_SHOWWINDOW:
+        if (wParam)
+            placeForm(form);
+        break;
+    case WM_KEYDOWN:
+        if (form->OnKeyDown) {
+            TKey key = static_cast<TKey>(wParam);
+            CallHandler([&] { form->OnKeyDown(form, key, Win32ShiftState(0)); });
+            if (key == vkNone)
+                return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+void TNative::placeForm(TForm* form)
+{
+    auto& d = TNative::impl(form);
+    if (d.placed)
+        return;
+    d.placed = true;
+    const HWND window = TNative::hwnd(form);
+    const HWND owner = GetWindow(window, GW_OWNER);
+    if (d.position != TPosition::poOwnerFormCenter || !owner)
+        return;
+    RECT o{};
+    RECT w{};
+    GetWindowRect(owner, &o);
+    GetWindowRect(window, &w);
+    const int width = w.right - w.left;
+    const int height = w.bottom - w.top;
+    SetWindowPos(window, nullptr, (o.left + o.right - width) / 2, (o.top + o.bottom - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TNative::closeForm(TForm* form)
+{
+    auto& d = TNative::impl(form);
+    TCloseAction action = TCloseAction::caHide;
+    if (form->OnClose && !CallHandler([&] { form->OnClose(form, action); }))
+        action = TCloseAction::caNone;  // a failed close handler keeps the window open
+    const HWND window = TNative::hwnd(form);
+    switch (action) {
+    case TCloseAction::caNone:
+        return;
+    case TCloseAction::caMinimize:
+        ShowWindow(window, SW_MINIMIZE);
+        return;
+    case TCloseAction::caHide:
+    case TCloseAction::caFree:
+        break;
+    }
+    if (d.modalLevel > 0) {
+        // ShowModal hides the window once its loop has ended.
+        if (form->ModalResult == mrNone)
+            form->ModalResult = mrCancel;
+    } else {
+        ShowWindow(window, SW_HIDE);
+    }
+    if (action == TCloseAction::caFree)
+        PostMessageW(window, ReleaseMessage, 0, 0);
+    if (Application && Application->MainForm() == form)
+        Application->Terminate();
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_unique<Impl>())
+{
+    Win32WindowClass(FormClass, formProc, CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW));
+    const auto* ownerControl = dynamic_cast<const TControl*>(owner);
+    const HWND ownerWindow = ownerControl ? TNative::hwnd(GetParentForm(const_cast<TControl*>(ownerControl))) : nullptr;
+    const HWND window = CreateWindowExW(0, FormClass, L"", styleOf(m_impl->borderStyle, {}), CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ownerWindow, nullptr,
+                                        Win32Instance(), nullptr);
+    if (!window)
+        throw std::runtime_error("Cannot create a window: " + SystemErrorText(GetLastError()));
+    m_impl->color = ColorOf(GetSysColor(COLOR_BTNFACE));
+    m_impl->brush = CreateSolidBrush(ColorRef(m_impl->color));
+    TNative::attach(this, window);
+    SetBackground(window, m_impl->brush, m_impl->color);
+}
+
+TForm::~TForm()
+{
+    *m_impl->alive = false;
+    DestroyComponents();
+    DestroyHandle();
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_impl->brush)})
+        if (object)
+            DeleteObject(object);
+    for (HICON icon : {m_impl->bigIcon, m_impl->smallIcon})
+        if (icon)
+            DestroyIcon(icon);
+}
+
+HWND TForm::Handle() const
+{
+    return TNative::hwnd(this);
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    SetWindowTextW(Handle(), Utf16(caption).c_str());
+}
+
+std::string TForm::Caption() const
+{
+    const int length = GetWindowTextLengthW(Handle());
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(Handle(), text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return Utf8(text);
+}
+
+void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
+{
+    const HWND window = Handle();
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    m_impl->borderStyle = style;
+    const LONG_PTR visible = GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE;
+    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(styleOf(style, icons)) | visible);
+    LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME);
+    if (style == TFormBorderStyle::bsDialog)
+        exStyle |= WS_EX_DLGMODALFRAME;
+    SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetClientSize(width, height);
+}
+
+TFormBorderStyle TForm::BorderStyle() const
+{
+    return m_impl->borderStyle;
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    const HWND window = Handle();
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int TForm::ClientWidth() const
+{
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    return r.right;
+}
+
+int TForm::ClientHeight() const
+{
+    RECT r{};
+    GetClientRect(Handle(), &r);
+    return r.bottom;
+}
+
+void TForm::SetPosition(TPosition position)
+{
+    m_impl->position = position;
+}
+
+void TForm::SetColor(TColor color)
+{
+    m_impl->color = color;
+    if (m_impl->brush)
+        DeleteObject(m_impl->brush);
+    m_impl->brush = CreateSolidBrush(ColorRef(color));
+    SetBackground(Handle(), m_impl->brush, color);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+TColor TForm::Color() const
+{
+    return m_impl->color;
+}
+
+void TForm::SetIcon(const std::string& resource)
+{
+    const HICON big = Win32ResourceIcon(resource, GetSystemMetrics(SM_CXICON));
+    const HICON small = Win32ResourceIcon(resource, GetSystemMetrics(SM_CXSMICON));
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    for (HICON old : {m_impl->bigIcon, m_impl->smallIcon})
+        if (old)
+            DestroyIcon(old);
+    m_impl->bigIcon = big;
+    m_impl->smallIcon = small;
+}
+
+void TForm::Close()
+{
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+namespace {
+
+BOOL CALLBACK collectEnabled(HWND window, LPARAM list)
+{
+    if (IsWindowVisible(window) && IsWindowEnabled(window))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+int TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    const HWND window = Handle();
+    // The program's other windows take no input while this one is shown.
+    std::vector<HWND> disabled;
+    EnumThreadWindows(GetCurrentThreadId(), collectEnabled, reinterpret_cast<LPARAM>(&disabled));
+    std::erase(disabled, window);
+    for (HWND other : disabled)
+        EnableWindow(other, FALSE);
+
+    const std::shared_ptr<bool> alive = m_impl->alive;
+    ++m_impl->modalLevel;
+    ShowWindow(window, SW_SHOW);
+    SetActiveWindow(window);
+    MSG message{};
+    while (*alive && ModalResult == mrNone) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // The program ends: the quit goes on to the loop that runs it.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            if (ModalResult == mrNone)
+                ModalResult = mrCancel;
+            break;
+        }
+        if (Win32PreTranslate(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // Enabled again before this one hides, so that the owner takes the
+    // activation back.
+    for (HWND other : disabled)
+        if (IsWindow(other))
+            EnableWindow(other, TRUE);
+    if (!*alive)
+        return mrCancel;
+    --m_impl->modalLevel;
+    ShowWindow(window, SW_HIDE);
+    return ModalResult;
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        CallHandler([this] { OnCreate(this); });
+}
+
+void TForm::WndProc(TMessage&) {}
+
+bool Win32PreTranslate(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (!root || !dynamic_cast<TForm*>(ControlOf(root)))
+        return false;
+    return Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), Win32ShiftState(0));
+}
