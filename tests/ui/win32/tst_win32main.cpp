@@ -131,6 +131,11 @@ TEST_F(MainWindow, LaidOutAsDesigned)
     const RECT about = placeOf(Win32Native(form->AboutBt));
     EXPECT_EQ(about.right, 366 - 2);
     EXPECT_GT(about.top, 44);
+    // It lies over the list, so it must be the topmost there and the list must
+    // leave its place unpainted (the list was seen drawing over it).
+    const POINT centre{(about.left + about.right) / 2, (about.top + about.bottom) / 2};
+    EXPECT_EQ(ChildWindowFromPointEx(window, centre, CWP_SKIPINVISIBLE), Win32Native(form->AboutBt));
+    EXPECT_TRUE(GetWindowLongPtrW(Win32Native(form->ProdList), GWL_STYLE) & WS_CLIPSIBLINGS);
 }
 
 TEST_F(MainWindow, JobDigestEqualsWindowsOwnAndCopies)

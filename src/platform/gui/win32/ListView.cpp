@@ -175,7 +175,7 @@ TListView::TListView(TWinControl* parent) : TControl(parent, parent), m_impl(std
 {
     const HWND window = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS,
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS,
         0, 0, 121, 97, TNative::hwnd(parent), nullptr, Win32Instance(), nullptr);
     m_impl->list = window;
     TNative::attach(this, window);
