@@ -7,23 +7,9 @@
 
 #include <QWindow>
 
-namespace {
-TSystemMoveHook systemMoveHook;
-}  // namespace
-
-bool BeginSystemMove(TControl* pressed)
+bool BeginNativeSystemMove(TControl*, TForm* form)
 {
-    TForm* form = GetParentForm(pressed);
-    if (!form)
-        return false;
-    if (systemMoveHook)
-        return systemMoveHook(form);
     // Qt ends the control's press itself when the desktop takes the move.
     QWindow* window = TNative::widget(form)->windowHandle();
     return window && window->startSystemMove();
-}
-
-void SetSystemMoveHook(TSystemMoveHook hook)
-{
-    systemMoveHook = std::move(hook);
 }

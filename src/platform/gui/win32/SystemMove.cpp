@@ -8,23 +8,9 @@
 #include "Form.h"
 #include "Win32Backend.h"
 
-namespace {
-TSystemMoveHook systemMoveHook;
-}  // namespace
-
-bool BeginSystemMove(TControl* pressed)
+bool BeginNativeSystemMove(TControl* pressed, TForm* form)
 {
-    TForm* form = GetParentForm(pressed);
-    if (!form)
-        return false;
-    if (systemMoveHook)
-        return systemMoveHook(form);
     SendMessageW(TNative::hwnd(pressed), WM_LBUTTONUP, 0, 0);
     SendMessageW(form->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     return true;
-}
-
-void SetSystemMoveHook(TSystemMoveHook hook)
-{
-    systemMoveHook = std::move(hook);
 }

@@ -1,0 +1,28 @@
+// What the move by the background does on every platform: find the window
+// and let a test's hook take the move; the platform's own move is
+// BeginNativeSystemMove, in each backend.
+
+#include "SystemMove.h"
+
+#include "Form.h"
+
+#include <utility>
+
+namespace {
+TSystemMoveHook systemMoveHook;
+}  // namespace
+
+bool BeginSystemMove(TControl* pressed)
+{
+    TForm* form = GetParentForm(pressed);
+    if (!form)
+        return false;
+    if (systemMoveHook)
+        return systemMoveHook(form);
+    return BeginNativeSystemMove(pressed, form);
+}
+
+void SetSystemMoveHook(TSystemMoveHook hook)
+{
+    systemMoveHook = std::move(hook);
+}
