@@ -13,6 +13,9 @@
 #include "UiTestSupport.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -66,6 +69,8 @@ private slots:
     void selectionDrawnOnlyWhileFocused();
     void labelHint();
     void processMessagesServesWorkers();
+    void openDialogFitsItsColumns_data();
+    void openDialogFitsItsColumns();
 };
 
 void TestPlatformGui::initTestCase()
@@ -243,7 +248,7 @@ void TestPlatformGui::openDialog()
         QCOMPARE(setUp.nameFilters, nameFilters);
         QCOMPARE(setUp.fileMode, QFileDialog::AnyFile);  // the named file need not exist
         QCOMPARE(setUp.acceptMode, QFileDialog::AcceptOpen);
-        QVERIFY(setUp.nonNative);
+        QVERIFY(!setUp.nonNative);  // the desktop's own dialog where there is one
         QVERIFY(setUp.hiddenPatterns);
         QCOMPARE(setUp.parent, QtNative(&owner));
     }
@@ -363,6 +368,67 @@ int main(int argc, char* argv[])
     TestPlatformGui test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+
+void TestPlatformGui::openDialogFitsItsColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("title");  // as Qt's Russian translation gives it
+    QTest::newRow("size") << 1 << QStringLiteral("Размер");
+    QTest::newRow("type") << 2 << QStringLiteral("Тип");
+    QTest::newRow("date") << 3 << QStringLiteral("Дата изменения");
+}
+
+// Qt's own dialog (the offscreen platform offers no desktop dialog) opens in
+// Russian, with the size, type and date columns wide enough for the header
+// and for every entry of a folder of long sizes and types.
+void TestPlatformGui::openDialogFitsItsColumns()
+{
+    QFETCH(int, column);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto& [name, size] : {std::pair{"report.txt", 1810}, std::pair{"archive.tar.gz", 181'000'000},
+                                     std::pair{"page.html", 12}, std::pair{"no-type", 5}}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    TForm owner;
+    TOpenDialog dialog(&owner);
+    dialog.Filter = "Все файлы (*.*)|*.*";
+    dialog.FileName = QFile::encodeName(dir.filePath(QStringLiteral("report.txt"))).toStdString();
+    bool checked = false;
+    SetOpenDialogAnswerHook([&](QFileDialog& d) -> std::optional<QString> {
+        d.show();
+        auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = d.findChild<QFileSystemModel*>();
+        if (!view || !model)
+            return std::nullopt;
+        const QModelIndex folder = model->index(dir.path());
+        if (!QTest::qWaitFor([&] { return model->rowCount(folder) == 4; }, 5000))
+            return std::nullopt;
+        QTest::qWait(100);  // the header follows the rows' arrival
+        QHeaderView* header = view->header();
+        checked = d.width() >= 700 && header->height() > 0
+                  && model->headerData(column, Qt::Horizontal).toString() == title
+                  && header->sectionSize(column) >= header->sectionSizeHint(column)
+                  && header->sectionSize(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column)
+                  && header->sectionViewportPosition(column) + header->sectionSize(column) <= view->viewport()->width();
+        if (!checked)
+            qWarning() << "width" << d.width() << "title" << model->headerData(column, Qt::Horizontal).toString()
+                       << "section" << header->sectionSize(column) << "header wants"
+                       << header->sectionSizeHint(column) << "rows want"
+                       << static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) << "ends at"
+                       << header->sectionViewportPosition(column) + header->sectionSize(column) << "of"
+                       << view->viewport()->width();
+        d.hide();
+        return std::nullopt;
+    });
+    QVERIFY(!dialog.Execute());
+    SetOpenDialogAnswerHook(nullptr);
+    QVERIFY(checked);
 }
 
 #include "tst_platformgui.moc"
