@@ -5,9 +5,11 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "HeaderPin.h"
 #include "Label.h"
 #include "ListView.h"
 #include "OpenDialog.h"
+#include "SpeedButton.h"
 #include "QtNative.h"
 #include "Thread.h"
 #include "UiTestSupport.h"
@@ -71,6 +73,10 @@ private slots:
     void processMessagesServesWorkers();
     void openDialogFitsItsColumns_data();
     void openDialogFitsItsColumns();
+    void keyPreview_data();
+    void keyPreview();
+    void headerPinMargin_data();
+    void headerPinMargin();
 };
 
 void TestPlatformGui::initTestCase()
@@ -429,6 +435,91 @@ void TestPlatformGui::openDialogFitsItsColumns()
     QVERIFY(!dialog.Execute());
     SetOpenDialogAnswerHook(nullptr);
     QVERIFY(checked);
+}
+
+void TestPlatformGui::keyPreview_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("formTakes");
+    QTest::addColumn<bool>("listTakes");
+    QTest::addColumn<QStringList>("seen");  // who saw the key, in order
+    const QStringList formOnly{QStringLiteral("form")};
+    const QStringList formList{QStringLiteral("form"), QStringLiteral("list")};
+    const QStringList listForm{QStringLiteral("list"), QStringLiteral("form")};
+    const QStringList listOnly{QStringLiteral("list")};
+    QTest::newRow("preview, form takes it") << true << int(Qt::Key_Escape) << true << false << formOnly;
+    // Left alone by both: the form is not asked again on the key's way up.
+    QTest::newRow("preview, nobody takes it") << true << int(Qt::Key_F5) << false << false << formList;
+    QTest::newRow("preview, list takes it") << true << int(Qt::Key_F5) << false << true << formList;
+    QTest::newRow("no preview, list leaves it") << false << int(Qt::Key_F5) << true << false << listForm;
+    QTest::newRow("no preview, list takes it") << false << int(Qt::Key_F5) << true << true << listOnly;
+}
+
+void TestPlatformGui::keyPreview()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, key);
+    QFETCH(bool, formTakes);
+    QFETCH(bool, listTakes);
+    QFETCH(QStringList, seen);
+    TForm form;
+    form.SetClientSize(200, 150);
+    TListView list(&form);
+    list.SetBounds(0, 0, 200, 150);
+    list.AddItem("entry", 0);
+    QStringList order;
+    form.KeyPreview = preview;
+    form.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
+        order << QStringLiteral("form");
+        if (formTakes)
+            k = vkNone;
+    };
+    list.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
+        order << QStringLiteral("list");
+        if (listTakes)
+            k = vkNone;
+    };
+    list.SetFocus();
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
+    QCOMPARE(QtNative(&form)->focusWidget(), static_cast<QWidget*>(QtNative(&list)));
+    QTest::keyClick(QtNative(&list), Qt::Key(key));
+    QCOMPARE(order, seen);
+}
+
+void TestPlatformGui::headerPinMargin_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("358") << 358;
+    QTest::newRow("200") << 200;
+    QTest::newRow("120") << 120;
+}
+
+// Square, as tall as the header row, HeaderPinMargin short of its right end,
+// and following the list when it changes size.
+void TestPlatformGui::headerPinMargin()
+{
+    QFETCH(int, width);
+    TForm form;
+    form.SetClientSize(374, 332);
+    TListView list(&form);
+    list.SetBounds(8, 44, 358, 200);
+    list.SetColumn("Полезные ссылки", 354);
+    auto* pin = new TSpeedButton(&form);
+    PinToHeaderEnd(pin, &list);
+    form.Show();
+    QWidget* window = QtNative(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    list.SetBounds(8, 44, width, 200);
+    QTreeWidget* tree = QtNative(&list);
+    QHeaderView* header = tree->header();
+    QTRY_COMPARE(QtNative(pin)->geometry().top(), header->mapTo(window, QPoint(0, 0)).y());
+    const QRect placed = QtNative(pin)->geometry();
+    const int rowEnd = tree->mapTo(window, QPoint(tree->width() - tree->frameWidth(), 0)).x();
+    QCOMPARE(placed.right(), rowEnd - 1 - HeaderPinMargin);
+    QCOMPARE(placed.height(), header->height());
+    QCOMPARE(placed.width(), placed.height());
 }
 
 #include "tst_platformgui.moc"
