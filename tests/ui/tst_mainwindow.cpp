@@ -776,10 +776,14 @@ int main(int argc, char* argv[])
 
 namespace {
 
-// The widget a key goes to, as the desktop delivers it: the window's focus.
+// The widget a key goes to, as the desktop delivers it: the focus of the
+// window, which is the active one, as a window the user types into is.
 QWidget* keyTarget(TMainForm* form)
 {
     QWidget* window = QtNative(form);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
     return window->focusWidget() ? window->focusWidget() : window;
 }
 
@@ -909,22 +913,31 @@ void TestMainWindow::enterOpensLink()
 
 void TestMainWindow::keyboardShowsListFocus_data()
 {
+    QTest::addColumn<int>("clicked");  // the entry clicked first, or -1
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<int>("entry");
-    QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 0;
-    QTest::newRow("Down x3") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
-    QTest::newRow("End, Up") << QList<int>{Qt::Key_End, Qt::Key_Up} << 13;
-    QTest::newRow("PageDown") << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << -2;  // somewhere below
+    QTest::newRow("Down") << -1 << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("Down x3") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("End, Up") << -1 << QList<int>{Qt::Key_End, Qt::Key_Up} << 13;
+    QTest::newRow("PageDown") << -1 << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << -2;  // somewhere below
+    QTest::newRow("click 3, Down") << 3 << QList<int>{Qt::Key_Down} << 4;
+    QTest::newRow("click 3, Up x2") << 3 << QList<int>{Qt::Key_Up, Qt::Key_Up} << 1;
 }
 
 void TestMainWindow::keyboardShowsListFocus()
 {
+    QFETCH(int, clicked);
     QFETCH(QList<int>, moves);
     QFETCH(int, entry);
     TListView* list = m_form->ProdList;
     QTreeWidget* tree = QtNative(list);
     QCOMPARE(keyTarget(m_form.get()), tree);
     QVERIFY(list->ItemFocused() == nullptr);
+    if (clicked >= 0) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(QtNative(list->Item(clicked))).center());
+        QCOMPARE(list->ItemIndex(), clicked);
+    }
     for (int move : moves)
         QTest::keyClick(tree, Qt::Key(move));
     const int at = list->ItemIndex();
