@@ -470,7 +470,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ListKeyCase {
     const char* name;
     std::vector<WORD> moves;
-    int entry;  // selected and focused after the moves; -1: none
+    int entry;          // selected and focused after the moves; -1: none
+    int selected = -1;  // the entry selected before, as a click leaves it
 };
 
 class ListKeys : public MainWindow, public ::testing::WithParamInterface<ListKeyCase> {};
@@ -494,6 +495,8 @@ TEST_P(ListKeys, MoveShowTheFocusAndEnterOpens)
             reinterpret_cast<std::vector<WPARAM>*>(data)->push_back(wParam);
         return DefSubclassProc(window, msg, wParam, lParam);
     };
+    if (c.selected >= 0)
+        form->ProdList->SetItemIndex(c.selected);
     SUBCLASSPROC recorder = recordCues;
     ASSERT_TRUE(SetWindowSubclass(form->Handle(), recorder, 1, reinterpret_cast<DWORD_PTR>(&cues)));
     for (WORD move : c.moves)
@@ -525,7 +528,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ListKeyCase{"Down", {VK_DOWN}, 0}, ListKeyCase{"DownDownDown", {VK_DOWN, VK_DOWN, VK_DOWN}, 2},
                       ListKeyCase{"DownDownDownUp", {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}, 1},
                       ListKeyCase{"End", {VK_END}, 14}, ListKeyCase{"EndUp", {VK_END, VK_UP}, 13},
-                      ListKeyCase{"NothingSelected", {}, -1}),
+                      ListKeyCase{"NothingSelected", {}, -1},
+                      ListKeyCase{"SelectedThenDown", {VK_DOWN}, 4, 3},
+                      ListKeyCase{"SelectedThenUpUp", {VK_UP, VK_UP}, 1, 3}),
     [](const ::testing::TestParamInfo<ListKeyCase>& info) { return std::string(info.param.name); });
 
 // ---- The Open/Stop button's face -----------------------------------------
