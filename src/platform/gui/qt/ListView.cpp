@@ -103,8 +103,8 @@ protected:
             return;
         }
         QTreeWidget::keyPressEvent(event);
-        // Styles draw the focus frame only after a focus change by the
-        // keyboard; moving through the list by keys is one.
+        // Some styles draw a focus frame only once the keyboard has moved the
+        // focus in the window; moving through the list by keys is such a move.
         if (currentIndex() != before && currentIndex().isValid()) {
             window()->setAttribute(Qt::WA_KeyboardFocusChange);
             viewport()->update();
