@@ -95,6 +95,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     StartBt->SetCaption("Открыть");
     StartBt->SetGlyph("open.svg");
     StartBt->OnClick = [this](TObject* s) { StartBtClick(s); };
+    StartBt->SetShortCut('O', ssCtrl);
 
     ImageList = new TImageList(16, 16, this);
     ImageList->SetName("ImageList");
@@ -115,6 +116,7 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
         ProdListSelectItem(s, item, selected);
     };
     ProdList->OnDblClick = [this](TObject* s) { ProdListDblClick(s); };
+    ProdList->OnKeyDown = [this](TObject* s, TKey& key, TShiftState shift) { ProdListKeyDown(s, key, shift); };
 
     // The top row has no room left, so the About command sits at the right
     // end of the list's header row, the window's top right corner below the
@@ -132,6 +134,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
+    // The window's keys act wherever the focus is, before the list's own.
+    KeyPreview = true;
+    OnKeyDown = [this](TObject* s, TKey& key, TShiftState shift) { FormKeyDown(s, key, shift); };
     DoCreate();
 }
 
@@ -325,4 +330,43 @@ void TMainForm::AboutClick(TObject*)
     // The window frees itself once closed; its modal result is of no interest.
     auto* about = new TAboutForm(this);
     about->ShowModal();
+}
+
+namespace {
+
+// The modifier keys of a shift state, without the mouse buttons.
+TShiftState Modifiers(TShiftState shift)
+{
+    return shift & (ssShift | ssAlt | ssCtrl);
+}
+
+}  // namespace
+
+void TMainForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
+{
+    if (Key == vkEscape && Modifiers(Shift) == 0) {
+        // As the Stop command, and never the dialog: a start still queued is
+        // handled first, so that Escape stops the job it begins.
+        Application->ProcessMessages();
+        if (FBusy) {
+            StopHashing();
+            StartBt->SetCaption("Открыть");
+            ResetLabel();
+        }
+        Key = vkNone;
+    } else if (Key == 'C' && Modifiers(Shift) == ssCtrl) {
+        // The label's copy, which does nothing while there is nothing to
+        // copy; the list's own copy of a link's caption would only overwrite
+        // the clipboard unasked.
+        MdLabelDblClick(MdLabel);
+        Key = vkNone;
+    }
+}
+
+void TMainForm::ProdListKeyDown(TObject* Sender, TKey& Key, TShiftState Shift)
+{
+    if (Key == vkReturn && Modifiers(Shift) == 0) {
+        ProdListDblClick(Sender);
+        Key = vkNone;
+    }
 }

@@ -38,6 +38,8 @@ public:
     void ProdListSelectItem(TObject* Sender, TListItem* Item, bool Selected);
     void ProdListDblClick(TObject* Sender);
     void AboutClick(TObject* Sender);
+    void FormKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
+    void ProdListKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
 
     // For inspection: whether a job runs, its worker, and the last job's record.
     bool Busy() const { return FBusy; }

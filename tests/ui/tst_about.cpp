@@ -4,6 +4,7 @@
 // life from the main window's About command to its deletion.
 
 #include "Application.h"
+#include "HeaderPin.h"
 #include "ExtCtrls.h"
 #include "Label.h"
 #include "ListView.h"
@@ -401,8 +402,9 @@ void TestAbout::aboutButtonPlace()
     const QRect headerRow(header->mapTo(window, QPoint(0, 0)), header->size());
     QCOMPARE(button.top(), headerRow.top());
     QCOMPARE(button.bottom(), headerRow.bottom());
-    QVERIFY(button.right() < list->geometry().right());
-    QVERIFY(button.right() >= list->geometry().right() - 4);
+    // A margin from the header row's right end, inside the list's frame.
+    const int rowEnd = list->mapTo(window, QPoint(list->width() - list->frameWidth(), 0)).x();
+    QCOMPARE(button.right(), rowEnd - 1 - HeaderPinMargin);
     QCOMPARE(window->childAt(button.center()), about);
 }
 

@@ -17,6 +17,8 @@
 #include "UiTestSupport.h"
 #include "main.h"
 
+#include <QApplication>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -25,6 +27,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <memory>
 #include <stdexcept>
@@ -165,6 +169,14 @@ private slots:
     void emptySpaceDeselects();
     void errorBox_data();
     void errorBox();
+    void keys_data();
+    void keys();
+    void enterOpensLink_data();
+    void enterOpensLink();
+    void keyboardShowsListFocus_data();
+    void keyboardShowsListFocus();
+    void startButtonPair_data();
+    void startButtonPair();
 };
 
 QString TestMainWindow::makeFile(const QString& name, qint64 size)
@@ -327,7 +339,8 @@ void TestMainWindow::wholeJob()
     QCOMPARE(m_dialogCalls, 1);
     QCOMPARE(m_nameFilters, QStringList{QStringLiteral("Все файлы (*.*) (*)")});
     QCOMPARE(m_fileMode, QFileDialog::AnyFile);
-    QVERIFY(!m_nativeDialog);
+    // The desktop's own dialog where there is one (none offscreen).
+    QVERIFY(m_nativeDialog);
 
     // Percentages on the way, each shown as it came, rising within 1..99.
     QVERIFY2(spy.reports.size() >= 10, qPrintable(QString::number(spy.reports.size())));
@@ -757,6 +770,257 @@ int main(int argc, char* argv[])
     TestMainWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+// ---- The keyboard --------------------------------------------------------
+
+namespace {
+
+// The widget a key goes to, as the desktop delivers it: the focus of the
+// window, which is the active one, as a window the user types into is.
+QWidget* keyTarget(TMainForm* form)
+{
+    QWidget* window = QtNative(form);
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    return window->focusWidget() ? window->focusWidget() : window;
+}
+
+}  // namespace
+
+void TestMainWindow::keys_data()
+{
+    QTest::addColumn<QString>("state");  // idle, busy, copyable, copied
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("effect");  // nothing, opens, stops, copies
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+O idle opens") << "idle" << int(Qt::Key_O) << ctrl << "opens";
+    QTest::newRow("Ctrl+O with a digest opens") << "copyable" << int(Qt::Key_O) << ctrl << "opens";
+    QTest::newRow("Ctrl+O busy stops") << "busy" << int(Qt::Key_O) << ctrl << "stops";
+    QTest::newRow("O alone") << "idle" << int(Qt::Key_O) << 0 << "nothing";
+    QTest::newRow("Escape busy stops") << "busy" << int(Qt::Key_Escape) << 0 << "stops";
+    QTest::newRow("Escape idle") << "idle" << int(Qt::Key_Escape) << 0 << "nothing";
+    QTest::newRow("Escape with a digest") << "copyable" << int(Qt::Key_Escape) << 0 << "nothing";
+    QTest::newRow("Ctrl+C copyable copies") << "copyable" << int(Qt::Key_C) << ctrl << "copies";
+    QTest::newRow("Ctrl+C copied copies again") << "copied" << int(Qt::Key_C) << ctrl << "copies";
+    QTest::newRow("Ctrl+C idle") << "idle" << int(Qt::Key_C) << ctrl << "nothing";
+    QTest::newRow("Ctrl+C busy") << "busy" << int(Qt::Key_C) << ctrl << "nothing";
+    QTest::newRow("Ctrl+C with an entry selected") << "selected" << int(Qt::Key_C) << ctrl << "nothing";
+    QTest::newRow("C alone copyable") << "copyable" << int(Qt::Key_C) << 0 << "nothing";
+    QTest::newRow("Ctrl+Shift+C copyable") << "copyable" << int(Qt::Key_C) << int(ctrl | Qt::ShiftModifier)
+                                            << "nothing";
+}
+
+void TestMainWindow::keys()
+{
+    QFETCH(QString, state);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+
+    QWidget* window = QtNative(m_form.get());
+    QTreeWidget* tree = QtNative(m_form->ProdList);
+    QString digest;
+    if (state == QLatin1String("busy")) {
+        startAndWaitForPercentage(makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30));
+    } else if (state == QLatin1String("copyable") || state == QLatin1String("copied")) {
+        const QString path = makeFile(QStringLiteral("small.bin"), 5000);
+        digest = referenceMd5(path);
+        runJob(path);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), digest);
+        if (state == QLatin1String("copied")) {
+            m_form->MdLabelDblClick(m_form->MdLabel);
+            QCOMPARE(m_form->MdLabel->Tag, 2);
+            Clipboard().SetAsText("left from before");
+        }
+    } else if (state == QLatin1String("selected")) {
+        m_form->ProdList->SetItemIndex(2);
+    }
+    const int tagBefore = m_form->MdLabel->Tag;
+    const QString captionBefore = QText(m_form->MdLabel->Caption());
+    const int dialogsBefore = m_dialogCalls;
+    const QString next = makeFile(QStringLiteral("next.bin"), 3000);
+    m_answers.append(next);
+
+    QCOMPARE(keyTarget(m_form.get()), tree);  // the list holds the focus
+    QTest::keyClick(keyTarget(m_form.get()), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::qWait(200);  // a shortcut's click comes after the button's short press
+
+    // The button never took the focus, and the window stays open.
+    QCOMPARE(window->focusWidget(), tree);
+    QVERIFY(window->isVisible());
+    if (effect == QLatin1String("opens")) {
+        QCOMPARE(m_dialogCalls, dialogsBefore + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(next));
+    } else if (effect == QLatin1String("stops")) {
+        QCOMPARE(m_dialogCalls, dialogsBefore);
+        QVERIFY(!m_form->Busy());
+        QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
+        QCOMPARE(m_form->MdLabel->Tag, 0);
+    } else if (effect == QLatin1String("copies")) {
+        QCOMPARE(m_dialogCalls, dialogsBefore);
+        QCOMPARE(QText(Clipboard().AsText()), digest);
+        QCOMPARE(m_form->MdLabel->Tag, 2);
+        QCOMPARE(m_form->MdLabel->FontColor(), Purple);
+    } else {
+        QCOMPARE(m_dialogCalls, dialogsBefore);
+        QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
+        QCOMPARE(m_form->MdLabel->Tag, tagBefore);
+        if (state != QLatin1String("busy"))
+            QCOMPARE(QText(m_form->MdLabel->Caption()), captionBefore);
+        QCOMPARE(m_form->Busy(), state == QLatin1String("busy"));
+        QCOMPARE(QText(m_form->StartBt->Caption()), state == QLatin1String("busy") ? Busy : Idle);
+    }
+    if (m_form->Busy())
+        m_form->StartBt->Click();
+}
+
+void TestMainWindow::enterOpensLink_data()
+{
+    QTest::addColumn<QList<int>>("moves");  // keys pressed before Enter
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("entry");  // -1: nothing opens
+    QTest::newRow("Down, Return") << QList<int>{Qt::Key_Down} << int(Qt::Key_Return) << 0;
+    QTest::newRow("Down x3, Up, Return") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+                                         << int(Qt::Key_Return) << 1;
+    QTest::newRow("End, keypad Enter") << QList<int>{Qt::Key_End} << int(Qt::Key_Enter) << 14;
+    QTest::newRow("nothing selected") << QList<int>{} << int(Qt::Key_Return) << -1;
+}
+
+void TestMainWindow::enterOpensLink()
+{
+    QFETCH(QList<int>, moves);
+    QFETCH(int, key);
+    QFETCH(int, entry);
+    QTreeWidget* tree = QtNative(m_form->ProdList);
+    QCOMPARE(keyTarget(m_form.get()), tree);
+    for (int move : moves)
+        QTest::keyClick(tree, Qt::Key(move));
+    QCOMPARE(m_form->ProdList->ItemIndex(), entry);
+    QTest::keyClick(tree, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (entry < 0) {
+        QVERIFY(m_urls.opened.isEmpty());
+        return;
+    }
+    QCOMPARE(m_urls.opened.size(), 1);
+    QCOMPARE(m_urls.opened.first(), QUrl::fromUserInput(QText(m_form->ProdList->Item(entry)->SubItems().front())));
+    QCOMPARE(m_form->ProdList->ItemIndex(), entry);  // Enter moves nothing
+}
+
+void TestMainWindow::keyboardShowsListFocus_data()
+{
+    QTest::addColumn<int>("clicked");  // the entry clicked first, or -1
+    QTest::addColumn<QList<int>>("moves");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("Down") << -1 << QList<int>{Qt::Key_Down} << 0;
+    QTest::newRow("Down x3") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("End, Up") << -1 << QList<int>{Qt::Key_End, Qt::Key_Up} << 13;
+    QTest::newRow("PageDown") << -1 << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << -2;  // somewhere below
+    QTest::newRow("click 3, Down") << 3 << QList<int>{Qt::Key_Down} << 4;
+    QTest::newRow("click 3, Up x2") << 3 << QList<int>{Qt::Key_Up, Qt::Key_Up} << 1;
+}
+
+void TestMainWindow::keyboardShowsListFocus()
+{
+    QFETCH(int, clicked);
+    QFETCH(QList<int>, moves);
+    QFETCH(int, entry);
+    TListView* list = m_form->ProdList;
+    QTreeWidget* tree = QtNative(list);
+    QCOMPARE(keyTarget(m_form.get()), tree);
+    QVERIFY(list->ItemFocused() == nullptr);
+    if (clicked >= 0) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(QtNative(list->Item(clicked))).center());
+        QCOMPARE(list->ItemIndex(), clicked);
+    }
+    for (int move : moves)
+        QTest::keyClick(tree, Qt::Key(move));
+    const int at = list->ItemIndex();
+    if (entry >= 0)
+        QCOMPARE(at, entry);
+    else
+        QVERIFY(at > 1);
+    // Selected and focused together.
+    QCOMPARE(list->ItemFocused(), list->Item(at));
+    QVERIFY(QtNative(list->Item(at))->isSelected());
+
+    // Drawn so: the row's face in the selection colour, and a focus frame on
+    // its edge in a colour other than that face.
+    QApplication::processEvents();
+    const QImage drawn = tree->viewport()->grab().toImage();
+    const QRect row = tree->visualItemRect(QtNative(list->Item(at)));
+    QVERIFY(drawn.rect().contains(row));
+    const int x = row.right() - 8;  // clear of the text
+    const QColor face = drawn.pixelColor(x, row.center().y());
+    const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 12;
+    };
+    QVERIFY2(near(face, highlight), qPrintable(face.name() + ' ' + highlight.name()));
+    QVERIFY2(!near(drawn.pixelColor(x, row.top()), face) || !near(drawn.pixelColor(x, row.bottom()), face),
+             "no focus frame on the row's edge");
+
+    // Without the focus the selection is not drawn.
+    QWidget* other = new QWidget(QtNative(m_form.get()));
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->setGeometry(0, 0, 1, 1);
+    other->show();
+    other->setFocus();
+    QTRY_VERIFY(!tree->hasFocus());
+    const QImage unfocused = tree->viewport()->grab().toImage();
+    QCOMPARE(unfocused.pixelColor(x, row.center().y()), QColor(231, 231, 241));
+    delete other;
+}
+
+void TestMainWindow::startButtonPair_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Открыть") << Idle;
+    QTest::newRow("Стоп") << Busy;
+}
+
+void TestMainWindow::startButtonPair()
+{
+    QFETCH(QString, caption);
+    m_form->StartBt->SetCaption(caption.toStdString());
+    QToolButton* button = QtNative(m_form->StartBt);
+    const QImage drawn = button->grab().toImage();
+    QCOMPARE(drawn.size(), QSize(80, 25));
+    // A column is inked where it differs from the face at its row's left,
+    // inside the edge (the face may shade from top to bottom).
+    const int edge = 3;
+    QList<bool> inked;
+    for (int x = 0; x < drawn.width(); ++x) {
+        bool ink = false;
+        for (int y = edge; y < drawn.height() - edge && x >= edge && x < drawn.width() - edge; ++y) {
+            const QColor a = drawn.pixelColor(x, y);
+            const QColor b = drawn.pixelColor(edge, y);
+            ink = ink || std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60;
+        }
+        inked.append(ink);
+    }
+    const int first = int(inked.indexOf(true));
+    const int last = int(inked.lastIndexOf(true));
+    QVERIFY(first > 0 && last > first);
+    // The pair is centred: as much room at the left as at the right.
+    const int leftRoom = first;
+    const int rightRoom = drawn.width() - 1 - last;
+    QVERIFY2(std::abs(leftRoom - rightRoom) <= 3, qPrintable(QStringLiteral("%1 %2").arg(leftRoom).arg(rightRoom)));
+    // The glyph takes its 16 columns from the left end; then a gap of a few
+    // pixels, then the caption.
+    int gapStart = first;
+    while (gapStart <= last && inked[gapStart])
+        ++gapStart;
+    int gapEnd = gapStart;
+    while (gapEnd <= last && !inked[gapEnd])
+        ++gapEnd;
+    QVERIFY2(gapStart - first <= 16, qPrintable(QString::number(gapStart - first)));
+    QVERIFY2(gapEnd - gapStart >= 2 && gapEnd - gapStart <= 7, qPrintable(QString::number(gapEnd - gapStart)));
 }
 
 #include "tst_mainwindow.moc"

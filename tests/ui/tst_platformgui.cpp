@@ -5,14 +5,19 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "HeaderPin.h"
 #include "Label.h"
 #include "ListView.h"
 #include "OpenDialog.h"
+#include "SpeedButton.h"
 #include "QtNative.h"
 #include "Thread.h"
 #include "UiTestSupport.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -66,6 +71,12 @@ private slots:
     void selectionDrawnOnlyWhileFocused();
     void labelHint();
     void processMessagesServesWorkers();
+    void openDialogFitsItsColumns_data();
+    void openDialogFitsItsColumns();
+    void keyPreview_data();
+    void keyPreview();
+    void headerPinMargin_data();
+    void headerPinMargin();
 };
 
 void TestPlatformGui::initTestCase()
@@ -243,7 +254,7 @@ void TestPlatformGui::openDialog()
         QCOMPARE(setUp.nameFilters, nameFilters);
         QCOMPARE(setUp.fileMode, QFileDialog::AnyFile);  // the named file need not exist
         QCOMPARE(setUp.acceptMode, QFileDialog::AcceptOpen);
-        QVERIFY(setUp.nonNative);
+        QVERIFY(!setUp.nonNative);  // the desktop's own dialog where there is one
         QVERIFY(setUp.hiddenPatterns);
         QCOMPARE(setUp.parent, QtNative(&owner));
     }
@@ -363,6 +374,152 @@ int main(int argc, char* argv[])
     TestPlatformGui test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
+}
+
+
+void TestPlatformGui::openDialogFitsItsColumns_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("title");  // as Qt's Russian translation gives it
+    QTest::newRow("size") << 1 << QStringLiteral("Размер");
+    QTest::newRow("type") << 2 << QStringLiteral("Тип");
+    QTest::newRow("date") << 3 << QStringLiteral("Дата изменения");
+}
+
+// Qt's own dialog (the offscreen platform offers no desktop dialog) opens in
+// Russian, with the size, type and date columns wide enough for the header
+// and for every entry of a folder of long sizes and types.
+void TestPlatformGui::openDialogFitsItsColumns()
+{
+    QFETCH(int, column);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto& [name, size] : {std::pair{"report.txt", 1810}, std::pair{"archive.tar.gz", 181'000'000},
+                                     std::pair{"page.html", 12}, std::pair{"no-type", 5}}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    TForm owner;
+    TOpenDialog dialog(&owner);
+    dialog.Filter = "Все файлы (*.*)|*.*";
+    dialog.FileName = QFile::encodeName(dir.filePath(QStringLiteral("report.txt"))).toStdString();
+    bool checked = false;
+    SetOpenDialogAnswerHook([&](QFileDialog& d) -> std::optional<QString> {
+        d.show();
+        auto* view = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = d.findChild<QFileSystemModel*>();
+        if (!view || !model)
+            return std::nullopt;
+        const QModelIndex folder = model->index(dir.path());
+        if (!QTest::qWaitFor([&] { return model->rowCount(folder) == 4; }, 5000))
+            return std::nullopt;
+        QTest::qWait(100);  // the header follows the rows' arrival
+        QHeaderView* header = view->header();
+        checked = d.width() >= 700 && header->height() > 0
+                  && model->headerData(column, Qt::Horizontal).toString() == title
+                  && header->sectionSize(column) >= header->sectionSizeHint(column)
+                  && header->sectionSize(column) >= static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column)
+                  && header->sectionViewportPosition(column) + header->sectionSize(column) <= view->viewport()->width();
+        if (!checked)
+            qWarning() << "width" << d.width() << "title" << model->headerData(column, Qt::Horizontal).toString()
+                       << "section" << header->sectionSize(column) << "header wants"
+                       << header->sectionSizeHint(column) << "rows want"
+                       << static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column) << "ends at"
+                       << header->sectionViewportPosition(column) + header->sectionSize(column) << "of"
+                       << view->viewport()->width();
+        d.hide();
+        return std::nullopt;
+    });
+    QVERIFY(!dialog.Execute());
+    SetOpenDialogAnswerHook(nullptr);
+    QVERIFY(checked);
+}
+
+void TestPlatformGui::keyPreview_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("formTakes");
+    QTest::addColumn<bool>("listTakes");
+    QTest::addColumn<QStringList>("seen");  // who saw the key, in order
+    const QStringList formOnly{QStringLiteral("form")};
+    const QStringList formList{QStringLiteral("form"), QStringLiteral("list")};
+    const QStringList listForm{QStringLiteral("list"), QStringLiteral("form")};
+    const QStringList listOnly{QStringLiteral("list")};
+    QTest::newRow("preview, form takes it") << true << int(Qt::Key_Escape) << true << false << formOnly;
+    // Left alone by both: the form is not asked again on the key's way up.
+    QTest::newRow("preview, nobody takes it") << true << int(Qt::Key_F5) << false << false << formList;
+    QTest::newRow("preview, list takes it") << true << int(Qt::Key_F5) << false << true << formList;
+    QTest::newRow("no preview, list leaves it") << false << int(Qt::Key_F5) << true << false << listForm;
+    QTest::newRow("no preview, list takes it") << false << int(Qt::Key_F5) << true << true << listOnly;
+}
+
+void TestPlatformGui::keyPreview()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, key);
+    QFETCH(bool, formTakes);
+    QFETCH(bool, listTakes);
+    QFETCH(QStringList, seen);
+    TForm form;
+    form.SetClientSize(200, 150);
+    TListView list(&form);
+    list.SetBounds(0, 0, 200, 150);
+    list.AddItem("entry", 0);
+    QStringList order;
+    form.KeyPreview = preview;
+    form.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
+        order << QStringLiteral("form");
+        if (formTakes)
+            k = vkNone;
+    };
+    list.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
+        order << QStringLiteral("list");
+        if (listTakes)
+            k = vkNone;
+    };
+    list.SetFocus();
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
+    QCOMPARE(QtNative(&form)->focusWidget(), static_cast<QWidget*>(QtNative(&list)));
+    QTest::keyClick(QtNative(&list), Qt::Key(key));
+    QCOMPARE(order, seen);
+}
+
+void TestPlatformGui::headerPinMargin_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("358") << 358;
+    QTest::newRow("200") << 200;
+    QTest::newRow("120") << 120;
+}
+
+// Square, as tall as the header row, HeaderPinMargin short of its right end,
+// and following the list when it changes size.
+void TestPlatformGui::headerPinMargin()
+{
+    QFETCH(int, width);
+    TForm form;
+    form.SetClientSize(374, 332);
+    TListView list(&form);
+    list.SetBounds(8, 44, 358, 200);
+    list.SetColumn("Полезные ссылки", 354);
+    auto* pin = new TSpeedButton(&form);
+    PinToHeaderEnd(pin, &list);
+    form.Show();
+    QWidget* window = QtNative(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    list.SetBounds(8, 44, width, 200);
+    QTreeWidget* tree = QtNative(&list);
+    QHeaderView* header = tree->header();
+    QTRY_COMPARE(QtNative(pin)->geometry().top(), header->mapTo(window, QPoint(0, 0)).y());
+    const QRect placed = QtNative(pin)->geometry();
+    const int rowEnd = tree->mapTo(window, QPoint(tree->width() - tree->frameWidth(), 0)).x();
+    QCOMPARE(placed.right(), rowEnd - 1 - HeaderPinMargin);
+    QCOMPARE(placed.height(), header->height());
+    QCOMPARE(placed.width(), placed.height());
 }
 
 #include "tst_platformgui.moc"

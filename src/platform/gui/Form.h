@@ -79,6 +79,13 @@ public:
     // Keys that reach the window itself: no control of it took them.
     TKeyEvent OnKeyDown;
 
+    // --- Key preview ---
+    // When on, OnKeyDown sees every key pressed in the window before the
+    // control that has the focus does, and is not called again if that
+    // control leaves the key alone; a key the handler sets to 0 goes no
+    // further. The windows' own shortcuts come first.
+    bool KeyPreview = false;
+
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its
     // controls exist.

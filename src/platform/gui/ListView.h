@@ -71,6 +71,10 @@ public:
     // Called for each entry that gains (Selected true) or loses its selection.
     TSelectItemEvent OnSelectItem;
     TControlEvent OnDblClick;
+    // Keys pressed while the list has the focus, before the list moves or
+    // selects by them; a key the handler sets to 0 goes no further. Once the
+    // keys move through the list, its selection and focus frame show.
+    TKeyEvent OnKeyDown;
 
 private:
     friend struct TNative;

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+// Glyph and caption are drawn as one pair centred on the button, this many
+// pixels apart.
+inline constexpr int SpeedButtonGlyphGap = 4;
+
 class TSpeedButton : public TControl {
 public:
     explicit TSpeedButton(TWinControl* parent);

@@ -7,6 +7,7 @@
 #include "Clipboard.h"
 #include "ExtCtrls.h"
 #include "Form.h"
+#include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
 #include "ListView.h"
@@ -1073,5 +1074,78 @@ TEST_F(ButtonFixture, DrawsItsGlyphBesideTheCaption)
     button->SetCaption("Открыть");
     EXPECT_GT(faceInGlyphColumn(8), 30);  // glyph and caption, centred together
 }
+
+// ---- Key preview -------------------------------------------------------------
+
+struct KeyPreviewCase {
+    const char* name;
+    bool preview;
+    WORD key;
+    bool formTakes;
+    bool listTakes;
+    std::vector<std::string> seen;  // who saw the key, in order
+};
+
+class KeyPreview : public ListFixture, public ::testing::WithParamInterface<KeyPreviewCase> {};
+
+// A key as the desktop delivers it: posted to the focused window and taken
+// from the queue by the program's loop.
+TEST_P(KeyPreview, FormSeesKeysFirst)
+{
+    const KeyPreviewCase& c = GetParam();
+    std::vector<std::string> order;
+    form.KeyPreview = c.preview;
+    form.OnKeyDown = [&](TObject*, TKey& key, TShiftState) {
+        order.push_back("form");
+        if (c.formTakes)
+            key = vkNone;
+    };
+    list->OnKeyDown = [&](TObject*, TKey& key, TShiftState) {
+        order.push_back("list");
+        if (c.listTakes)
+            key = vkNone;
+    };
+    list->SetFocus();
+    ASSERT_EQ(GetFocus(), window());
+    PostMessageW(window(), WM_KEYDOWN, c.key, 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(order, c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Gui, KeyPreview,
+    ::testing::Values(KeyPreviewCase{"PreviewFormTakes", true, VK_ESCAPE, true, false, {"form"}},
+                      KeyPreviewCase{"PreviewNobodyTakes", true, VK_F5, false, false, {"form", "list"}},
+                      KeyPreviewCase{"PreviewListTakes", true, VK_F5, false, true, {"form", "list"}},
+                      // A list view keeps the keys it is sent to itself.
+                      KeyPreviewCase{"NoPreview", false, VK_F5, true, false, {"list"}}),
+    [](const ::testing::TestParamInfo<KeyPreviewCase>& info) { return std::string(info.param.name); });
+
+// ---- The pin at the header's end ---------------------------------------------
+
+class HeaderPinPlace : public ListFixture, public ::testing::WithParamInterface<int> {};
+
+// Square, as tall as the header row, HeaderPinMargin short of its right end,
+// and following the list when it changes size.
+TEST_P(HeaderPinPlace, KeepsItsMarginFromTheHeadersEnd)
+{
+    auto* pin = new TSpeedButton(&form);
+    PinToHeaderEnd(pin, list);
+    list->SetBounds(8, 44, GetParam(), 200);
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(window(), LVM_GETHEADER, 0, 0));
+    RECT row{};
+    GetWindowRect(header, &row);
+    RECT inner{};
+    GetClientRect(window(), &inner);
+    MapWindowPoints(window(), HWND_DESKTOP, reinterpret_cast<POINT*>(&inner), 2);
+    RECT placed{};
+    GetWindowRect(Win32Native(pin), &placed);
+    EXPECT_EQ(placed.right, inner.right - HeaderPinMargin);
+    EXPECT_EQ(placed.top, row.top);
+    EXPECT_EQ(placed.bottom - placed.top, row.bottom - row.top);
+    EXPECT_EQ(placed.right - placed.left, placed.bottom - placed.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Gui, HeaderPinPlace, ::testing::Values(358, 200, 120));
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "HeaderPin.h"
 #include "Label.h"
 #include "ListView.h"
 #include "MessagePump.h"
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,7 +133,8 @@ TEST_F(MainWindow, LaidOutAsDesigned)
     EXPECT_EQ(GetFocus(), Win32Native(form->ProdList));
     // The About command sits at the right end of the list's header.
     const RECT about = placeOf(Win32Native(form->AboutBt));
-    EXPECT_EQ(about.right, 366 - 2);
+    // It keeps a margin from the header row's right end, inside the frame.
+    EXPECT_EQ(about.right, 366 - 2 - HeaderPinMargin);
     EXPECT_GT(about.top, 44);
     // It lies over the list, so it must be the topmost there and the list must
     // leave its place unpainted (the list was seen drawing over it).
@@ -321,5 +326,269 @@ TEST_F(MainWindow, ClosingWhileHashingStopsTheJobAndEndsTheLoop)
     MSG quit{};
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
+
+// ---- The keyboard ----------------------------------------------------------
+
+// A key as the desktop delivers it: posted to the window that has the focus
+// and taken from the queue by the program's loop, with Ctrl held or not.
+void pressKey(WORD key, bool ctrl)
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = state[VK_LCONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(state);
+    const HWND target = GetFocus();
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    Application->ProcessMessages();
+    state[VK_CONTROL] = state[VK_LCONTROL] = 0;
+    SetKeyboardState(state);
+}
+
+std::string makeBigFile(const TempDir& dir)
+{
+    const std::string path = dir.FilePath("big.bin");
+    const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    LARGE_INTEGER size{};
+    size.QuadPart = 512ll * 1024 * 1024;
+    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    return path;
+}
+
+enum class KeyState { idle, busy, copyable, copied, selected };
+enum class KeyEffect { nothing, opens, stops, copies };
+
+struct KeyCase {
+    const char* name;
+    KeyState state;
+    WORD key;
+    bool ctrl;
+    KeyEffect effect;
+};
+
+class Keys : public MainWindow, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(Keys, ActAsTheirCommands)
+{
+    const KeyCase& c = GetParam();
+    const std::string small = WriteFile(dir.FilePath("small.bin"), std::string(5000, 'q'));
+    const std::string next = WriteFile(dir.FilePath("next.bin"), std::string(3000, 'n'));
+    int dialogs = 0;
+    std::string nextAnswer;
+    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
+        ++dialogs;
+        return nextAnswer;
+    });
+    switch (c.state) {
+    case KeyState::busy:
+        nextAnswer = makeBigFile(dir);
+        form->StartBt->Click();
+        ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
+        break;
+    case KeyState::copyable:
+    case KeyState::copied:
+        nextAnswer = small;
+        form->StartBt->Click();
+        ASSERT_TRUE(finished());
+        ASSERT_EQ(form->MdLabel->Caption(), ReferenceMd5(std::string(5000, 'q')));
+        if (c.state == KeyState::copied) {
+            form->MdLabelDblClick(form->MdLabel);
+            ASSERT_EQ(form->MdLabel->Tag, 2);
+        }
+        break;
+    case KeyState::selected:
+        form->ProdList->SetItemIndex(2);
+        break;
+    case KeyState::idle:
+        break;
+    }
+    Clipboard().SetAsText("left from before");
+    const int dialogsBefore = dialogs;
+    const int tagBefore = form->MdLabel->Tag;
+    const std::string captionBefore = form->MdLabel->Caption();
+    nextAnswer = next;
+
+    const HWND list = Win32Native(form->ProdList);
+    ASSERT_EQ(GetFocus(), list);
+    pressKey(c.key, c.ctrl);
+    // The button never took the focus, and the window stays open.
+    EXPECT_EQ(GetFocus(), list);
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    switch (c.effect) {
+    case KeyEffect::opens:
+        EXPECT_EQ(dialogs, dialogsBefore + 1);
+        EXPECT_TRUE(finished());
+        EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(std::string(3000, 'n')));
+        break;
+    case KeyEffect::stops:
+        EXPECT_EQ(dialogs, dialogsBefore);
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->StartBt->Caption(), "Открыть");
+        EXPECT_EQ(form->MdLabel->Caption(), "");
+        EXPECT_EQ(form->MdLabel->Tag, 0);
+        break;
+    case KeyEffect::copies:
+        EXPECT_EQ(dialogs, dialogsBefore);
+        EXPECT_EQ(Clipboard().AsText(), captionBefore);
+        EXPECT_EQ(form->MdLabel->Tag, 2);
+        EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
+        break;
+    case KeyEffect::nothing:
+        EXPECT_EQ(dialogs, dialogsBefore);
+        EXPECT_EQ(Clipboard().AsText(), "left from before");
+        EXPECT_EQ(form->MdLabel->Tag, tagBefore);
+        EXPECT_EQ(form->Busy(), c.state == KeyState::busy);
+        if (c.state != KeyState::busy) {
+            EXPECT_EQ(form->MdLabel->Caption(), captionBefore);
+        }
+        EXPECT_EQ(form->StartBt->Caption(), c.state == KeyState::busy ? "Стоп" : "Открыть");
+        break;
+    }
+    if (form->Busy())
+        form->StartBt->Click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, Keys,
+    ::testing::Values(KeyCase{"CtrlO_idle_opens", KeyState::idle, 'O', true, KeyEffect::opens},
+                      KeyCase{"CtrlO_digest_opens", KeyState::copyable, 'O', true, KeyEffect::opens},
+                      KeyCase{"CtrlO_busy_stops", KeyState::busy, 'O', true, KeyEffect::stops},
+                      KeyCase{"O_alone", KeyState::idle, 'O', false, KeyEffect::nothing},
+                      KeyCase{"Escape_busy_stops", KeyState::busy, VK_ESCAPE, false, KeyEffect::stops},
+                      KeyCase{"Escape_idle", KeyState::idle, VK_ESCAPE, false, KeyEffect::nothing},
+                      KeyCase{"Escape_digest", KeyState::copyable, VK_ESCAPE, false, KeyEffect::nothing},
+                      KeyCase{"CtrlC_copyable_copies", KeyState::copyable, 'C', true, KeyEffect::copies},
+                      KeyCase{"CtrlC_copied_copies", KeyState::copied, 'C', true, KeyEffect::copies},
+                      KeyCase{"CtrlC_idle", KeyState::idle, 'C', true, KeyEffect::nothing},
+                      KeyCase{"CtrlC_busy", KeyState::busy, 'C', true, KeyEffect::nothing},
+                      KeyCase{"CtrlC_entry_selected", KeyState::selected, 'C', true, KeyEffect::nothing},
+                      KeyCase{"C_alone_copyable", KeyState::copyable, 'C', false, KeyEffect::nothing}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct ListKeyCase {
+    const char* name;
+    std::vector<WORD> moves;
+    int entry;          // selected and focused after the moves; -1: none
+    int selected = -1;  // the entry selected before, as a click leaves it
+};
+
+class ListKeys : public MainWindow, public ::testing::WithParamInterface<ListKeyCase> {};
+
+TEST_P(ListKeys, MoveShowTheFocusAndEnterOpens)
+{
+    const ListKeyCase& c = GetParam();
+    std::vector<std::wstring> opened;
+    SetShellExecuteHook([&](const std::wstring& verb, const std::wstring& target, int) {
+        opened.push_back(verb + L" " + target);
+        return true;
+    });
+    const HWND list = Win32Native(form->ProdList);
+    ASSERT_EQ(GetFocus(), list);
+    // What the window is told about its focus cues. (Wine shows them always,
+    // so hiding them first cannot be seen there; the request to show them is.)
+    std::vector<WPARAM> cues;
+    const auto recordCues = [](HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) -> LRESULT {
+        if (msg == WM_CHANGEUISTATE)
+            reinterpret_cast<std::vector<WPARAM>*>(data)->push_back(wParam);
+        return DefSubclassProc(window, msg, wParam, lParam);
+    };
+    if (c.selected >= 0)
+        form->ProdList->SetItemIndex(c.selected);
+    SUBCLASSPROC recorder = recordCues;
+    ASSERT_TRUE(SetWindowSubclass(form->Handle(), recorder, 1, reinterpret_cast<DWORD_PTR>(&cues)));
+    for (WORD move : c.moves)
+        pressKey(move, false);
+    RemoveWindowSubclass(form->Handle(), recorder, 1);
+    const bool shown = std::count(cues.begin(), cues.end(), MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS)) > 0;
+    EXPECT_EQ(shown, c.entry >= 0);
+    EXPECT_EQ(form->ProdList->ItemIndex(), c.entry);
+    if (c.entry >= 0) {
+        // Selected and focused, with its focus frame shown.
+        EXPECT_EQ(SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(c.entry), LVIS_SELECTED | LVIS_FOCUSED),
+                  LVIS_SELECTED | LVIS_FOCUSED);
+        EXPECT_EQ(form->ProdList->ItemFocused(), form->ProdList->Item(c.entry));
+        EXPECT_FALSE(SendMessageW(list, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+    }
+    pressKey(VK_RETURN, false);
+    SetShellExecuteHook(nullptr);
+    if (c.entry < 0) {
+        EXPECT_TRUE(opened.empty());
+        return;
+    }
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), L"open " + TestUtf16(form->ProdList->Item(c.entry)->SubItems().front()));
+    EXPECT_EQ(form->ProdList->ItemIndex(), c.entry);  // Enter moves nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ListKeys,
+    ::testing::Values(ListKeyCase{"Down", {VK_DOWN}, 0}, ListKeyCase{"DownDownDown", {VK_DOWN, VK_DOWN, VK_DOWN}, 2},
+                      ListKeyCase{"DownDownDownUp", {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}, 1},
+                      ListKeyCase{"End", {VK_END}, 14}, ListKeyCase{"EndUp", {VK_END, VK_UP}, 13},
+                      ListKeyCase{"NothingSelected", {}, -1},
+                      ListKeyCase{"SelectedThenDown", {VK_DOWN}, 4, 3},
+                      ListKeyCase{"SelectedThenUpUp", {VK_UP, VK_UP}, 1, 3}),
+    [](const ::testing::TestParamInfo<ListKeyCase>& info) { return std::string(info.param.name); });
+
+// ---- The Open/Stop button's face -----------------------------------------
+
+class StartButtonFace : public MainWindow, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartButtonFace, GlyphAndCaptionCentredTogether)
+{
+    form->StartBt->SetCaption(GetParam());
+    const HWND button = Win32Native(form->StartBt);
+    RECT r{};
+    GetClientRect(button, &r);
+    ASSERT_EQ(r.right, 80);
+    ASSERT_EQ(r.bottom, 25);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.hwndItem = button;
+    item.hDC = dc;
+    item.rcItem = r;
+    ASSERT_EQ(SendMessageW(form->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
+    // Columns inside the edge that hold anything but the face.
+    const int edge = 3;
+    std::vector<bool> inked(static_cast<std::size_t>(r.right), false);
+    for (int x = edge; x < r.right - edge; ++x)
+        for (int y = edge; y < r.bottom - edge; ++y)
+            if (GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE))
+                inked[static_cast<std::size_t>(x)] = true;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+
+    const auto firstIt = std::find(inked.begin(), inked.end(), true);
+    ASSERT_NE(firstIt, inked.end());
+    const int first = static_cast<int>(firstIt - inked.begin());
+    const int last = static_cast<int>(inked.rend() - std::find(inked.rbegin(), inked.rend(), true)) - 1;
+    // As much room at the left as at the right.
+    EXPECT_LE(std::abs(first - (r.right - 1 - last)), 3) << first << " " << last;
+    // The glyph, a gap of a few pixels, then the caption.
+    int gapStart = first;
+    while (gapStart <= last && inked[static_cast<std::size_t>(gapStart)])
+        ++gapStart;
+    int gapEnd = gapStart;
+    while (gapEnd <= last && !inked[static_cast<std::size_t>(gapEnd)])
+        ++gapEnd;
+    EXPECT_LE(gapStart - first, 16);
+    EXPECT_GE(gapEnd - gapStart, 2);
+    EXPECT_LE(gapEnd - gapStart, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, StartButtonFace, ::testing::Values("Открыть", "Стоп"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Open" : "Stop");
+                         });
 
 }  // namespace

@@ -32,6 +32,9 @@ public:
     Window(TForm* form, QWidget* owner)
         : QWidget(owner, owner ? Qt::Dialog : Qt::Window), QtBackLink(form)
     {
+        // Key preview: a key pressed in this window reaches the application's
+        // filters before the focused widget.
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     ~Window() override
@@ -94,11 +97,41 @@ protected:
             Application->Terminate();
     }
 
+    // --- Key preview ---
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        TForm* f = form();
+        if (!f || !f->KeyPreview || widget->window() != this)
+            return false;
+        // Only where the key is delivered first, not again on its way up
+        // from a widget that left it alone.
+        if (widget != (focusWidget() ? focusWidget() : this))
+            return false;
+        return preview(f, static_cast<QKeyEvent*>(event));
+    }
+
+    bool preview(TForm* f, QKeyEvent* event)
+    {
+        TKey key = KeyOf(event->key());
+        if (!f->OnKeyDown || key == vkNone)
+            return false;
+        const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
+        CallHandler([&] { f->OnKeyDown(f, key, shift); });
+        if (key != vkNone)
+            return false;
+        event->accept();
+        return true;
+    }
+    // --- end of key preview ---
+
     void keyPressEvent(QKeyEvent* event) override
     {
         TForm* f = form();
         TKey key = KeyOf(event->key());
-        if (f && f->OnKeyDown && key != vkNone) {
+        if (f && !f->KeyPreview && f->OnKeyDown && key != vkNone) {
             const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
             CallHandler([&] { f->OnKeyDown(f, key, shift); });
             if (key == vkNone) {

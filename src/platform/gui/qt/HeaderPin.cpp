@@ -49,7 +49,7 @@ private:
             return;
         const QPoint headerTop = header->mapTo(parent, QPoint(0, 0));
         const int innerRight = m_list->mapTo(parent, QPoint(m_list->width() - m_list->frameWidth(), 0)).x();
-        m_control->setGeometry(innerRight - side, headerTop.y(), side, side);
+        m_control->setGeometry(innerRight - HeaderPinMargin - side, headerTop.y(), side, side);
         m_control->raise();
     }
 

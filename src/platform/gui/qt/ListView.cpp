@@ -8,7 +8,9 @@
 #include "QtBackend.h"
 #include "QtNative.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -75,6 +77,38 @@ protected:
         if (!hadCurrent && currentIndex().isValid())
             selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         viewport()->update();
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (TListView* list = owner(); list && list->OnKeyDown) {
+            TKey key = KeyOf(event->key());
+            if (key != vkNone) {
+                const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
+                CallHandler([&] { list->OnKeyDown(list, key, shift); });
+                if (key == vkNone) {
+                    event->accept();
+                    return;
+                }
+            }
+        }
+        const QModelIndex before = currentIndex();
+        // With no entry marked yet, the tree would take End to the first
+        // entry as it does every other move.
+        if (!before.isValid() && event->key() == Qt::Key_End && event->modifiers() == Qt::NoModifier
+            && topLevelItemCount() > 0) {
+            setCurrentItem(topLevelItem(topLevelItemCount() - 1));
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            event->accept();
+            return;
+        }
+        QTreeWidget::keyPressEvent(event);
+        // Some styles draw a focus frame only once the keyboard has moved the
+        // focus in the window; moving through the list by keys is such a move.
+        if (currentIndex() != before && currentIndex().isValid()) {
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            viewport()->update();
+        }
     }
 
     void focusOutEvent(QFocusEvent* event) override

@@ -6,10 +6,18 @@
 #include "QtBackend.h"
 #include "QtNative.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
 #include <QSettings>
+#include <QTranslator>
+#include <QTreeView>
 #include <QWidget>
 
 #include <mutex>
@@ -17,6 +25,9 @@
 namespace {
 
 TQtOpenDialogAnswer answerHook;
+
+constexpr int OpenDialogWidth = 760;
+constexpr int OpenDialogHeight = 460;
 
 // "*.*" means every file where the filter syntax comes from; on a POSIX file
 // system it would skip names without a dot.
@@ -46,10 +57,62 @@ void keepSettingsUnwritten()
 #endif
 }
 
+// The program speaks Russian; Qt's own dialog does too once Qt's translation
+// is loaded. Loaded once per application object, before a dialog is built.
+void loadQtTranslation()
+{
+    static QPointer<QTranslator> loaded;
+    if (loaded)
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+        loaded = translator;
+    } else {
+        delete translator;
+    }
+}
+
+// Where Qt shows its own dialog (no desktop dialog is offered), it is opened
+// large enough for its columns, and the size, type and date columns take the
+// width of their longest text, so that none is cut short.
+class ColumnsFitter final : public QObject {
+public:
+    explicit ColumnsFitter(QFileDialog* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            fit(static_cast<QFileDialog*>(watched));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void fit(QFileDialog* dialog)
+    {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view)
+            return;  // the desktop's dialog, which lays itself out
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+};
+
 void prepare(QFileDialog& dialog, const TOpenDialog& from)
 {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The desktop's own dialog where the platform theme or the desktop
+    // portal offers one; Qt's otherwise.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, false);
+    dialog.resize(OpenDialogWidth, OpenDialogHeight);
+    new ColumnsFitter(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // No demand that the named file exist; a desktop dialog that opens only
+    // existing files keeps to its own rule.
     dialog.setFileMode(QFileDialog::AnyFile);
     // The description is shown as written; the Qt patterns stay hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -83,6 +146,7 @@ void SetOpenDialogAnswerHook(TQtOpenDialogAnswer answer)
 bool TOpenDialog::ExecuteNative()
 {
     keepSettingsUnwritten();
+    loadQtTranslation();
     const auto* ownerControl = dynamic_cast<const TControl*>(Owner());
     QFileDialog dialog(ownerControl ? QtNative(ownerControl) : nullptr);
     prepare(dialog, *this);

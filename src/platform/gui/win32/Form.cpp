@@ -109,7 +109,8 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
             placeForm(form);
         break;
     case WM_KEYDOWN:
-        if (form->OnKeyDown) {
+        // With key preview the loop has shown the key to OnKeyDown already.
+        if (form->OnKeyDown && !form->KeyPreview) {
             TKey key = static_cast<TKey>(wParam);
             CallHandler([&] { form->OnKeyDown(form, key, Win32ShiftState(0)); });
             if (key == vkNone)
@@ -368,7 +369,17 @@ bool Win32PreTranslate(const MSG& message)
     if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
         return false;
     const HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    if (!root || !dynamic_cast<TForm*>(ControlOf(root)))
+    auto* form = root ? dynamic_cast<TForm*>(ControlOf(root)) : nullptr;
+    if (!form)
         return false;
-    return Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), Win32ShiftState(0));
+    const TShiftState shift = Win32ShiftState(0);
+    if (Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), shift))
+        return true;
+    // --- Key preview ---
+    // The form sees the key before the focused control's window does.
+    if (message.message != WM_KEYDOWN || !form->KeyPreview || !form->OnKeyDown || !IsWindowEnabled(root))
+        return false;
+    TKey key = static_cast<TKey>(message.wParam);
+    CallHandler([&] { form->OnKeyDown(form, key, shift); });
+    return key == vkNone;
 }

@@ -27,7 +27,7 @@ void place(HWND control, HWND list)
     MapWindowPoints(list, parent, &topRight, 1);
     POINT headerTop{headerRect.left, headerRect.top};
     ScreenToClient(parent, &headerTop);
-    SetWindowPos(control, HWND_TOP, topRight.x - side, headerTop.y, side, side, SWP_NOACTIVATE);
+    SetWindowPos(control, HWND_TOP, topRight.x - HeaderPinMargin - side, headerTop.y, side, side, SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK listWatch(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR control)

@@ -120,6 +120,23 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         c.tracking = false;
         setHot(list, -1);
         break;
+    case WM_KEYDOWN: {
+        if (list->OnKeyDown) {
+            TKey key = static_cast<TKey>(wParam);
+            CallHandler([&] { list->OnKeyDown(list, key, Win32ShiftState(0)); });
+            if (key == vkNone)
+                return 0;
+        }
+        const LRESULT before = SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+        const LRESULT result = DefSubclassProc(window, msg, wParam, lParam);
+        const LRESULT after = SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
+        // The desktop hides focus frames until the keyboard is used in the
+        // window; moving through the list by keys is such a use, though it
+        // does not pass through a dialog's key handling that would say so.
+        if (after >= 0 && after != before)
+            SendMessageW(GetAncestor(window, GA_ROOT), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+        return result;
+    }
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && d.hot >= 0) {
             ::SetCursor(reinterpret_cast<HCURSOR>(Screen->Cursor(crHandPoint)));

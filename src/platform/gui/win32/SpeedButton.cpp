@@ -112,7 +112,7 @@ void TSpeedButton::Impl::draw(TSpeedButton* button, const DRAWITEMSTRUCT& item)
         DrawTextW(dc, d.text.c_str(), static_cast<int>(d.text.size()), &measured,
                   DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     const int glyph = d.icon ? d.glyphSide : 0;
-    const int gap = glyph && !d.text.empty() ? 4 : 0;
+    const int gap = glyph && !d.text.empty() ? SpeedButtonGlyphGap : 0;
     const int total = glyph + gap + (measured.right - measured.left);
     const int shift = pressed ? 1 : 0;
     int x = r.left + ((r.right - r.left) - total) / 2 + shift;
