@@ -172,6 +172,7 @@ TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
             FAIL() << "opened a file that another program may write";
         } catch (const EFOpenError& e) {
             EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+            EXPECT_TRUE(e.Reason() == TStreamFailure::sfInUse) << e.what();
         }
         return;
     }
@@ -203,7 +204,13 @@ TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
         EXPECT_NO_THROW(stream.CheckUnchanged());
     } else {
         EXPECT_THROW(stream.Read(buffer, 60000), EReadError);
-        EXPECT_THROW(stream.CheckUnchanged(), EReadError);
+        try {
+            stream.CheckUnchanged();
+            ADD_FAILURE() << "the change went unnoticed";
+        } catch (const EReadError& e) {
+            // Someone began to write it while it was read.
+            EXPECT_TRUE(e.Reason() == TStreamFailure::sfChanged) << e.what();
+        }
     }
 }
 
