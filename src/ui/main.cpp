@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "FileStream.h"
 #include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
@@ -14,6 +15,7 @@
 #include "about.h"
 
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <string>
 
@@ -59,6 +61,39 @@ const char* const LinkImages[] = {
     "links/l12_getfilehash.svg",    "links/l13_certutil.svg",     "links/l14_md5_bsd_macos.svg",
 };
 static_assert(std::size(Links) == std::size(LinkImages));
+
+// A failed job's reason is shown in the label, muted so that it does not pass
+// for a digest: grey, a little towards the window's blue.
+constexpr TColor FailureColor(96, 96, 112);
+
+// Why a job ended without a digest, in words for the person who chose the
+// file. Anything but a stream's own error is a read error to them.
+std::string FailureText(const std::exception_ptr& failure)
+{
+    TStreamFailure reason = TStreamFailure::sfReadError;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const EStreamError& e) {
+        reason = e.Reason();
+    } catch (...) {
+    }
+    switch (reason) {
+    case TStreamFailure::sfNotFound:
+        return "файл не найден";
+    case TStreamFailure::sfAccessDenied:
+        return "нет доступа к файлу";
+    case TStreamFailure::sfNotRegularFile:
+        return "это не обычный файл";
+    case TStreamFailure::sfInUse:
+        return "файл занят другой программой";
+    case TStreamFailure::sfChanged:
+        return "файл изменился во время чтения";
+    case TStreamFailure::sfReadError:
+        break;
+    }
+    return "ошибка чтения файла";
+}
 
 }  // namespace
 
@@ -246,18 +281,23 @@ void TMainForm::ShowDigest()
     FDigestShown = true;
 }
 
-void TMainForm::HashThreadTerminate(TThread*)
+void TMainForm::HashThreadTerminate(TThread* Sender)
 {
     FHashThread = nullptr;
     if (!FBusy)
         return;
     FBusy = false;
     StartBt->SetCaption("Открыть");
-    // A job that failed part-way (the file shrank, grew or was rewritten while
-    // it was read) must not leave its last percentage on show, where it would
-    // pass for a result and could be copied as one.
-    if (!FDigestShown)
-        MdLabel->SetCaption("");
+    // A job that failed (the file could not be opened, or shrank, grew or was
+    // rewritten while it was read) says why, in place of its last
+    // percentage, and offers nothing to copy: a double-click must not put
+    // anything over what the user keeps on the clipboard.
+    if (!FDigestShown) {
+        ResetLabel();
+        MdLabel->SetCaption(FailureText(Sender ? Sender->FatalException() : nullptr));
+        MdLabel->SetFontColor(FailureColor);
+        return;
+    }
     MdLabel->Tag = 1;
     MdLabel->SetHint("двойной щелчёк - копировать в буфер");
     MdLabel->SetCursor(crHandPoint);

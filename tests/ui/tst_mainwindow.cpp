@@ -529,22 +529,37 @@ void TestMainWindow::cancelChangesNothing()
 
 void TestMainWindow::failedJob()
 {
+    // A job that fails says why, muted, and offers nothing to copy.
     const QString missing = m_dir.filePath(QStringLiteral("no such file.bin"));
-    runJob(missing);
-    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 1);
-    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
-    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
+    m_answers.append(missing);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), Idle, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
+    QCOMPARE(m_form->MdLabel->Tag, 0);
+    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
+    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
     QVERIFY(m_form->FileDat()->MD5Str.empty());
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QVERIFY(m_errorBoxes.isEmpty());
 
+    // Neither the mouse nor a double-click does anything to it or to the
+    // clipboard.
+    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
+    QTest::qWait(50);
+    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
     doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 2);
-    QCOMPARE(m_form->MdLabel->FontColor(), Purple);
+    QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
+    QCOMPARE(m_form->MdLabel->Tag, 0);
+    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
+
+    // The next job that succeeds brings back the navy digest, copyable.
+    const QString good = makeFile(QStringLiteral("after-failure.bin"), 50000);
+    runJob(good);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(good));
+    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
 }
 
 void TestMainWindow::twoQuickClicks()
