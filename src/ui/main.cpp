@@ -2,6 +2,8 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ClipboardDigest.h"
+#include "ExtCtrls.h"
 #include "FileStream.h"
 #include "HeaderPin.h"
 #include "ImageList.h"
@@ -66,6 +68,8 @@ static_assert(std::size(Links) == std::size(LinkImages));
 // for a digest: grey, a little towards the window's blue.
 constexpr TColor FailureColor(96, 96, 112);
 
+const char* const CopyHint = "двойной щелчёк - копировать в буфер";
+
 // Why a job ended without a digest, in words for the person who chose the
 // file. Anything but a stream's own error is a read error to them.
 std::string FailureText(const std::exception_ptr& failure)
@@ -123,6 +127,15 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     MdLabel->OnDblClick = [this](TObject* s) { MdLabelDblClick(s); };
     MdLabel->OnMouseEnter = [this](TObject* s) { MdLabelMouseEnter(s); };
     MdLabel->OnMouseLeave = [this](TObject* s) { MdLabelMouseLeave(s); };
+
+    // The digest fills the label's width at its font (32 digits in 15 px
+    // Arial take up to 267 of its 273 pixels), and the button and the list
+    // leave no room beside it. So the mark sits in the free strip above the
+    // label, its right edge at the label's, over the digest's last digits.
+    DigestMark = new TImage(this);
+    DigestMark->SetName("DigestMark");
+    DigestMark->SetBounds(354, 2, 12, 12);
+    DigestMark->Hide();
 
     StartBt = new TSpeedButton(this);
     StartBt->SetName("StartBt");
@@ -210,6 +223,29 @@ void TMainForm::ResetLabel()
     MdLabel->SetFontColor(clNavy);
     MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
+    DigestMark->Hide();
+}
+
+void TMainForm::CheckAgainstClipboard()
+{
+    std::string held;
+    try {
+        held = Clipboard().AsText();
+    } catch (const std::exception&) {
+        // Held open by another program: the check is a courtesy, not worth
+        // an error box.
+        return;
+    }
+    if (FLastCopied && held == *FLastCopied)
+        return;
+    const TDigestCheck check = CheckDigest(MdLabel->Caption(), held);
+    if (check == TDigestCheck::dcNone)
+        return;
+    const bool match = check == TDigestCheck::dcMatch;
+    DigestMark->LoadPicture(match ? "mark/match.svg" : "mark/mismatch.svg");
+    DigestMark->Show();
+    MdLabel->SetHint(std::string(CopyHint) + "\n"
+                     + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена"));
 }
 
 void TMainForm::StartBtClick(TObject*)
@@ -299,8 +335,9 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
         return;
     }
     MdLabel->Tag = 1;
-    MdLabel->SetHint("двойной щелчёк - копировать в буфер");
+    MdLabel->SetHint(CopyHint);
     MdLabel->SetCursor(crHandPoint);
+    CheckAgainstClipboard();
 }
 
 void TMainForm::StopHashing()
@@ -324,6 +361,7 @@ void TMainForm::MdLabelDblClick(TObject*)
         return;
     MdLabel->Tag = 2;
     Clipboard().SetAsText(MdLabel->Caption());
+    FLastCopied = MdLabel->Caption();
     MdLabel->SetFontColor(clPurple);
 }
 

@@ -52,6 +52,7 @@ TStreamFailure failureOf(DWORD error, const std::wstring& name)
         return TStreamFailure::sfInUse;
     case ERROR_PIPE_BUSY:
     case ERROR_BAD_PIPE:
+    case ERROR_INVALID_HANDLE:  // a console's name where there is no console
         return TStreamFailure::sfNotRegularFile;
     default:
         return TStreamFailure::sfReadError;
