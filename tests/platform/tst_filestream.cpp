@@ -131,8 +131,10 @@ const Kind kinds[] = {
     {"RegularFile", true, TStreamFailure::sfReadError, regular},
     {"MissingFile", false, TStreamFailure::sfNotFound, missing},
     {"Directory", false, TStreamFailure::sfNotRegularFile, directory},
-    {"NulDevice", false, TStreamFailure::sfNotRegularFile, [](const TempDir&, const std::string&) { return std::string("NUL"); }},
-    {"ConsoleInput", false, TStreamFailure::sfNotRegularFile, [](const TempDir&, const std::string&) { return std::string("CONIN$"); }},
+    {"NulDevice", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir&, const std::string&) { return std::string("NUL"); }},
+    {"ConsoleInput", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir&, const std::string&) { return std::string("CONIN$"); }},
     {"NamedPipe", false, TStreamFailure::sfNotRegularFile,
      [](const TempDir&, const std::string&) {
          // Left open until the process ends: the stream must refuse it while
@@ -174,7 +176,8 @@ const Kind kinds[] = {
          EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
          return path;
      }},
-    {"CharacterDevice", false, TStreamFailure::sfNotRegularFile, [](const TempDir&, const std::string&) { return std::string("/dev/zero"); }},
+    {"CharacterDevice", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir&, const std::string&) { return std::string("/dev/zero"); }},
     {"Socket", false, TStreamFailure::sfNotRegularFile,
      [](const TempDir&, const std::string& path) {
          // Left bound until the process ends: the stream must refuse it while
