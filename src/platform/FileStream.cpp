@@ -18,6 +18,35 @@ std::string describe(const std::string& what, const std::string& fileName, int e
     return what + " \"" + fileName + "\": " + std::strerror(error);
 }
 
+// What a failed open or stat means to the person who named the file.
+TStreamFailure failureOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:  // a folder on the way is a file: nothing by that name
+    case ENAMETOOLONG:
+    case ELOOP:    // links that lead nowhere in the end
+        return TStreamFailure::sfNotFound;
+    case EACCES:
+    case EPERM:
+        return TStreamFailure::sfAccessDenied;
+    case EISDIR:
+    case ENXIO:    // a FIFO without a reader, a device that is not there
+    case ENODEV:
+        return TStreamFailure::sfNotRegularFile;
+    case ETXTBSY:
+    case EWOULDBLOCK:  // another program's lease
+        return TStreamFailure::sfInUse;
+    default:
+        return TStreamFailure::sfReadError;
+    }
+}
+
+EFOpenError openError(const std::string& fileName, int error)
+{
+    return EFOpenError(failureOf(error), describe("Cannot open file", fileName, error));
+}
+
 std::int64_t nanoseconds(const timespec& t)
 {
     return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
@@ -110,18 +139,19 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     // a FIFO's waiting writer is not released, a device's open does nothing.
     const int pathFd = openFollowing(fileName, O_PATH | O_CLOEXEC);
     if (pathFd < 0)
-        throw EFOpenError(describe("Cannot open file", fileName, errno));
+        throw openError(fileName, errno);
     struct stat named {};
     if (::fstat(pathFd, &named) != 0) {
         const int error = errno;
         ::close(pathFd);
-        throw EFOpenError(describe("Cannot open file", fileName, error));
+        throw openError(fileName, error);
     }
     if (!S_ISREG(named.st_mode)) {
         ::close(pathFd);
         if (S_ISDIR(named.st_mode))
-            throw EFOpenError(describe("Cannot open file", fileName, EISDIR));
-        throw EFOpenError("Cannot open file \"" + fileName + "\": not a regular file");
+            throw openError(fileName, EISDIR);
+        throw EFOpenError(TStreamFailure::sfNotRegularFile,
+                          "Cannot open file \"" + fileName + "\": not a regular file");
     }
 
     // The same file, now for reading, through the descriptor rather than the
@@ -131,17 +161,19 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     m_fd = openFollowing("/proc/self/fd/" + std::to_string(pathFd), flags);
     if (m_fd < 0 && errno == ENOENT)
         m_fd = openFollowing(fileName, flags);  // no /proc: the identity check below still holds
-    const int openError = errno;
+    const int openErrno = errno;
     ::close(pathFd);
     if (m_fd < 0) {
-        if (openError == EWOULDBLOCK)
-            throw EFOpenError("Cannot open file \"" + fileName + "\": it is in use by another program");
-        throw EFOpenError(describe("Cannot open file", fileName, openError));
+        if (openErrno == EWOULDBLOCK)
+            throw EFOpenError(TStreamFailure::sfInUse,
+                              "Cannot open file \"" + fileName + "\": it is in use by another program");
+        throw openError(fileName, openErrno);
     }
     try {
         struct stat opened {};
         if (::fstat(m_fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-            throw EFOpenError("Cannot open file \"" + fileName + "\": it was replaced while it was opened");
+            throw EFOpenError(TStreamFailure::sfChanged,
+                              "Cannot open file \"" + fileName + "\": it was replaced while it was opened");
         ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
         takeLease();
         m_atOpen = snapshot();
@@ -180,8 +212,8 @@ void TFileStream::takeLease()
     // Refused because someone holds the file open for writing or keeps a
     // writable shared mapping of it: what we would read may change under us.
     if (error == EAGAIN)
-        throw EFOpenError("Cannot open file \"" + m_fileName
-                          + "\": it is in use by another program (open for writing)");
+        throw EFOpenError(TStreamFailure::sfInUse, "Cannot open file \"" + m_fileName
+                                                       + "\": it is in use by another program (open for writing)");
     // EACCES, EPERM: not our file and no capability for leases; EINVAL: the
     // file system has none. The change check at the end still applies.
 }
@@ -198,14 +230,15 @@ void TFileStream::dropLease()
 void TFileStream::checkLease() const
 {
     if (m_leaseSlot >= 0 && leaseSlots[m_leaseSlot].broken.load(std::memory_order_acquire))
-        throw EReadError("File \"" + m_fileName + "\" was opened for writing by another program while it was read");
+        throw EReadError(TStreamFailure::sfChanged,
+                         "File \"" + m_fileName + "\" was opened for writing by another program while it was read");
 }
 
 TFileStream::Snapshot TFileStream::snapshot() const
 {
     struct stat st {};
     if (::fstat(m_fd, &st) != 0)
-        throw EReadError(describe("Cannot read file", m_fileName, errno));
+        throw EReadError(TStreamFailure::sfReadError, describe("Cannot read file", m_fileName, errno));
     return Snapshot{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                     static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
@@ -228,8 +261,9 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
                 continue;
             checkLease();
             if (error == EINTR)
-                throw EReadError("Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
-            throw EReadError(describe("Cannot read file", m_fileName, error));
+                throw EReadError(TStreamFailure::sfReadError,
+                                 "Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
+            throw EReadError(TStreamFailure::sfReadError, describe("Cannot read file", m_fileName, error));
         }
         if (got == 0)
             break;
@@ -243,12 +277,12 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
 void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
 {
     if (Read(buffer, count) != count)
-        throw EReadError("Cannot read file \"" + m_fileName + "\": it ended early");
+        throw EReadError(TStreamFailure::sfChanged, "Cannot read file \"" + m_fileName + "\": it ended early");
 }
 
 void TFileStream::CheckUnchanged() const
 {
     checkLease();
     if (!(snapshot() == m_atOpen))
-        throw EReadError("File \"" + m_fileName + "\" changed while it was read");
+        throw EReadError(TStreamFailure::sfChanged, "File \"" + m_fileName + "\" changed while it was read");
 }

@@ -32,9 +32,28 @@
 inline constexpr unsigned fmOpenRead = 0x0000;
 inline constexpr unsigned fmShareDenyWrite = 0x0020;
 
+// Why a stream could not be opened or read, in the terms a person who chose
+// the file understands; what() keeps the system's own words and the name.
+enum class TStreamFailure {
+    sfReadError,      // the system failed to read it (or no better reason is known)
+    sfNotFound,       // no file by that name (or the name cannot name one)
+    sfAccessDenied,   // the file is there but may not be read
+    sfNotRegularFile, // a folder, a device, a pipe, a socket
+    sfInUse,          // another program holds it open for writing or locked
+    sfChanged,        // it changed, shrank or was replaced while it was read
+};
+
 class EStreamError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    EStreamError(TStreamFailure reason, const std::string& message)
+        : std::runtime_error(message), m_reason(reason)
+    {
+    }
+    explicit EStreamError(const std::string& message) : EStreamError(TStreamFailure::sfReadError, message) {}
+    TStreamFailure Reason() const noexcept { return m_reason; }
+
+private:
+    TStreamFailure m_reason;
 };
 class EFOpenError : public EStreamError {
 public:

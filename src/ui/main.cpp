@@ -2,6 +2,9 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ClipboardDigest.h"
+#include "ExtCtrls.h"
+#include "FileStream.h"
 #include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
@@ -14,6 +17,7 @@
 #include "about.h"
 
 #include <cstdint>
+#include <exception>
 #include <iterator>
 #include <string>
 
@@ -60,6 +64,41 @@ const char* const LinkImages[] = {
 };
 static_assert(std::size(Links) == std::size(LinkImages));
 
+// A failed job's reason is shown in the label, muted so that it does not pass
+// for a digest: grey, a little towards the window's blue.
+constexpr TColor FailureColor(96, 96, 112);
+
+const char* const CopyHint = "двойной щелчёк - копировать в буфер";
+
+// Why a job ended without a digest, in words for the person who chose the
+// file. Anything but a stream's own error is a read error to them.
+std::string FailureText(const std::exception_ptr& failure)
+{
+    TStreamFailure reason = TStreamFailure::sfReadError;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const EStreamError& e) {
+        reason = e.Reason();
+    } catch (...) {
+    }
+    switch (reason) {
+    case TStreamFailure::sfNotFound:
+        return "файл не найден";
+    case TStreamFailure::sfAccessDenied:
+        return "нет доступа к файлу";
+    case TStreamFailure::sfNotRegularFile:
+        return "это не обычный файл";
+    case TStreamFailure::sfInUse:
+        return "файл занят другой программой";
+    case TStreamFailure::sfChanged:
+        return "файл изменился во время чтения";
+    case TStreamFailure::sfReadError:
+        break;
+    }
+    return "ошибка чтения файла";
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TComponent* owner) : TForm(owner)
@@ -88,6 +127,15 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     MdLabel->OnDblClick = [this](TObject* s) { MdLabelDblClick(s); };
     MdLabel->OnMouseEnter = [this](TObject* s) { MdLabelMouseEnter(s); };
     MdLabel->OnMouseLeave = [this](TObject* s) { MdLabelMouseLeave(s); };
+
+    // The digest fills the label's width at its font (32 digits in 15 px
+    // Arial take up to 267 of its 273 pixels), and the button and the list
+    // leave no room beside it. So the mark sits in the free strip above the
+    // label, its right edge at the label's, over the digest's last digits.
+    DigestMark = new TImage(this);
+    DigestMark->SetName("DigestMark");
+    DigestMark->SetBounds(354, 2, 12, 12);
+    DigestMark->Hide();
 
     StartBt = new TSpeedButton(this);
     StartBt->SetName("StartBt");
@@ -180,6 +228,29 @@ void TMainForm::ResetLabel()
     MdLabel->SetFontColor(clNavy);
     MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
+    DigestMark->Hide();
+}
+
+void TMainForm::CheckAgainstClipboard()
+{
+    std::string held;
+    try {
+        held = Clipboard().AsText();
+    } catch (const std::exception&) {
+        // Held open by another program: the check is a courtesy, not worth
+        // an error box.
+        return;
+    }
+    if (FLastCopied && held == *FLastCopied)
+        return;
+    const TDigestCheck check = CheckDigest(MdLabel->Caption(), held);
+    if (check == TDigestCheck::dcNone)
+        return;
+    const bool match = check == TDigestCheck::dcMatch;
+    DigestMark->LoadPicture(match ? "mark/match.svg" : "mark/mismatch.svg");
+    DigestMark->Show();
+    MdLabel->SetHint(std::string(CopyHint) + "\n"
+                     + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена"));
 }
 
 void TMainForm::StartBtClick(TObject*)
@@ -251,21 +322,27 @@ void TMainForm::ShowDigest()
     FDigestShown = true;
 }
 
-void TMainForm::HashThreadTerminate(TThread*)
+void TMainForm::HashThreadTerminate(TThread* Sender)
 {
     FHashThread = nullptr;
     if (!FBusy)
         return;
     FBusy = false;
     StartBt->SetCaption("Открыть");
-    // A job that failed part-way (the file shrank, grew or was rewritten while
-    // it was read) must not leave its last percentage on show, where it would
-    // pass for a result and could be copied as one.
-    if (!FDigestShown)
-        MdLabel->SetCaption("");
+    // A job that failed (the file could not be opened, or shrank, grew or was
+    // rewritten while it was read) says why, in place of its last
+    // percentage, and offers nothing to copy: a double-click must not put
+    // anything over what the user keeps on the clipboard.
+    if (!FDigestShown) {
+        ResetLabel();
+        MdLabel->SetCaption(FailureText(Sender ? Sender->FatalException() : nullptr));
+        MdLabel->SetFontColor(FailureColor);
+        return;
+    }
     MdLabel->Tag = 1;
-    MdLabel->SetHint("двойной щелчёк - копировать в буфер");
+    MdLabel->SetHint(CopyHint);
     MdLabel->SetCursor(crHandPoint);
+    CheckAgainstClipboard();
 }
 
 void TMainForm::StopHashing()
@@ -289,6 +366,7 @@ void TMainForm::MdLabelDblClick(TObject*)
         return;
     MdLabel->Tag = 2;
     Clipboard().SetAsText(MdLabel->Caption());
+    FLastCopied = MdLabel->Caption();
     MdLabel->SetFontColor(clPurple);
 }
 

@@ -7,8 +7,11 @@
 #include "support.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class CMd5Thread;
+class TImage;
 class TImageList;
 class TLabel;
 class TListItem;
@@ -28,6 +31,8 @@ public:
     TSpeedButton* AboutBt = nullptr;  // runs the About command where a layout places it
     TImageList* ImageList = nullptr;
     TListView* ProdList = nullptr;
+    // Beside a digest on show: whether it matches the one on the clipboard.
+    TImage* DigestMark = nullptr;
 
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
@@ -55,12 +60,18 @@ private:
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
     void StopHashing();
-    // Empty caption, state 0: nothing to copy.
+    // Empty caption, state 0: nothing to copy; no mark.
     void ResetLabel();
+    // Compares the digest on show with one on the clipboard, once, and shows
+    // the outcome as the mark and a line of the label's hint.
+    void CheckAgainstClipboard();
 
     bool FBusy = false;
     CMd5Thread* FHashThread = nullptr;
     std::unique_ptr<TFileDat> FFileDat;
     // The running job's digest is on show; later reports of it are stale.
     bool FDigestShown = false;
+    // What the window last put on the clipboard: finding it there again says
+    // nothing about the file, so it is never checked against.
+    std::optional<std::string> FLastCopied;
 };

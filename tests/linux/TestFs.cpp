@@ -162,6 +162,8 @@ bool TestFs::Add(const TestFsFile& file)
         line += " hold-at " + std::to_string(file.holdAt);
     if (file.slowMs > 0)
         line += " slow " + std::to_string(file.slowMs);
+    if (file.failRead)
+        line += " fail-at " + std::to_string(file.failAt);
     if (file.interruptible)
         line += " interruptible";
     return send(line);

@@ -21,6 +21,8 @@ struct TestFsFile {
     std::uint64_t holdAt = 0;
     int slowMs = 0;
     bool interruptible = false;
+    bool failRead = false;      // reads that reach failAt end with EIO
+    std::uint64_t failAt = 0;
 };
 
 class TestFs {

@@ -7,12 +7,14 @@
 // It mounts, prints "ready" (or "error TEXT" and exits 2), then reads commands
 // on standard input, one per line, each answered by "ok" or "error TEXT":
 //   file NAME LENGTH REPORTED SEED [hold-open] [hold-at OFFSET] [slow MS]
-//        [interruptible]
+//        [interruptible] [fail-at OFFSET]
 //     a file of LENGTH bytes (TestFsContent) that reports REPORTED as its
 //     size; hold-open holds its next open, hold-at its next read that reaches
 //     OFFSET; slow answers each read after MS milliseconds; interruptible
 //     answers a held request with EINTR when the kernel passes on a signal
-//     the reader got (otherwise the request stays held until released).
+//     the reader got (otherwise the request stays held until released);
+//     fail-at answers every read that reaches OFFSET with EIO, as a failing
+//     disk does.
 //   release NAME   answers the file's held requests and holds no more.
 //   quit           unmounts and exits (so does the end of standard input).
 // Events are printed as they happen: "held-open NAME", "held-read NAME",
@@ -47,6 +49,8 @@ struct File {
     std::uint64_t holdAt = 0;
     int slowMs = 0;
     bool interruptible = false;
+    bool failRead = false;
+    std::uint64_t failAt = 0;
 };
 
 struct Held {
@@ -204,6 +208,10 @@ void fsRead(fuse_req_t req, fuse_ino_t ino, std::size_t size, off_t offset, fuse
         hold(req, ino, false, nullptr, size, offset);
         return;
     }
+    if (file->failRead && static_cast<std::uint64_t>(offset) + size > file->failAt) {
+        fuse_reply_err(req, EIO);
+        return;
+    }
     if (file->slowMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(file->slowMs));
     answerRead(req, *file, size, offset);
@@ -230,6 +238,9 @@ std::string command(const std::string& line)
                 in >> file.slowMs;
             } else if (option == "interruptible") {
                 file.interruptible = true;
+            } else if (option == "fail-at") {
+                file.failRead = true;
+                in >> file.failAt;
             } else {
                 return "error unknown option " + option;
             }

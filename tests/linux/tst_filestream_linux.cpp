@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "FileStream.h"
+#include "TestFs.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,7 @@ TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
             FAIL() << "opened a file that another program may write";
         } catch (const EFOpenError& e) {
             EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos) << e.what();
+            EXPECT_TRUE(e.Reason() == TStreamFailure::sfInUse) << e.what();
         }
         return;
     }
@@ -203,7 +205,13 @@ TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
         EXPECT_NO_THROW(stream.CheckUnchanged());
     } else {
         EXPECT_THROW(stream.Read(buffer, 60000), EReadError);
-        EXPECT_THROW(stream.CheckUnchanged(), EReadError);
+        try {
+            stream.CheckUnchanged();
+            ADD_FAILURE() << "the change went unnoticed";
+        } catch (const EReadError& e) {
+            // Someone began to write it while it was read.
+            EXPECT_TRUE(e.Reason() == TStreamFailure::sfChanged) << e.what();
+        }
     }
 }
 
@@ -233,3 +241,25 @@ TEST(FileStreamLinux, LeaseIsLetGoWhenTheStreamCloses)
 }
 
 }  // namespace
+
+// A file system that answers a read with an input/output error, as a failing
+// disk or a broken network mount does: a read error, told apart from a file
+// that changed.
+TEST(FileStreamLinux, ReadErrorOfTheFileSystemIsAReadError)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    TestFs fs(tmp && *tmp ? tmp : "/tmp");
+    if (!fs.Available())
+        GTEST_SKIP() << fs.Reason();
+    ASSERT_TRUE(fs.Add({.name = "failing", .length = 200000, .reported = 200000, .seed = 3,
+                        .failRead = true, .failAt = 100000}));
+    TFileStream stream(fs.Path("failing"), fmOpenRead | fmShareDenyWrite);
+    std::string buffer(150000, '\0');
+    try {
+        stream.ReadBuffer(buffer.data(), 150000);
+        ADD_FAILURE() << "the failing read went unnoticed";
+    } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Reason() == TStreamFailure::sfReadError) << e.what();
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EIO)), std::string::npos) << e.what();
+    }
+}

@@ -6,6 +6,7 @@
 #include "SysUtils.h"
 
 #include "TestFiles.h"
+#include "Unreadable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,45 @@
 
 namespace {
 
-// Opens the path as the worker does; whether it opened, and the error's text.
+// Opens the path as the worker does; whether it opened, and the error's text
+// and reason.
 struct OpenResult {
     bool opened = false;
     std::int64_t size = -1;
     std::string error;
+    TStreamFailure reason = TStreamFailure::sfReadError;
 };
+
+const char* nameOf(TStreamFailure reason)
+{
+    switch (reason) {
+    case TStreamFailure::sfReadError:
+        return "ReadError";
+    case TStreamFailure::sfNotFound:
+        return "NotFound";
+    case TStreamFailure::sfAccessDenied:
+        return "AccessDenied";
+    case TStreamFailure::sfNotRegularFile:
+        return "NotRegularFile";
+    case TStreamFailure::sfInUse:
+        return "InUse";
+    case TStreamFailure::sfChanged:
+        return "Changed";
+    }
+    return "?";
+}
+
+// The reason a failing call raised, or nothing when it did not fail.
+template <class Call>
+std::string reasonOf(Call call)
+{
+    try {
+        call();
+    } catch (const EStreamError& e) {
+        return nameOf(e.Reason());
+    }
+    return "none";
+}
 
 OpenResult openForHashing(const std::string& path)
 {
@@ -41,6 +75,7 @@ OpenResult openForHashing(const std::string& path)
         result.size = stream.Size();
     } catch (const EFOpenError& e) {
         result.error = e.what();
+        result.reason = e.Reason();
     }
     return result;
 }
@@ -50,6 +85,8 @@ OpenResult openForHashing(const std::string& path)
 struct Kind {
     const char* name;
     bool opens;
+    // Why it is refused (when it is).
+    TStreamFailure reason;
     // Makes it at the path in the folder; may return another path to open.
     std::function<std::string(const TempDir& dir, const std::string& path)> make;
 };
@@ -91,12 +128,14 @@ std::string named(const TempDir& dir, const std::string& name, const wchar_t* wi
 }
 
 const Kind kinds[] = {
-    {"RegularFile", true, regular},
-    {"MissingFile", false, missing},
-    {"Directory", false, directory},
-    {"NulDevice", false, [](const TempDir&, const std::string&) { return std::string("NUL"); }},
-    {"ConsoleInput", false, [](const TempDir&, const std::string&) { return std::string("CONIN$"); }},
-    {"NamedPipe", false,
+    {"RegularFile", true, TStreamFailure::sfReadError, regular},
+    {"MissingFile", false, TStreamFailure::sfNotFound, missing},
+    {"Directory", false, TStreamFailure::sfNotRegularFile, directory},
+    {"NulDevice", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir&, const std::string&) { return std::string("NUL"); }},
+    {"ConsoleInput", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir&, const std::string&) { return std::string("CONIN$"); }},
+    {"NamedPipe", false, TStreamFailure::sfNotRegularFile,
      [](const TempDir&, const std::string&) {
          // Left open until the process ends: the stream must refuse it while
          // it is there.
@@ -104,41 +143,42 @@ const Kind kinds[] = {
          CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
          return name;
      }},
-    {"CyrillicName", true,
+    {"CyrillicName", true, TStreamFailure::sfReadError,
      [](const TempDir& dir, const std::string&) {
          return named(dir, "Контрольная сумма.txt", L"Контрольная сумма.txt");
      }},
-    {"GreekName", true,
+    {"GreekName", true, TStreamFailure::sfReadError,
      [](const TempDir& dir, const std::string&) { return named(dir, "αρχείο.bin", L"αρχείο.bin"); }},
-    {"ChineseName", true,
+    {"ChineseName", true, TStreamFailure::sfReadError,
      [](const TempDir& dir, const std::string&) { return named(dir, "文件.dat", L"文件.dat"); }},
-    {"NameBeyondTheBasicPlane", true,
+    {"NameBeyondTheBasicPlane", true, TStreamFailure::sfReadError,
      [](const TempDir& dir, const std::string&) {
          return named(dir, "\xF0\x9F\x93\x84 file.txt", L"\U0001F4C4 file.txt");
      }},
-    {"NameNotUtf8", false,
+    {"NameNotUtf8", false, TStreamFailure::sfNotFound,
      [](const TempDir& dir, const std::string&) { return dir.FilePath("\xCF\xF0\xE8.txt"); }},
 };
 
 #else
 
 const Kind kinds[] = {
-    {"RegularFile", true, regular},
-    {"SymlinkToARegularFile", true,
+    {"RegularFile", true, TStreamFailure::sfReadError, regular},
+    {"SymlinkToARegularFile", true, TStreamFailure::sfReadError,
      [](const TempDir& dir, const std::string& path) {
          WriteFile(dir.FilePath("real"), "abc");
          EXPECT_EQ(::symlink(dir.FilePath("real").c_str(), path.c_str()), 0);
          return path;
      }},
-    {"MissingFile", false, missing},
-    {"Directory", false, directory},
-    {"FifoWithoutAWriter", false,
+    {"MissingFile", false, TStreamFailure::sfNotFound, missing},
+    {"Directory", false, TStreamFailure::sfNotRegularFile, directory},
+    {"FifoWithoutAWriter", false, TStreamFailure::sfNotRegularFile,
      [](const TempDir&, const std::string& path) {
          EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
          return path;
      }},
-    {"CharacterDevice", false, [](const TempDir&, const std::string&) { return std::string("/dev/zero"); }},
-    {"Socket", false,
+    {"CharacterDevice", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir&, const std::string&) { return std::string("/dev/zero"); }},
+    {"Socket", false, TStreamFailure::sfNotRegularFile,
      [](const TempDir&, const std::string& path) {
          // Left bound until the process ends: the stream must refuse it while
          // it is there.
@@ -150,7 +190,7 @@ const Kind kinds[] = {
          EXPECT_EQ(::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
          return path;
      }},
-    {"DanglingSymlink", false,
+    {"DanglingSymlink", false, TStreamFailure::sfNotFound,
      [](const TempDir& dir, const std::string& path) {
          EXPECT_EQ(::symlink(dir.FilePath("nowhere").c_str(), path.c_str()), 0);
          return path;
@@ -174,6 +214,7 @@ TEST_P(OpensOnlyRegularFiles, AsTheKindSays)
         EXPECT_EQ(result.size, 3);
     } else {
         EXPECT_NE(result.error.find(path), std::string::npos) << "the error names the file: " << result.error;
+        EXPECT_STREQ(nameOf(result.reason), nameOf(kind.reason)) << result.error;
     }
 }
 
@@ -207,6 +248,21 @@ TEST(FileStream, ReadBufferFailsAtTheEnd)
     char buffer[100];
     stream.SetPosition(60);
     EXPECT_THROW(stream.ReadBuffer(buffer, 41), EReadError);
+    // Its size said there was more: the file shrank behind the reader.
+    EXPECT_EQ(reasonOf([&] { stream.ReadBuffer(buffer, 41); }), "Changed");
+}
+
+// A file that is there but may not be read, refused as such (as root too).
+TEST(FileStream, UnreadableFileIsRefusedAsAccessDenied)
+{
+    TempDir dir;
+    const UnreadableFile file(dir.FilePath("secret.bin"));
+    if (!file.Denied())
+        GTEST_SKIP() << file.Why();
+    const OpenResult result = openForHashing(file.Path());
+    EXPECT_FALSE(result.opened);
+    EXPECT_STREQ(nameOf(result.reason), "AccessDenied") << result.error;
+    EXPECT_NE(result.error.find(file.Path()), std::string::npos) << result.error;
 }
 
 TEST(FileStream, OnlyReadModesAreAccepted)
@@ -260,6 +316,7 @@ TEST_P(ShareDenyWrite, FileHeldByAnotherHandle)
     EXPECT_EQ(result.opened, holder.streamOpens) << result.error;
     if (!result.opened) {
         EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+        EXPECT_STREQ(nameOf(result.reason), "InUse") << result.error;
     }
 }
 
@@ -335,8 +392,9 @@ TEST_P(NoticesAChangedFile, AfterOpening)
     bool threw = false;
     try {
         stream.CheckUnchanged();
-    } catch (const EReadError&) {
+    } catch (const EReadError& e) {
         threw = true;
+        EXPECT_STREQ(nameOf(e.Reason()), "Changed") << e.what();
     }
     EXPECT_EQ(threw, noticed);
 }
@@ -353,6 +411,8 @@ TEST(FileStream, ReadBufferFailsOnAShortRead)
     ASSERT_EQ(::truncate(path.c_str(), 40), 0);
     char buffer[100];
     EXPECT_THROW(stream.ReadBuffer(buffer, 100), EReadError);
+    stream.SetPosition(0);
+    EXPECT_EQ(reasonOf([&] { stream.ReadBuffer(buffer, 100); }), "Changed");
 }
 
 #endif

@@ -1,9 +1,13 @@
 // Renders the main window with a digest on show into a PNG, for the README:
 //   quorvel-screenshot docs/screenshot.png
 // The window hashes a small generated file chosen through the open dialog's
-// answer seam, exactly as a user's click would start it.
+// answer seam, exactly as a user's click would start it, twice: the second
+// time the clipboard holds the file's md5sum line, as a user who copied the
+// published digest has it, and the window shows the check mark.
 
 #include "Application.h"
+#include "Clipboard.h"
+#include "ExtCtrls.h"
 #include "Label.h"
 #include "OpenDialog.h"
 #include "QtNative.h"
@@ -41,13 +45,21 @@ int main(int argc, char* argv[])
 
     TMainForm form;
     form.Show();
-    QtNative(form.StartBt)->click();
-    QElapsedTimer timer;
-    timer.start();
-    while (form.MdLabel->Tag != 1 && timer.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (form.MdLabel->Tag != 1 || form.MdLabel->Caption().size() != 32) {
+    const auto runJob = [&form] {
+        QtNative(form.StartBt)->click();
+        QElapsedTimer timer;
+        timer.start();
+        while (form.MdLabel->Tag != 1 && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return form.MdLabel->Tag == 1 && form.MdLabel->Caption().size() == 32;
+    };
+    if (!runJob()) {
         std::fprintf(stderr, "the digest did not appear\n");
+        return 1;
+    }
+    Clipboard().SetAsText(form.MdLabel->Caption() + "  quorvel-1.0.iso\n");
+    if (!runJob() || !form.DigestMark->Visible()) {
+        std::fprintf(stderr, "the digest or its mark did not appear\n");
         return 1;
     }
     if (!QtNative(&form)->grab().save(QString::fromLocal8Bit(argv[1]), "PNG")) {

@@ -1,7 +1,8 @@
 // Hostile inputs through the real main window: each file is chosen through the
 // open dialog's answer seam and hashed with the real button. What cannot be
-// hashed as a whole regular file ends as a failed job (no digest, the window
-// back to Idle, no message); what can is hashed to OpenSSL's MD5 (to md5sum's,
+// hashed as a whole regular file ends as a failed job that says why (no
+// digest, the reason in the label, nothing to copy, the window back to Idle,
+// no message); what can is hashed to OpenSSL's MD5 (to md5sum's,
 // for files whose size is not their length). Nothing is ever written: the
 // suite's home, settings, cache, runtime and temporary folders all lie inside
 // one folder whose every entry is compared before the application object
@@ -10,6 +11,7 @@
 
 #include "Application.h"
 #include "ChildProcess.h"
+#include "Clipboard.h"
 #include "TestFs.h"
 #include "Label.h"
 #include "MD5ThUnit.h"
@@ -349,44 +351,54 @@ void TestHostile::cleanup()
 
 void TestHostile::hostileInputs_data()
 {
-    // hashes: the file must be hashed to OpenSSL's digest; otherwise the job
-    // must fail quietly.
-    QTest::addColumn<bool>("hashes");
+    // reason: why the job must fail, as the label says it; empty: the file
+    // must be hashed to OpenSSL's digest.
+    QTest::addColumn<QString>("reason");
+    const QString notFound = QStringLiteral("файл не найден");
+    const QString denied = QStringLiteral("нет доступа к файлу");
+    const QString notRegular = QStringLiteral("это не обычный файл");
+    const QString inUse = QStringLiteral("файл занят другой программой");
+    const QString changed = QStringLiteral("файл изменился во время чтения");
+    const QString readError = QStringLiteral("ошибка чтения файла");
 
-    QTest::newRow("missing file") << false;
-    QTest::newRow("directory") << false;
-    QTest::newRow("FIFO with no writer") << false;
-    QTest::newRow("character device /dev/zero") << false;
-    QTest::newRow("socket") << false;
-    QTest::newRow("dangling symlink") << false;
-    QTest::newRow("symlink loop") << false;
-    QTest::newRow("deleted between choosing and hashing") << false;
-    QTest::newRow("truncated while hashed") << false;
-    QTest::newRow("grows while hashed") << false;
-    QTest::newRow("overwritten ahead of the reader while hashed") << false;
-    QTest::newRow(qPrintable(RowNoReadPermission)) << false;
-    QTest::newRow("FIFO with a writer waiting in open") << false;
-    QTest::newRow("pseudo-terminal multiplexer /dev/ptmx") << false;
-    QTest::newRow("FUSE file that ends before its size") << false;
-    QTest::newRow("held open for writing by another program") << false;
-    QTest::newRow("mapped writable by another program") << false;
-    QTest::newRow("opened for writing by another program while hashed") << false;
+    QTest::newRow("missing file") << notFound;
+    QTest::newRow("directory") << notRegular;
+    QTest::newRow("FIFO with no writer") << notRegular;
+    QTest::newRow("character device /dev/zero") << notRegular;
+    QTest::newRow("socket") << notRegular;
+    QTest::newRow("dangling symlink") << notFound;
+    QTest::newRow("symlink loop") << notFound;
+    QTest::newRow("deleted between choosing and hashing") << notFound;
+    QTest::newRow("truncated while hashed") << changed;
+    QTest::newRow("grows while hashed") << changed;
+    QTest::newRow("overwritten ahead of the reader while hashed") << changed;
+    QTest::newRow(qPrintable(RowNoReadPermission)) << denied;
+    QTest::newRow("FIFO with a writer waiting in open") << notRegular;
+    QTest::newRow("pseudo-terminal multiplexer /dev/ptmx") << notRegular;
+    // Its size promised more than it gave: it cannot be told from a file
+    // that shrank while it was read.
+    QTest::newRow("FUSE file that ends before its size") << changed;
+    QTest::newRow("FUSE file whose reads fail part-way") << readError;
+    QTest::newRow("held open for writing by another program") << inUse;
+    QTest::newRow("mapped writable by another program") << inUse;
+    QTest::newRow("opened for writing by another program while hashed") << changed;
 
-    QTest::newRow("name in Cyrillic") << true;
-    QTest::newRow("name with spaces and quotes") << true;
-    QTest::newRow("name not valid UTF-8") << true;
-    QTest::newRow("path longer than 255 bytes") << true;
-    QTest::newRow("symlink to a regular file") << true;
-    QTest::newRow("empty file") << true;
-    QTest::newRow("/proc file that reports 0 bytes") << true;
-    QTest::newRow("FUSE file that reports half its length") << true;
-    QTest::newRow("FUSE file that reports 0 bytes") << true;
-    QTest::newRow(qPrintable(RowOtherUsersFile)) << true;
+    QTest::newRow("name in Cyrillic") << QString();
+    QTest::newRow("name with spaces and quotes") << QString();
+    QTest::newRow("name not valid UTF-8") << QString();
+    QTest::newRow("path longer than 255 bytes") << QString();
+    QTest::newRow("symlink to a regular file") << QString();
+    QTest::newRow("empty file") << QString();
+    QTest::newRow("/proc file that reports 0 bytes") << QString();
+    QTest::newRow("FUSE file that reports half its length") << QString();
+    QTest::newRow("FUSE file that reports 0 bytes") << QString();
+    QTest::newRow(qPrintable(RowOtherUsersFile)) << QString();
 }
 
 void TestHostile::hostileInputs()
 {
-    QFETCH(bool, hashes);
+    QFETCH(QString, reason);
+    const bool hashes = reason.isEmpty();
     const QString row = QString::fromLatin1(QTest::currentDataTag());
     MessageHook hook(m_form.get());
 
@@ -504,6 +516,12 @@ void TestHostile::hostileInputs()
             QSKIP(fs->Reason().c_str());
         QVERIFY(fs->Add({.name = "short", .length = 3 * BufSize, .reported = 4 * BufSize}));
         chosen = fs->Path("short");
+    } else if (row == QLatin1String("FUSE file whose reads fail part-way")) {
+        if (!needFs())
+            QSKIP(fs->Reason().c_str());
+        QVERIFY(fs->Add({.name = "failing", .length = 8 * BufSize, .reported = 8 * BufSize, .seed = 14,
+                         .failRead = true, .failAt = 5 * BufSize}));
+        chosen = fs->Path("failing");
     } else if (row == QLatin1String("held open for writing by another program")
                || row == QLatin1String("mapped writable by another program")) {
         chosen = casePath(QStringLiteral("written-by-another.bin"));
@@ -604,7 +622,7 @@ void TestHostile::hostileInputs()
     QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QCOMPARE(m_dialogCalls, 1);
     QCOMPARE(m_form->FileDat()->FilePath + m_form->FileDat()->FileName, chosen);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 120000);
+    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), IdleCaption, 120000);
     if (mutates)
         QVERIFY2(hook.percentages > 0 && !hook.afterFirstPercentage, "the file was not changed while hashed");
     if (hook.beforeStart)
@@ -614,25 +632,45 @@ void TestHostile::hostileInputs()
     QCOMPARE(QText(m_form->StartBt->Caption()), IdleCaption);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-    QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
-    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
-    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
     QVERIFY(m_errorBoxes.isEmpty());
 
+    const int state = hashes ? 1 : 0;
     if (hashes) {
+        QCOMPARE(m_form->MdLabel->Tag, 1);
         QCOMPARE(QText(m_form->MdLabel->Caption()), expected);
         QCOMPARE(QString::fromStdString(m_form->FileDat()->MD5Str), expected);
+        QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
+        QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
+        QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
     } else {
+        // The reason, muted, with nothing to copy: no hint, no hand, and a
+        // double-click leaves the clipboard as it was.
+        QCOMPARE(m_form->MdLabel->Tag, 0);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), reason);
+        QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
+        QCOMPARE(QtNative(m_form->MdLabel)->palette().color(QPalette::WindowText), QColor(96, 96, 112));
         QVERIFY(m_form->FileDat()->MD5Str.empty());
-        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
+        QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+        QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
+        // The whole reason is on show, not cut by the label's edges.
+        QLabel* label = QtNative(m_form->MdLabel);
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        Clipboard().SetAsText("kept by the user");
+        QTest::mouseMove(label, label->rect().center());
+        QTest::mouseClick(label, Qt::LeftButton);
+        QTest::mouseDClick(label, Qt::LeftButton);
+        QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("kept by the user"));
+        QCOMPARE(m_form->MdLabel->Tag, 0);
+        QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
     }
 
     // No worker left, nothing written anywhere, late reports change nothing.
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     const QString shown = QText(m_form->MdLabel->Caption());
+    QVERIFY(PostMessage(m_form->Handle(), WM_USER + 2, 50, 0));
     QTest::qWait(100);
     QCOMPARE(QText(m_form->MdLabel->Caption()), shown);
-    QCOMPARE(m_form->MdLabel->Tag, 1);
+    QCOMPARE(m_form->MdLabel->Tag, state);
     const Snapshot after = snapshot(worldPath);
     QVERIFY2(after == m_expected, qPrintable(describe(m_expected, after)));
 

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ExtCtrls.h"
 #include "ImageList.h"
 #include "Label.h"
 #include "ListView.h"
@@ -177,6 +178,9 @@ private slots:
     void keyboardShowsListFocus();
     void startButtonPair_data();
     void startButtonPair();
+    void clipboardCheck_data();
+    void clipboardCheck();
+    void markClearedByStopAndFailure();
 };
 
 QString TestMainWindow::makeFile(const QString& name, qint64 size)
@@ -542,22 +546,37 @@ void TestMainWindow::cancelChangesNothing()
 
 void TestMainWindow::failedJob()
 {
+    // A job that fails says why, muted, and offers nothing to copy.
     const QString missing = m_dir.filePath(QStringLiteral("no such file.bin"));
-    runJob(missing);
-    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 1);
-    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
-    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
+    m_answers.append(missing);
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), Idle, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
+    QCOMPARE(m_form->MdLabel->Tag, 0);
+    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
+    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
     QVERIFY(m_form->FileDat()->MD5Str.empty());
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
     QVERIFY(m_errorBoxes.isEmpty());
 
+    // Neither the mouse nor a double-click does anything to it or to the
+    // clipboard.
+    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
+    QTest::qWait(50);
+    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
     doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 2);
-    QCOMPARE(m_form->MdLabel->FontColor(), Purple);
+    QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
+    QCOMPARE(m_form->MdLabel->Tag, 0);
+    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
+
+    // The next job that succeeds brings back the navy digest, copyable.
+    const QString good = makeFile(QStringLiteral("after-failure.bin"), 50000);
+    runJob(good);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(good));
+    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
 }
 
 void TestMainWindow::twoQuickClicks()
@@ -761,6 +780,149 @@ void TestMainWindow::errorBox()
     runJob(path);
     QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(path));
     QCOMPARE(m_errorBoxes.size(), 1);
+}
+
+namespace {
+
+// Pixels of the picture close to the colour (antialiased edges aside).
+int pixelsNear(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                && std::abs(c.blue() - colour.blue()) < 40)
+                ++count;
+        }
+    return count;
+}
+
+const QColor MatchGreen(30, 140, 58);
+const QColor MismatchRed(208, 40, 40);
+
+}  // namespace
+
+void TestMainWindow::clipboardCheck_data()
+{
+    // What the clipboard holds when the job ends ("own copy": the window's
+    // own copy of this very digest), and the mark: none, match, mismatch.
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("mark");
+    const QString fox = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
+    QTest::newRow("match") << fox << QStringLiteral("match");
+    QTest::newRow("mismatch") << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e") << QStringLiteral("mismatch");
+    QTest::newRow("upper-case digest") << fox.toUpper() << QStringLiteral("match");
+    QTest::newRow("md5sum line") << fox + QStringLiteral("  fox.txt\n") << QStringLiteral("match");
+    QTest::newRow("md5sum line of another file") << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e *empty")
+                                                 << QStringLiteral("mismatch");
+    QTest::newRow("no digest") << QStringLiteral("left from before") << QStringLiteral("none");
+    QTest::newRow("the program's own copy") << QStringLiteral("own copy") << QStringLiteral("none");
+}
+
+void TestMainWindow::clipboardCheck()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, mark);
+    const QString fox = m_dir.filePath(QStringLiteral("fox.txt"));
+    {
+        QFile file(fox);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("The quick brown fox jumps over the lazy dog");
+    }
+    if (held == QLatin1String("own copy")) {
+        runJob(fox);
+        doubleClick(QtNative(m_form->MdLabel));
+        QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
+    } else {
+        Clipboard().SetAsText(held.toStdString());
+    }
+    QWidget* markWidget = QtNative(m_form->DigestMark);
+    QCOMPARE(markWidget->objectName(), QStringLiteral("DigestMark"));
+    runJob(fox);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("9e107d9d372bb6826bd81d3542a419d6"));
+
+    // The label's state and colours are as for any finished job.
+    QCOMPARE(m_form->MdLabel->Tag, 1);
+    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
+    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
+    // The clipboard was only read.
+    if (held != QLatin1String("own copy"))
+        QCOMPARE(QText(Clipboard().AsText()), held);
+
+    if (mark == QLatin1String("none")) {
+        QVERIFY(!m_form->DigestMark->Visible());
+        QVERIFY(markWidget->isHidden());
+        QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
+        return;
+    }
+    const bool match = mark == QLatin1String("match");
+    QVERIFY(m_form->DigestMark->Visible());
+    QVERIFY(markWidget->isVisible());
+    QCOMPARE(QText(m_form->MdLabel->Hint()),
+             CopyHint + '\n'
+                 + (match ? QStringLiteral("совпадает с суммой из буфера обмена")
+                          : QStringLiteral("не совпадает с суммой из буфера обмена")));
+    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), QText(m_form->MdLabel->Hint()));
+
+    // A check mark in green or a cross in red, in no colour of the label's.
+    const QImage picture = markWidget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(pixelsNear(picture, match ? MatchGreen : MismatchRed) > 10);
+    QCOMPARE(pixelsNear(picture, match ? MismatchRed : MatchGreen), 0);
+    for (const QColor labelColour : {QColor(0, 0, 128), QColor(0, 0, 255), QColor(128, 0, 128)})
+        QCOMPARE(pixelsNear(picture, labelColour), 0);
+
+    // Beside the digest, measured with the label's real font: over no
+    // control, its right edge within a few pixels of the digest's end.
+    QLabel* label = QtNative(m_form->MdLabel);
+    const QRect markBox = markWidget->geometry();
+    QVERIFY(!markBox.intersects(label->geometry()));
+    QVERIFY(!markBox.intersects(QtNative(m_form->StartBt)->geometry()));
+    QVERIFY(!markBox.intersects(QtNative(m_form->ProdList)->geometry()));
+    QVERIFY(QtNative(m_form.get())->rect().contains(markBox));
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(textWidth <= label->width(), qPrintable(QString::number(textWidth)));
+    const int textRight = label->x() + (label->width() + textWidth) / 2;
+    QVERIFY2(std::abs(markBox.right() + 1 - textRight) <= 12,
+             qPrintable(QStringLiteral("mark ends at %1, digest at %2").arg(markBox.right() + 1).arg(textRight)));
+    QVERIFY(markBox.bottom() < label->y() && label->y() - markBox.bottom() <= 4);
+
+    // A copy keeps the mark; the window's own copy is not checked again.
+    doubleClick(label);
+    QVERIFY(m_form->DigestMark->Visible());
+    runJob(fox);
+    QVERIFY(!m_form->DigestMark->Visible());
+    QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
+}
+
+void TestMainWindow::markClearedByStopAndFailure()
+{
+    const QString fox = m_dir.filePath(QStringLiteral("fox.txt"));
+    {
+        QFile file(fox);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("The quick brown fox jumps over the lazy dog");
+    }
+    Clipboard().SetAsText("9e107d9d372bb6826bd81d3542a419d6");
+    runJob(fox);
+    QVERIFY(m_form->DigestMark->Visible());
+
+    // A new job clears it at once, and a stop leaves none.
+    startAndWaitForPercentage(makeSparseFile(QStringLiteral("big.bin"), qint64(1) << 30));
+    QVERIFY(!m_form->DigestMark->Visible());
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QVERIFY(!m_form->DigestMark->Visible());
+    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+
+    // A failure leaves none either, whatever the clipboard holds.
+    runJob(fox);
+    QVERIFY(m_form->DigestMark->Visible());
+    m_answers.append(m_dir.filePath(QStringLiteral("gone.bin")));
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), Idle, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
+    QVERIFY(!m_form->DigestMark->Visible());
+    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
 }
 
 int main(int argc, char* argv[])

@@ -24,6 +24,41 @@ std::int64_t nanoseconds(const LARGE_INTEGER& hundreds)
     return hundreds.QuadPart * 100;
 }
 
+// What a failed CreateFileW or ReadFile means to the person who named the
+// file. A folder answers "access denied" to a plain open, so the name is
+// looked at again before that reason is given.
+TStreamFailure failureOf(DWORD error, const std::wstring& name)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_DIRECTORY:
+        return TStreamFailure::sfNotFound;
+    case ERROR_ACCESS_DENIED: {
+        const DWORD attributes = name.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return TStreamFailure::sfNotRegularFile;
+        return TStreamFailure::sfAccessDenied;
+    }
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+        return TStreamFailure::sfInUse;
+    case ERROR_PIPE_BUSY:
+    case ERROR_BAD_PIPE:
+    case ERROR_INVALID_HANDLE:  // a console's name where there is no console
+        return TStreamFailure::sfNotRegularFile;
+    default:
+        return TStreamFailure::sfReadError;
+    }
+}
+
 HANDLE handleOf(int fd)
 {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -40,15 +75,19 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     try {
         name = Utf16(fileName);
     } catch (const std::range_error&) {
-        throw EFOpenError("Cannot open file \"" + fileName + "\": the name is not valid UTF-8");
+        // No file can bear a name that is not text.
+        throw EFOpenError(TStreamFailure::sfNotFound,
+                          "Cannot open file \"" + fileName + "\": the name is not valid UTF-8");
     }
     // Denying writing means sharing only reading; without that mode nothing is
     // denied, as on systems that know no share modes.
     const DWORD share = (mode & 0x00F0) == fmShareDenyWrite ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
     const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw EFOpenError(describe("Cannot open file", fileName, GetLastError()));
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        throw EFOpenError(failureOf(error, name), describe("Cannot open file", fileName, error));
+    }
 
     // Only files on a disk: no device (NUL, CON, a serial port), no pipe, and
     // no folder (which CreateFileW opens only when asked to, but a reparse
@@ -57,7 +96,8 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
         || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         CloseHandle(file);
-        throw EFOpenError("Cannot open file \"" + fileName + "\": not a regular file");
+        throw EFOpenError(TStreamFailure::sfNotRegularFile,
+                          "Cannot open file \"" + fileName + "\": not a regular file");
     }
     m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
     if (m_fd < 0) {
@@ -80,7 +120,7 @@ TFileStream::Snapshot TFileStream::snapshot() const
     FILE_BASIC_INFO times{};
     if (!GetFileInformationByHandle(file, &info)
         || !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
-        throw EReadError(describe("Cannot read file", m_fileName, GetLastError()));
+        throw EReadError(TStreamFailure::sfReadError, describe("Cannot read file", m_fileName, GetLastError()));
     return Snapshot{info.dwVolumeSerialNumber,
                     (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
                     static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
@@ -91,7 +131,7 @@ std::int64_t TFileStream::Size() const
 {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handleOf(m_fd), &size))
-        throw EReadError(describe("Cannot read file", m_fileName, GetLastError()));
+        throw EReadError(TStreamFailure::sfReadError, describe("Cannot read file", m_fileName, GetLastError()));
     return size.QuadPart;
 }
 
@@ -109,7 +149,9 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF)
                 break;
-            throw EReadError(describe("Cannot read file", m_fileName, error));
+            // Another program's lock on a range shows here, not at opening.
+            throw EReadError(error == ERROR_LOCK_VIOLATION ? TStreamFailure::sfInUse : TStreamFailure::sfReadError,
+                             describe("Cannot read file", m_fileName, error));
         }
         if (got == 0)
             break;
@@ -122,11 +164,11 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
 void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
 {
     if (Read(buffer, count) != count)
-        throw EReadError("Cannot read file \"" + m_fileName + "\": it ended early");
+        throw EReadError(TStreamFailure::sfChanged, "Cannot read file \"" + m_fileName + "\": it ended early");
 }
 
 void TFileStream::CheckUnchanged() const
 {
     if (!(snapshot() == m_atOpen))
-        throw EReadError("File \"" + m_fileName + "\" changed while it was read");
+        throw EReadError(TStreamFailure::sfChanged, "File \"" + m_fileName + "\" changed while it was read");
 }

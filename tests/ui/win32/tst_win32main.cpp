@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ExtCtrls.h"
 #include "HeaderPin.h"
 #include "Label.h"
 #include "ListView.h"
@@ -14,6 +15,7 @@
 #include "SpeedButton.h"
 #include "TestFiles.h"
 #include "TestWin32.h"
+#include "Unreadable.h"
 #include "Win32Native.h"
 #include "about.h"
 #include "main.h"
@@ -22,8 +24,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,17 +193,282 @@ INSTANTIATE_TEST_SUITE_P(Win32Main, FileNames,
                                            NameCase{"beyond1251", "αλεπού 狐 🦊.txt"}),
                          [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
-TEST_F(MainWindow, FileHeldOpenForWritingGivesNoDigest)
+// A job that fails says why, muted, with nothing to copy. Each row makes
+// its case and returns the path to choose; what it holds open is closed by
+// the row's clean-up after the job.
+struct FailureCase {
+    const char* name;
+    const char* reason;  // as the label shows it
+    std::function<std::string(const TempDir& dir, std::vector<HANDLE>& held, std::string& skip)> make;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out)
 {
-    const std::string path = WriteFile(dir.FilePath("held.bin"), std::string(5000, 'x'));
-    // Another writer holds it: writing denied to others cannot be had.
-    const HANDLE writer = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(runJob(path), "");
-    EXPECT_EQ(form->MdLabel->Tag, 1);
-    CloseHandle(writer);
+    *out << c.name;
+}
+
+HANDLE openWith(const std::string& path, DWORD access, DWORD share)
+{
+    return CreateFileW(TestUtf16(path).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+const FailureCase failureCases[] = {
+    {"Missing", "файл не найден",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("no such file.bin"); }},
+    {"MissingFolderOnTheWay", "файл не найден",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("nowhere\\file.bin"); }},
+    {"Folder", "это не обычный файл",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
+         const std::string folder = dir.FilePath("a folder");
+         CreateDirectoryW(TestUtf16(folder).c_str(), nullptr);
+         return folder;
+     }},
+    {"HeldOpenForWriting", "файл занят другой программой",
+     [](const TempDir& dir, std::vector<HANDLE>& held, std::string&) {
+         // Writing denied to others cannot be had while another writes.
+         const std::string path = WriteFile(dir.FilePath("held.bin"), std::string(5000, 'x'));
+         held.push_back(openWith(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE));
+         return path;
+     }},
+    {"OpenedByAnotherWithoutSharing", "файл занят другой программой",
+     [](const TempDir& dir, std::vector<HANDLE>& held, std::string&) {
+         const std::string path = WriteFile(dir.FilePath("exclusive.bin"), std::string(5000, 'x'));
+         held.push_back(openWith(path, GENERIC_READ, 0));
+         return path;
+     }},
+    {"RangeLockedByAnother", "файл занят другой программой",
+     [](const TempDir& dir, std::vector<HANDLE>& held, std::string& skip) {
+         // Opens, but the locked range cannot be read.
+         const std::string path = WriteFile(dir.FilePath("locked.bin"), std::string(100000, 'x'));
+         const HANDLE locker = openWith(path, GENERIC_READ, FILE_SHARE_READ);
+         held.push_back(locker);
+         OVERLAPPED at{};
+         at.Offset = 40000;
+         if (!LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1000, 0, &at)) {
+             skip = "LockFileEx failed";
+             return path;
+         }
+         // Some systems (Wine among them) keep such locks only among lockers.
+         const HANDLE reader = openWith(path, GENERIC_READ, FILE_SHARE_READ);
+         char byte = 0;
+         DWORD got = 0;
+         OVERLAPPED inside{};
+         inside.Offset = 40500;
+         if (ReadFile(reader, &byte, 1, &got, &inside))
+             skip = "a range locked by another handle is still read here";
+         CloseHandle(reader);
+         return path;
+     }},
+    {"NoAccess", "нет доступа к файлу",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
+         // Kept alive until the process ends: its security goes with the file.
+         static std::vector<std::unique_ptr<UnreadableFile>> files;
+         files.push_back(std::make_unique<UnreadableFile>(dir.FilePath("secret.bin")));
+         if (!files.back()->Denied())
+             skip = files.back()->Why();
+         return files.back()->Path();
+     }},
+};
+
+class FailedJob : public MainWindow, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedJob, SaysWhyAndOffersNothingToCopy)
+{
+    const FailureCase& c = GetParam();
+    std::vector<HANDLE> held;
+    std::string skip;
+    const std::string path = c.make(dir, held, skip);
+    for (const HANDLE h : held)
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    if (!skip.empty()) {
+        for (const HANDLE h : held)
+            CloseHandle(h);
+        GTEST_SKIP() << skip;
+    }
+    Clipboard().SetAsText("kept by the user");
+    answer = path;
+    form->StartBt->Click();
+    EXPECT_EQ(form->StartBt->Caption(), "Стоп");
+    EXPECT_TRUE(WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == "Открыть"; },
+                          std::chrono::seconds(60)));
+    for (const HANDLE h : held)
+        CloseHandle(h);
+
+    EXPECT_EQ(form->MdLabel->Caption(), c.reason);
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), TColor(96, 96, 112));
+    EXPECT_EQ(form->MdLabel->Cursor(), crDefault);
+    EXPECT_EQ(Win32TooltipText(form->MdLabel), "");
+    EXPECT_TRUE(form->FileDat()->MD5Str.empty());
     EXPECT_TRUE(MainEnvironment::boxes().empty());
+
+    // The whole reason fits in the label with its real font.
+    const HWND label = Win32Native(form->MdLabel);
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, Win32Font(form->MdLabel));
+    const std::wstring text = TestUtf16(c.reason);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT box{};
+    GetClientRect(label, &box);
+    EXPECT_LE(extent.cx, box.right);
+
+    // The mouse and a double-click change nothing, the clipboard included.
+    SendMessageW(label, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(form->MdLabel->FontColor(), TColor(96, 96, 112));
+    SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(Clipboard().AsText(), "kept by the user");
+    SendMessageW(label, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), TColor(96, 96, 112));
+
+    // The next job that succeeds brings back the navy, copyable digest.
+    const std::string good = WriteFile(dir.FilePath("good.bin"), "The quick brown fox jumps over the lazy dog");
+    EXPECT_EQ(runJob(good), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(Win32TooltipText(form->MdLabel), "двойной щелчёк - копировать в буфер");
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Main, FailedJob, ::testing::ValuesIn(failureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The digest checked against one on the clipboard when the job ends.
+struct ClipCheckCase {
+    const char* name;
+    const char* held;  // nullptr: the window's own copy of this very digest
+    const char* mark;  // "none", "match", "mismatch"
+};
+
+void PrintTo(const ClipCheckCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ClipCheckCase clipCheckCases[] = {
+    {"Match", "9e107d9d372bb6826bd81d3542a419d6", "match"},
+    {"Mismatch", "d41d8cd98f00b204e9800998ecf8427e", "mismatch"},
+    {"UpperCaseDigest", "9E107D9D372BB6826BD81D3542A419D6", "match"},
+    {"Md5sumLine", "9e107d9d372bb6826bd81d3542a419d6 *fox.txt\r\n", "match"},
+    {"NoDigest", "left from before", "none"},
+    {"TheProgramsOwnCopy", nullptr, "none"},
+};
+
+// Pixels of the picture the window paints (over white) near the colour.
+int pixelsNear(HWND window, int width, int height, COLORREF colour)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int count = 0;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) {
+            const COLORREF c = GetPixel(dc, x, y);
+            count += std::abs(GetRValue(c) - GetRValue(colour)) < 40 && std::abs(GetGValue(c) - GetGValue(colour)) < 40
+                     && std::abs(GetBValue(c) - GetBValue(colour)) < 40;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+class ClipboardCheck : public MainWindow, public ::testing::WithParamInterface<ClipCheckCase> {};
+
+TEST_P(ClipboardCheck, MarksAMatchOrAMismatch)
+{
+    const ClipCheckCase& c = GetParam();
+    const std::string fox = WriteFile(dir.FilePath("fox.txt"), "The quick brown fox jumps over the lazy dog");
+    const std::string digest = "9e107d9d372bb6826bd81d3542a419d6";
+    const HWND label = Win32Native(form->MdLabel);
+    const HWND mark = Win32Native(form->DigestMark);
+    EXPECT_EQ(form->FindComponent("DigestMark"), static_cast<TComponent*>(form->DigestMark));
+    if (c.held) {
+        Clipboard().SetAsText(c.held);
+    } else {
+        EXPECT_EQ(runJob(fox), digest);
+        SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(Clipboard().AsText(), digest);
+    }
+    EXPECT_EQ(runJob(fox), digest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    if (c.held) {
+        EXPECT_EQ(Clipboard().AsText(), c.held);  // only read
+    }
+
+    const std::string copyHint = "двойной щелчёк - копировать в буфер";
+    if (std::string(c.mark) == "none") {
+        EXPECT_FALSE(IsWindowVisible(mark));
+        EXPECT_EQ(form->MdLabel->Hint(), copyHint);
+        return;
+    }
+    const bool match = std::string(c.mark) == "match";
+    EXPECT_TRUE(IsWindowVisible(mark));
+    const std::string line = match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена";
+    EXPECT_EQ(form->MdLabel->Hint(), copyHint + "\n" + line);
+    EXPECT_EQ(Win32TooltipText(form->MdLabel), copyHint + "\n" + line);
+
+    // Green check or red cross, in none of the label's colours.
+    const RECT box = placeOf(mark);
+    const int w = box.right - box.left;
+    const int h = box.bottom - box.top;
+    EXPECT_GT(pixelsNear(mark, w, h, match ? RGB(30, 140, 58) : RGB(208, 40, 40)), 10);
+    EXPECT_EQ(pixelsNear(mark, w, h, match ? RGB(208, 40, 40) : RGB(30, 140, 58)), 0);
+    for (const COLORREF labelColour : {RGB(0, 0, 128), RGB(0, 0, 255), RGB(128, 0, 128)})
+        EXPECT_EQ(pixelsNear(mark, w, h, labelColour), 0);
+
+    // Beside the digest as drawn with the label's real font, over no control.
+    RECT overlap{};
+    for (TControl* control : {static_cast<TControl*>(form->MdLabel), static_cast<TControl*>(form->StartBt),
+                              static_cast<TControl*>(form->ProdList)}) {
+        const RECT other = placeOf(Win32Native(control));
+        EXPECT_FALSE(IntersectRect(&overlap, &box, &other)) << control->Name();
+    }
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, Win32Font(form->MdLabel));
+    const std::wstring text = TestUtf16(digest);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    const RECT labelBox = placeOf(label);
+    EXPECT_LE(extent.cx, labelBox.right - labelBox.left);
+    const int textRight = labelBox.left + (labelBox.right - labelBox.left + extent.cx) / 2;
+    EXPECT_LE(std::abs(box.right - textRight), 12) << "digest ends at " << textRight;
+    EXPECT_LE(box.bottom, labelBox.top);
+    EXPECT_GE(box.top, 0);
+
+    // A new job clears it at once; a copy does not, and the own copy is not
+    // checked again.
+    SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_TRUE(IsWindowVisible(mark));
+    EXPECT_EQ(runJob(fox), digest);
+    EXPECT_FALSE(IsWindowVisible(mark));
+    EXPECT_EQ(form->MdLabel->Hint(), copyHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Main, ClipboardCheck, ::testing::ValuesIn(clipCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, MarkClearedByAFailure)
+{
+    const std::string fox = WriteFile(dir.FilePath("fox.txt"), "The quick brown fox jumps over the lazy dog");
+    Clipboard().SetAsText("9e107d9d372bb6826bd81d3542a419d6");
+    runJob(fox);
+    EXPECT_TRUE(IsWindowVisible(Win32Native(form->DigestMark)));
+    answer = dir.FilePath("gone.bin");
+    form->StartBt->Click();
+    EXPECT_TRUE(WaitUntil([this] { return form->StartBt->Caption() == "Открыть"; }, std::chrono::seconds(60)));
+    EXPECT_EQ(form->MdLabel->Caption(), "файл не найден");
+    EXPECT_FALSE(IsWindowVisible(Win32Native(form->DigestMark)));
+    EXPECT_EQ(form->MdLabel->Hint(), "");
 }
 
 TEST_F(MainWindow, StopLeavesAnEmptyLabel)
@@ -227,6 +496,7 @@ TEST_F(MainWindow, StopLeavesAnEmptyLabel)
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), "Открыть");
     EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_FALSE(IsWindowVisible(Win32Native(form->DigestMark)));
     EXPECT_EQ(form->MdLabel->Tag, 0);
     // Late reports are ignored.
     ProcessPostedMessages();

@@ -328,6 +328,11 @@ HWND Win32Tooltip(const TControl* control)
     return control ? TNative::control(control).tooltip : nullptr;
 }
 
+HFONT Win32Font(const TControl* control)
+{
+    return TNative::font(control);
+}
+
 std::string Win32TooltipText(const TControl* control)
 {
     const HWND tooltip = Win32Tooltip(control);

@@ -19,6 +19,8 @@ class TImageList;
 // The window behind a control or a form.
 HWND Win32Native(const TControl* control);
 HIMAGELIST Win32Native(const TImageList* images);
+// The font the control draws its text with (its own or its parent's).
+HFONT Win32Font(const TControl* control);
 // The control or form a native window stands for, or none.
 TControl* Win32ControlOf(HWND window);
 // The tooltip control that shows the control's hint, or none while no hint
