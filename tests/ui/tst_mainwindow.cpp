@@ -141,6 +141,7 @@ private:
     std::unique_ptr<TMainForm> m_form;
     QStringList m_answers;  // paths to choose, in turn; none left: cancel
     int m_dialogCalls = 0;
+    int m_threadsAtStart = 0;  // the process's own threads before any window
     QStringList m_offered;        // what the dialog's name box held, per call
     QStringList m_nameFilters;    // as the last dialog was set up
     QFileDialog::FileMode m_fileMode = QFileDialog::ExistingFile;
@@ -226,6 +227,7 @@ void TestMainWindow::startAndWaitForPercentage(const QString& path)
 void TestMainWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    m_threadsAtStart = UnnamedThreadCount();
     Application->Title = "Talvane Team";
     SetOpenDialogAnswerHook([this](QFileDialog& dialog) -> std::optional<QString> {
         ++m_dialogCalls;
@@ -266,6 +268,9 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     m_form.reset();
+    // A window that goes lets its worker go without waiting for it; the next
+    // test counts threads, so it starts only once that worker has ended.
+    UnnamedThreadCountAwaiting(m_threadsAtStart);
     QVERIFY(m_errorBoxes.isEmpty() || QTest::currentTestFunction() == QByteArray("errorBox"));
 }
 
