@@ -2,6 +2,9 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "CommandLine.h"
+#include "Console.h"
+#include "FileSystem.h"
 #include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
@@ -132,6 +135,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
 
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnClose = [this](TObject* s, TCloseAction& action) { FormClose(s, action); };
+    OnDragFiles = [this](TObject* s, const std::vector<std::string>& paths) { return FormDragFiles(s, paths); };
+    OnDropFiles = [this](TObject* s, const std::vector<std::string>& paths) { FormDropFiles(s, paths); };
+    SetAcceptFiles(true);
     DoCreate();
 }
 
@@ -192,15 +198,52 @@ void TMainForm::StartBtClick(TObject*)
 
     if (!OpenDialog->Execute())
         return;
+    BeginJob(OpenDialog->FileName);
+}
 
+void TMainForm::BeginJob(const std::string& FileName)
+{
     StartBt->SetCaption("Стоп");
     ResetLabel();
     auto fileDat = std::make_unique<TFileDat>();
-    fileDat->FileName = ExtractFileName(OpenDialog->FileName);
-    fileDat->FilePath = ExtractFilePath(OpenDialog->FileName);
+    fileDat->FileName = ExtractFileName(FileName);
+    fileDat->FilePath = ExtractFilePath(FileName);
     fileDat->MD5Str.clear();
     FFileDat = std::move(fileDat);
     PostMessage(Handle(), WM_STARTHASH, 0, 0);
+}
+
+void TMainForm::StartHashing(const std::string& FileName)
+{
+    // As for a click: a start message still queued is handled first, so that
+    // the job it starts is the one stopped here and no second worker starts.
+    Application->ProcessMessages();
+    if (FBusy)
+        StopHashing();
+    OpenDialog->FileName = FileName;
+    BeginJob(FileName);
+}
+
+bool TMainForm::FormDragFiles(TObject*, const std::vector<std::string>& Paths)
+{
+    // One file, as the dialog gives; several, a folder or a device would be
+    // a question the window has no answer for.
+    return Paths.size() == 1 && IsRegularFile(Paths.front());
+}
+
+void TMainForm::FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths)
+{
+    if (FormDragFiles(Sender, Paths))
+        StartHashing(Paths.front());
+}
+
+void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
+{
+    const TCommandLine line = ParseCommandLine(Arguments);
+    if (!line.Valid)
+        WriteErrorLine(UsageLine);
+    else if (line.FileName)
+        StartHashing(*line.FileName);
 }
 
 void TMainForm::WMStartHash(TMessage&)

@@ -7,6 +7,8 @@
 #include "support.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CMd5Thread;
 class TImageList;
@@ -39,6 +41,16 @@ public:
     void ProdListDblClick(TObject* Sender);
     void AboutClick(TObject* Sender);
 
+    // Hashes the file as if it had been chosen in the open dialog, which
+    // offers it next time; a running job is stopped first. A file dropped on
+    // the window and the file of the command line start here.
+    void StartHashing(const std::string& FileName);
+    bool FormDragFiles(TObject* Sender, const std::vector<std::string>& Paths);
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths);
+    // Acts on the program's arguments: a file is hashed as soon as the window
+    // is shown; any other use gets the usage line on the standard error.
+    void OpenCommandLine(const std::vector<std::string>& Arguments);
+
     // For inspection: whether a job runs, its worker, and the last job's record.
     bool Busy() const { return FBusy; }
     const CMd5Thread* HashThread() const { return FHashThread; }
@@ -53,6 +65,9 @@ private:
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
     void StopHashing();
+    // The window's part of a new job on the file: button, label, job record,
+    // and the start message.
+    void BeginJob(const std::string& FileName);
     // Empty caption, state 0: nothing to copy.
     void ResetLabel();
 
