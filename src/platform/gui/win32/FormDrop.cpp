@@ -131,13 +131,14 @@ public:
 private:
     DWORD answer(DWORD offered)
     {
-        if (!m_form || !m_form->AcceptFiles() || !m_paths || !m_form->OnDragFiles)
+        const DWORD effect = effectAllowed(offered);
+        if (effect == DROPEFFECT_NONE || !m_form || !m_form->AcceptFiles() || !m_paths || !m_form->OnDragFiles)
             return DROPEFFECT_NONE;
         bool takes = false;
         TForm* form = m_form;
         if (!CallHandler([&] { takes = form->OnDragFiles(form, *m_paths); }))
             takes = false;
-        return takes ? effectAllowed(offered) : DROPEFFECT_NONE;
+        return takes ? effect : DROPEFFECT_NONE;
     }
 
     LONG m_references = 1;
