@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -178,6 +179,8 @@ private slots:
     void dropWhileHashing();
     void commandLine_data();
     void commandLine();
+    void programStarted_data();
+    void programStarted();
 };
 
 QString TestMainWindow::makeFile(const QString& name, qint64 size)
@@ -1015,6 +1018,46 @@ void TestMainWindow::commandLine()
     QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(path));
     QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QCOMPARE(m_offered.last(), path);
+}
+
+void TestMainWindow::programStarted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << false;
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << true;
+    QTest::newRow("an option") << QStringList{QStringLiteral("-x")} << true;
+}
+
+void TestMainWindow::programStarted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, usage);
+    const QString file = makeFile(QStringLiteral("started.bin"), 1000);
+    for (QString& a : arguments)
+        if (a == QStringLiteral("FILE"))
+            a = file;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    const QByteArray line = QStringLiteral("Использование: Quorvel [ФАЙЛ]\n").toUtf8();
+    QByteArray written;
+    if (usage) {
+        QTRY_VERIFY_WITH_TIMEOUT((written += program.readAllStandardError()).contains(line), 20000);
+        QCOMPARE(written.count(line), 1);
+    } else {
+        QTest::qWait(1500);
+        written += program.readAllStandardError();
+        QVERIFY2(!written.contains(line), written.constData());
+    }
+    // It opens its window and waits for the user, whatever the arguments.
+    QCOMPARE(program.state(), QProcess::Running);
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
 }
 
 int main(int argc, char* argv[])
