@@ -196,7 +196,16 @@ void TMainForm::StartBtClick(TObject*)
         return;
     }
 
-    if (!OpenDialog->Execute())
+    bool chosen = false;
+    {
+        FChoosing = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{FChoosing};
+        chosen = OpenDialog->Execute();
+    }
+    if (!chosen)
         return;
     BeginJob(OpenDialog->FileName);
 }
@@ -228,7 +237,7 @@ bool TMainForm::FormDragFiles(TObject*, const std::vector<std::string>& Paths)
 {
     // One file, as the dialog gives; several, a folder or a device would be
     // a question the window has no answer for.
-    return Paths.size() == 1 && IsRegularFile(Paths.front());
+    return !FChoosing && Paths.size() == 1 && IsRegularFile(Paths.front());
 }
 
 void TMainForm::FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths)

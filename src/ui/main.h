@@ -76,4 +76,7 @@ private:
     std::unique_ptr<TFileDat> FFileDat;
     // The running job's digest is on show; later reports of it are stale.
     bool FDigestShown = false;
+    // The open dialog is on show: a drop now would start a job that the
+    // dialog's answer then starts again.
+    bool FChoosing = false;
 };

@@ -33,6 +33,7 @@
 #include <stdexcept>
 
 #include <cstdio>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -150,6 +151,7 @@ private:
     bool m_nativeDialog = true;
     QList<QPair<QString, QString>> m_errorBoxes;  // caption, text
     UrlCatcher m_urls;
+    std::function<void()> m_whileDialog;  // runs while the dialog is "open"
 
 private slots:
     void initTestCase();
@@ -181,6 +183,7 @@ private slots:
     void commandLine();
     void programStarted_data();
     void programStarted();
+    void dropWhileChoosing();
 };
 
 QString TestMainWindow::makeFile(const QString& name, qint64 size)
@@ -233,6 +236,8 @@ void TestMainWindow::initTestCase()
         m_nameFilters = dialog.nameFilters();
         m_fileMode = dialog.fileMode();
         m_nativeDialog = !dialog.testOption(QFileDialog::DontUseNativeDialog);
+        if (m_whileDialog)
+            m_whileDialog();
         if (m_answers.isEmpty())
             return std::nullopt;
         return m_answers.takeFirst();
@@ -257,6 +262,7 @@ void TestMainWindow::init()
     m_offered.clear();
     m_errorBoxes.clear();
     m_urls.opened.clear();
+    m_whileDialog = nullptr;
     Clipboard().SetAsText("left from before");
     m_form = std::make_unique<TMainForm>();
     m_form->Show();
@@ -781,7 +787,8 @@ struct DragAnswer {
 // top-level window at a point in it, which hands it on to the widget under
 // that point or the nearest of its parents that takes drops.
 DragAnswer dragAndDrop(QWidget* window, QPoint at, const QMimeData& data,
-                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)
+                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                       const std::function<void()>& beforeDrop = {})
 {
     QWindow* handle = window->windowHandle();
     DragAnswer answer;
@@ -791,17 +798,13 @@ DragAnswer dragAndDrop(QWidget* window, QPoint at, const QMimeData& data,
     QDragMoveEvent move(at + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(handle, &move);
     answer.move = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+    if (beforeDrop)
+        beforeDrop();
+    // Qt hands the drop on only to a window that took the drag.
     QDropEvent drop(at + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(handle, &drop);
     answer.drop = drop.isAccepted();
     answer.dropAction = answer.drop ? drop.dropAction() : Qt::IgnoreAction;
-    if (!answer.drop) {
-        // Qt stops a drop whose drag was refused; one that reaches the
-        // window all the same must be refused there too.
-        QDropEvent late(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(window, &late);
-        answer.drop = late.isAccepted();
-    }
     return answer;
 }
 
@@ -854,6 +857,7 @@ void TestMainWindow::dropFiles_data()
     QTest::newRow("a file on another host") << QStringLiteral("remote file") << false << QStringLiteral("ProdList");
     QTest::newRow("text, no address") << QStringLiteral("text") << false << QStringLiteral("ProdList");
     QTest::newRow("a file that is gone") << QStringLiteral("gone") << false << QStringLiteral("ProdList");
+    QTest::newRow("a file that goes before the drop") << QStringLiteral("goes") << false << QStringLiteral("ProdList");
     QTest::newRow("a pipe") << QStringLiteral("fifo") << false << QStringLiteral("ProdList");
     QTest::newRow("a file offered only to move") << QStringLiteral("move only") << false << QStringLiteral("ProdList");
 }
@@ -904,6 +908,10 @@ void TestMainWindow::dropFiles()
         const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
         data.setUrls({QUrl::fromLocalFile(fifo)});
+    } else if (kind == "goes") {
+        expected = m_dir.filePath(QStringLiteral("going.bin"));
+        QVERIFY(QFile::copy(file, expected));
+        data.setUrls({QUrl::fromLocalFile(expected)});
     } else if (kind == "move only") {
         data.setUrls({QUrl::fromLocalFile(file)});
         offered = Qt::MoveAction;
@@ -917,9 +925,15 @@ void TestMainWindow::dropFiles()
         at = target->mapTo(window, target->rect().center());
         QVERIFY(window->childAt(at));
     }
-    const DragAnswer answer = dragAndDrop(window, at, data, offered);
-    QCOMPARE(answer.enter, taken);
-    QCOMPARE(answer.move, taken);
+    // The drag is taken while the file is there; the drop, once it has gone,
+    // changes nothing.
+    const bool goes = kind == "goes";
+    const DragAnswer answer = dragAndDrop(window, at, data, offered, [&] {
+        if (goes)
+            QFile::remove(expected);
+    });
+    QCOMPARE(answer.enter, taken || goes);
+    QCOMPARE(answer.move, taken || goes);
     QCOMPARE(answer.drop, taken);
     const Qt::DropAction wanted = !taken ? Qt::IgnoreAction : kind == "link only" ? Qt::LinkAction : Qt::CopyAction;
     QCOMPARE(answer.dropAction, wanted);
@@ -1058,6 +1072,32 @@ void TestMainWindow::programStarted()
     QCOMPARE(program.state(), QProcess::Running);
     program.kill();
     QVERIFY(program.waitForFinished(10000));
+}
+
+void TestMainWindow::dropWhileChoosing()
+{
+    // The job is the dialog's answer's alone: a drop meanwhile is refused,
+    // where it would start a second one.
+    const QString chosen = makeFile(QStringLiteral("chosen.bin"), 20000);
+    const QString dropped = makeFile(QStringLiteral("dropped.bin"), 30000);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    DragAnswer answer;
+    answer.enter = true;
+    m_whileDialog = [&] { answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data); };
+    const int threadsBefore = UnnamedThreadCount();
+    runJob(chosen);
+    QVERIFY(!answer.enter && !answer.move && !answer.drop);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(chosen));
+    QCOMPARE(QText(m_form->FileDat()->FileName), QStringLiteral("chosen.bin"));
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+
+    // Once the dialog is closed, drops are taken again.
+    m_whileDialog = nullptr;
+    answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data);
+    QVERIFY(answer.drop);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(dropped));
 }
 
 int main(int argc, char* argv[])

@@ -9,6 +9,7 @@
 #include "QtBackend.h"
 #include "QtNative.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -82,7 +83,10 @@ private:
         std::optional<std::vector<std::string>> paths = pathsOf(event->mimeData());
         const std::optional<Qt::DropAction> action = actionAllowed(event->possibleActions());
         bool takes = false;
-        if (paths && action && m_form->OnDragFiles) {
+        // A window behind a modal one takes no drop, as it takes no click.
+        const QWidget* modal = QApplication::activeModalWidget();
+        const bool blocked = modal && modal != QtNative(m_form);
+        if (paths && action && !blocked && m_form->OnDragFiles) {
             TForm* form = m_form;
             if (!CallHandler([&] { takes = form->OnDragFiles(form, *paths); }))
                 takes = false;

@@ -134,6 +134,9 @@ private:
         const DWORD effect = effectAllowed(offered);
         if (effect == DROPEFFECT_NONE || !m_form || !m_form->AcceptFiles() || !m_paths || !m_form->OnDragFiles)
             return DROPEFFECT_NONE;
+        // A window disabled by a modal one takes no drop, as it takes no click.
+        if (!IsWindowEnabled(TNative::hwnd(m_form)))
+            return DROPEFFECT_NONE;
         bool takes = false;
         TForm* form = m_form;
         if (!CallHandler([&] { takes = form->OnDragFiles(form, *m_paths); }))
