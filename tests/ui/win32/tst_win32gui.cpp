@@ -1167,6 +1167,25 @@ TEST_F(Win32Gui, ADropIsTakenOnlyIfTheFormStillTakesItThen)
     EXPECT_EQ(dropped, 0);
 }
 
+TEST_F(Win32Gui, ADisabledFormTakesNoDrop)
+{
+    // As the program's windows are while a modal one is shown.
+    RecordingForm form;
+    int asked = 0;
+    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked > 0; };
+    form.SetAcceptFiles(true);
+    EnableWindow(form.Handle(), FALSE);
+    TestDataObject* data = TestDataObject::Files({"C:\\a.bin"});
+    TestDropEffects effects = TestDragAndDrop(Win32DropTarget(&form), data);
+    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(asked, 0);
+    EnableWindow(form.Handle(), TRUE);
+    effects = TestDragAndDrop(Win32DropTarget(&form), data);
+    data->Release();
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_COPY));
+}
+
 // ---- The program's arguments -----------------------------------------------
 
 struct ArgumentsCase {

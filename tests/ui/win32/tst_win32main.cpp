@@ -455,6 +455,26 @@ TEST_F(MainWindow, DropWhileHashingStopsTheJobAndHashesTheDroppedFile)
     EXPECT_EQ(form->StartBt->Caption(), "Открыть");
 }
 
+TEST_F(MainWindow, DropWhileTheDialogIsOpenIsRefused)
+{
+    const std::string chosen = WriteFile(dir.FilePath("chosen.bin"), "abc");
+    const std::string dropped = WriteFile(dir.FilePath("dropped.bin"), std::string(30000, 'd'));
+    TestDropEffects effects{DROPEFFECT_COPY, DROPEFFECT_COPY, DROPEFFECT_COPY};
+    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
+        TestDataObject* data = TestDataObject::Files({dropped});
+        effects = TestDragAndDrop(Win32DropTarget(form), data);
+        data->Release();
+        return chosen;
+    });
+    form->StartBt->Click();
+    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(effects.over, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(form->FileDat()->FileName, "chosen.bin");
+}
+
 // What the program writes to its standard error meanwhile.
 class StdErrCapture {
 public:
