@@ -17,6 +17,7 @@ case "${1:-}" in
   --test)
     packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine "${windows[@]}")
     packages+=(fuse3 libfuse3-dev)  # the test file system that lies about sizes and holds reads
+    packages+=(desktop-file-utils)  # checks the desktop entry
     ;;
   --windows) packages+=("${windows[@]}") ;;
 esac

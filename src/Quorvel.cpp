@@ -11,5 +11,8 @@ int main(int argc, char* argv[])
     Application->Title = "Talvane Team";
     TMainForm* MainForm = nullptr;
     Application->CreateForm(MainForm);
+    // A file named on the command line is hashed once the loop runs, that
+    // is, with the window on show.
+    MainForm->OpenCommandLine(Application->Arguments());
     return Application->Run();
 }

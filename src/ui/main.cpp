@@ -3,8 +3,11 @@
 #include "Application.h"
 #include "Clipboard.h"
 #include "ClipboardDigest.h"
+#include "CommandLine.h"
+#include "Console.h"
 #include "ExtCtrls.h"
 #include "FileStream.h"
+#include "FileSystem.h"
 #include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
@@ -185,6 +188,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     // The window's keys act wherever the focus is, before the list's own.
     KeyPreview = true;
     OnKeyDown = [this](TObject* s, TKey& key, TShiftState shift) { FormKeyDown(s, key, shift); };
+    OnDragFiles = [this](TObject* s, const std::vector<std::string>& paths) { return FormDragFiles(s, paths); };
+    OnDropFiles = [this](TObject* s, const std::vector<std::string>& paths) { FormDropFiles(s, paths); };
+    SetAcceptFiles(true);
     DoCreate();
 }
 
@@ -260,23 +266,67 @@ void TMainForm::StartBtClick(TObject*)
     Application->ProcessMessages();
 
     if (FBusy) {
-        StopHashing();
-        StartBt->SetCaption("Открыть");
-        ResetLabel();
+        StopJob();
         return;
     }
 
-    if (!OpenDialog->Execute())
+    bool chosen = false;
+    {
+        FChoosing = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{FChoosing};
+        chosen = OpenDialog->Execute();
+    }
+    if (!chosen)
         return;
+    BeginJob(OpenDialog->FileName);
+}
 
+void TMainForm::BeginJob(const std::string& FileName)
+{
     StartBt->SetCaption("Стоп");
     ResetLabel();
     auto fileDat = std::make_unique<TFileDat>();
-    fileDat->FileName = ExtractFileName(OpenDialog->FileName);
-    fileDat->FilePath = ExtractFilePath(OpenDialog->FileName);
+    fileDat->FileName = ExtractFileName(FileName);
+    fileDat->FilePath = ExtractFilePath(FileName);
     fileDat->MD5Str.clear();
     FFileDat = std::move(fileDat);
     PostMessage(Handle(), WM_STARTHASH, 0, 0);
+}
+
+void TMainForm::StartHashing(const std::string& FileName)
+{
+    // As for a click: a start message still queued is handled first, so that
+    // the job it starts is the one stopped here and no second worker starts.
+    Application->ProcessMessages();
+    if (FBusy)
+        StopHashing();
+    OpenDialog->FileName = FileName;
+    BeginJob(FileName);
+}
+
+bool TMainForm::FormDragFiles(TObject*, const std::vector<std::string>& Paths)
+{
+    // One file, as the dialog gives; several, a folder or a device would be
+    // a question the window has no answer for.
+    return !FChoosing && Paths.size() == 1 && IsRegularFile(Paths.front());
+}
+
+void TMainForm::FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths)
+{
+    if (FormDragFiles(Sender, Paths))
+        StartHashing(Paths.front());
+}
+
+void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
+{
+    const TCommandLine line = ParseCommandLine(Arguments);
+    if (!line.Valid)
+        WriteErrorLine(UsageLine);
+    else if (line.FileName)
+        StartHashing(*line.FileName);
 }
 
 void TMainForm::WMStartHash(TMessage&)
@@ -360,6 +410,13 @@ void TMainForm::StopHashing()
     FBusy = false;
 }
 
+void TMainForm::StopJob()
+{
+    StopHashing();
+    StartBt->SetCaption("Открыть");
+    ResetLabel();
+}
+
 void TMainForm::MdLabelDblClick(TObject*)
 {
     if (MdLabel->Tag <= 0)
@@ -426,11 +483,8 @@ void TMainForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
         // As the Stop command, and never the dialog: a start still queued is
         // handled first, so that Escape stops the job it begins.
         Application->ProcessMessages();
-        if (FBusy) {
-            StopHashing();
-            StartBt->SetCaption("Открыть");
-            ResetLabel();
-        }
+        if (FBusy)
+            StopJob();
         Key = vkNone;
     } else if (Key == 'C' && Modifiers(Shift) == ssCtrl) {
         // The label's copy, which does nothing while there is nothing to

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CMd5Thread;
 class TImage;
@@ -46,6 +47,16 @@ public:
     void FormKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
     void ProdListKeyDown(TObject* Sender, TKey& Key, TShiftState Shift);
 
+    // Hashes the file as if it had been chosen in the open dialog, which
+    // offers it next time; a running job is stopped first. A file dropped on
+    // the window and the file of the command line start here.
+    void StartHashing(const std::string& FileName);
+    bool FormDragFiles(TObject* Sender, const std::vector<std::string>& Paths);
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths);
+    // Acts on the program's arguments: a file is hashed as soon as the window
+    // is shown; any other use gets the usage line on the standard error.
+    void OpenCommandLine(const std::vector<std::string>& Arguments);
+
     // For inspection: whether a job runs, its worker, and the last job's record.
     bool Busy() const { return FBusy; }
     const CMd5Thread* HashThread() const { return FHashThread; }
@@ -60,6 +71,12 @@ private:
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
     void StopHashing();
+    // The Stop command: the job is let go, the window back to Idle with an
+    // empty label.
+    void StopJob();
+    // The window's part of a new job on the file: button, label, job record,
+    // and the start message.
+    void BeginJob(const std::string& FileName);
     // Empty caption, state 0: nothing to copy; no mark.
     void ResetLabel();
     // Compares the digest on show with one on the clipboard, once, and shows
@@ -74,4 +91,7 @@ private:
     // What the window last put on the clipboard: finding it there again says
     // nothing about the file, so it is never checked against.
     std::optional<std::string> FLastCopied;
+    // The open dialog is on show: a drop now would start a job that the
+    // dialog's answer then starts again.
+    bool FChoosing = false;
 };

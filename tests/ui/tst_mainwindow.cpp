@@ -19,12 +19,14 @@
 #include "main.h"
 
 #include <QApplication>
-
 #include <QDesktopServices>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +35,12 @@
 
 #include <memory>
 #include <stdexcept>
+
+#include <cstdio>
+#include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +156,7 @@ private:
     bool m_nativeDialog = true;
     QList<QPair<QString, QString>> m_errorBoxes;  // caption, text
     UrlCatcher m_urls;
+    std::function<void()> m_whileDialog;  // runs while the dialog is "open"
 
 private slots:
     void initTestCase();
@@ -182,6 +191,15 @@ private slots:
     void clipboardCheck_data();
     void clipboardCheck();
     void markClearedByStopAndFailure();
+
+    void dropFiles_data();
+    void dropFiles();
+    void dropWhileHashing();
+    void commandLine_data();
+    void commandLine();
+    void programStarted_data();
+    void programStarted();
+    void dropWhileChoosing();
 };
 
 QString TestMainWindow::makeFile(const QString& name, qint64 size)
@@ -235,6 +253,8 @@ void TestMainWindow::initTestCase()
         m_nameFilters = dialog.nameFilters();
         m_fileMode = dialog.fileMode();
         m_nativeDialog = !dialog.testOption(QFileDialog::DontUseNativeDialog);
+        if (m_whileDialog)
+            m_whileDialog();
         if (m_answers.isEmpty())
             return std::nullopt;
         return m_answers.takeFirst();
@@ -259,6 +279,7 @@ void TestMainWindow::init()
     m_offered.clear();
     m_errorBoxes.clear();
     m_urls.opened.clear();
+    m_whileDialog = nullptr;
     Clipboard().SetAsText("left from before");
     m_form = std::make_unique<TMainForm>();
     m_form->Show();
@@ -928,6 +949,334 @@ void TestMainWindow::markClearedByStopAndFailure()
     QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
     QVERIFY(!m_form->DigestMark->Visible());
     QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
+}
+
+namespace {
+
+// What the window answered to one drag: whether the drag and the drop were
+// accepted, and the action each one named.
+struct DragAnswer {
+    bool enter = false;
+    bool move = false;
+    bool drop = false;
+    Qt::DropAction dropAction = Qt::IgnoreAction;
+};
+
+// A drag from the desktop as Qt's window system side delivers it: to the
+// top-level window at a point in it, which hands it on to the widget under
+// that point or the nearest of its parents that takes drops.
+DragAnswer dragAndDrop(QWidget* window, QPoint at, const QMimeData& data,
+                       Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                       const std::function<void()>& beforeDrop = {})
+{
+    QWindow* handle = window->windowHandle();
+    DragAnswer answer;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &enter);
+    answer.enter = enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
+    QDragMoveEvent move(at + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    answer.move = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+    if (beforeDrop)
+        beforeDrop();
+    // Qt hands the drop on only to a window that took the drag.
+    QDropEvent drop(at + QPoint(1, 1), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &drop);
+    answer.drop = drop.isAccepted();
+    answer.dropAction = answer.drop ? drop.dropAction() : Qt::IgnoreAction;
+    return answer;
+}
+
+// Captures what the program writes to its standard error meanwhile.
+class StdErrCapture {
+public:
+    explicit StdErrCapture(const QString& path) : m_path(path)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~StdErrCapture() { restore(); }
+    QByteArray restore()
+    {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            m_saved = -1;
+        }
+        QFile file(m_path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QString m_path;
+    int m_saved = -1;
+};
+
+}  // namespace
+
+void TestMainWindow::dropFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("where");  // the control the drop lands on
+    QTest::newRow("one file, on the list") << QStringLiteral("one file") << true << QStringLiteral("ProdList");
+    QTest::newRow("one file, on the label") << QStringLiteral("one file") << true << QStringLiteral("MdLabel");
+    QTest::newRow("one file, on the button") << QStringLiteral("one file") << true << QStringLiteral("StartBt");
+    QTest::newRow("one file, on the background") << QStringLiteral("one file") << true << QStringLiteral("");
+    QTest::newRow("a link to a file") << QStringLiteral("link") << true << QStringLiteral("ProdList");
+    QTest::newRow("a file offered only as a link") << QStringLiteral("link only") << true << QStringLiteral("ProdList");
+    QTest::newRow("two files") << QStringLiteral("two files") << false << QStringLiteral("ProdList");
+    QTest::newRow("a folder") << QStringLiteral("folder") << false << QStringLiteral("ProdList");
+    QTest::newRow("a web address") << QStringLiteral("web") << false << QStringLiteral("ProdList");
+    QTest::newRow("a file and a web address") << QStringLiteral("file and web") << false << QStringLiteral("ProdList");
+    QTest::newRow("a file on another host") << QStringLiteral("remote file") << false << QStringLiteral("ProdList");
+    QTest::newRow("text, no address") << QStringLiteral("text") << false << QStringLiteral("ProdList");
+    QTest::newRow("a file that is gone") << QStringLiteral("gone") << false << QStringLiteral("ProdList");
+    QTest::newRow("a file that goes before the drop") << QStringLiteral("goes") << false << QStringLiteral("ProdList");
+    QTest::newRow("a pipe") << QStringLiteral("fifo") << false << QStringLiteral("ProdList");
+    QTest::newRow("a file offered only to move") << QStringLiteral("move only") << false << QStringLiteral("ProdList");
+}
+
+void TestMainWindow::dropFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, taken);
+    QFETCH(QString, where);
+
+    // A digest already on show, which a refused drop must leave as it is.
+    const QString before = makeFile(QStringLiteral("before.bin"), 5000);
+    runJob(before);
+    const QString digestBefore = QText(m_form->MdLabel->Caption());
+    QCOMPARE(digestBefore, referenceMd5(before));
+
+    const QString file = makeFile(QStringLiteral("dropped ф.bin"), 100000);
+    const QString other = makeFile(QStringLiteral("other.bin"), 10);
+    QString expected = file;  // the path the job must take
+    QMimeData data;
+    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    if (kind == "one file") {
+        data.setUrls({QUrl::fromLocalFile(file)});
+    } else if (kind == "link") {
+        expected = m_dir.filePath(QStringLiteral("link.bin"));
+        QVERIFY(QFile::link(file, expected));
+        data.setUrls({QUrl::fromLocalFile(expected)});
+    } else if (kind == "link only") {
+        data.setUrls({QUrl::fromLocalFile(file)});
+        offered = Qt::LinkAction;
+    } else if (kind == "two files") {
+        data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)});
+    } else if (kind == "folder") {
+        data.setUrls({QUrl::fromLocalFile(m_dir.path())});
+    } else if (kind == "web") {
+        data.setUrls({QUrl(QStringLiteral("https://www.rfc-editor.org/rfc/rfc1321.txt"))});
+    } else if (kind == "file and web") {
+        data.setUrls({QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://www.rfc-editor.org/rfc/rfc1321.txt"))});
+    } else if (kind == "remote file") {
+        QUrl url = QUrl::fromLocalFile(file);
+        url.setHost(QStringLiteral("elsewhere.example"));
+        data.setUrls({url});
+    } else if (kind == "text") {
+        data.setText(file);
+    } else if (kind == "gone") {
+        data.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("never-made.bin")))});
+    } else if (kind == "fifo") {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
+        data.setUrls({QUrl::fromLocalFile(fifo)});
+    } else if (kind == "goes") {
+        expected = m_dir.filePath(QStringLiteral("going.bin"));
+        QVERIFY(QFile::copy(file, expected));
+        data.setUrls({QUrl::fromLocalFile(expected)});
+    } else if (kind == "move only") {
+        data.setUrls({QUrl::fromLocalFile(file)});
+        offered = Qt::MoveAction;
+    }
+
+    QWidget* window = QtNative(m_form.get());
+    QPoint at(200, 40);  // the window's background, below the label
+    if (!where.isEmpty()) {
+        QWidget* target = window->findChild<QWidget*>(where);
+        QVERIFY(target);
+        at = target->mapTo(window, target->rect().center());
+        QVERIFY(window->childAt(at));
+    }
+    // The drag is taken while the file is there; the drop, once it has gone,
+    // changes nothing.
+    const bool goes = kind == "goes";
+    const DragAnswer answer = dragAndDrop(window, at, data, offered, [&] {
+        if (goes)
+            QFile::remove(expected);
+    });
+    QCOMPARE(answer.enter, taken || goes);
+    QCOMPARE(answer.move, taken || goes);
+    QCOMPARE(answer.drop, taken);
+    const Qt::DropAction wanted = !taken ? Qt::IgnoreAction : kind == "link only" ? Qt::LinkAction : Qt::CopyAction;
+    QCOMPARE(answer.dropAction, wanted);
+
+    if (!taken) {
+        QTest::qWait(100);
+        QVERIFY(!m_form->Busy());
+        QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), digestBefore);
+        QCOMPARE(m_form->MdLabel->Tag, 1);
+        QCOMPARE(QText(m_form->FileDat()->FileName), QFileInfo(before).fileName());
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+        QCOMPARE(m_offered.last(), before);
+        return;
+    }
+    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(file));
+    QCOMPARE(QText(m_form->FileDat()->FileName), QFileInfo(expected).fileName());
+    // The dialog offers the dropped path next time.
+    const int calls = m_dialogCalls;
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QCOMPARE(m_dialogCalls, calls + 1);
+    QCOMPARE(m_offered.last(), expected);
+}
+
+void TestMainWindow::dropWhileHashing()
+{
+    const QString large = makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30);
+    const QString small = makeFile(QStringLiteral("small.bin"), 70000);
+    const int threadsBefore = UnnamedThreadCount();
+    startAndWaitForPercentage(large);
+    const TFileDat* running = m_form->FileDat();
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(small)});
+    QWidget* window = QtNative(m_form.get());
+    const DragAnswer answer = dragAndDrop(window, QPoint(200, 200), data);
+    QVERIFY(answer.enter && answer.move && answer.drop);
+
+    // The running job was stopped, and the dropped file's job replaced it.
+    QVERIFY(m_form->FileDat() != running);
+    QCOMPARE(QText(m_form->FileDat()->FileName), QStringLiteral("small.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(small));
+    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+    QVERIFY(!m_form->Busy());
+    // No worker is left behind: the stopped one and the finished one end.
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+}
+
+void TestMainWindow::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("hashed");  // the file whose digest shows; empty: none
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << QStringLiteral("FILE") << false;
+    QTest::newRow("nothing") << QStringList{} << QStringLiteral("") << false;
+    QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << QStringLiteral("") << true;
+    QTest::newRow("an option") << QStringList{QStringLiteral("--help")} << QStringLiteral("") << true;
+    QTest::newRow("a short option") << QStringList{QStringLiteral("-x")} << QStringLiteral("") << true;
+    QTest::newRow("a file after --") << QStringList{QStringLiteral("--"), QStringLiteral("DASHFILE")} << QStringLiteral("DASHFILE") << false;
+    QTest::newRow("-- alone") << QStringList{QStringLiteral("--")} << QStringLiteral("") << true;
+    QTest::newRow("a file and an option") << QStringList{QStringLiteral("FILE"), QStringLiteral("-x")} << QStringLiteral("") << true;
+}
+
+void TestMainWindow::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, hashed);
+    QFETCH(bool, usage);
+    // A file whose name starts with '-' is one only after "--".
+    const QString file = makeFile(QStringLiteral("named.bin"), 40000);
+    const QString dashFile = makeFile(QStringLiteral("-dash.bin"), 30000);
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(QFile::encodeName(a == "FILE" ? file : a == "DASHFILE" ? dashFile : a).toStdString());
+
+    StdErrCapture capture(m_dir.filePath(QStringLiteral("stderr.txt")));
+    m_form->OpenCommandLine(args);
+    const QByteArray written = capture.restore();
+    QCOMPARE(QString::fromUtf8(written), usage ? QStringLiteral("Использование: Quorvel [ФАЙЛ]\n") : QString());
+
+    if (hashed.isEmpty()) {
+        QTest::qWait(100);
+        QVERIFY(!m_form->Busy());
+        QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
+        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
+        QCOMPARE(m_form->MdLabel->Tag, 0);
+        QVERIFY(m_form->FileDat() == nullptr);
+        return;
+    }
+    const QString path = hashed == "FILE" ? file : dashFile;
+    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(path));
+    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+    QCOMPARE(m_offered.last(), path);
+}
+
+void TestMainWindow::programStarted_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("usage");
+    QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << false;
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << true;
+    QTest::newRow("an option") << QStringList{QStringLiteral("-x")} << true;
+}
+
+void TestMainWindow::programStarted()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, usage);
+    const QString file = makeFile(QStringLiteral("started.bin"), 1000);
+    for (QString& a : arguments)
+        if (a == QStringLiteral("FILE"))
+            a = file;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted(10000));
+    const QByteArray line = QStringLiteral("Использование: Quorvel [ФАЙЛ]\n").toUtf8();
+    QByteArray written;
+    if (usage) {
+        QTRY_VERIFY_WITH_TIMEOUT((written += program.readAllStandardError()).contains(line), 20000);
+        QCOMPARE(written.count(line), 1);
+    } else {
+        QTest::qWait(1500);
+        written += program.readAllStandardError();
+        QVERIFY2(!written.contains(line), written.constData());
+    }
+    // It opens its window and waits for the user, whatever the arguments.
+    QCOMPARE(program.state(), QProcess::Running);
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+}
+
+void TestMainWindow::dropWhileChoosing()
+{
+    // The job is the dialog's answer's alone: a drop meanwhile is refused,
+    // where it would start a second one.
+    const QString chosen = makeFile(QStringLiteral("chosen.bin"), 20000);
+    const QString dropped = makeFile(QStringLiteral("dropped.bin"), 30000);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    DragAnswer answer;
+    answer.enter = true;
+    m_whileDialog = [&] { answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data); };
+    const int threadsBefore = UnnamedThreadCount();
+    runJob(chosen);
+    QVERIFY(!answer.enter && !answer.move && !answer.drop);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(chosen));
+    QCOMPARE(QText(m_form->FileDat()->FileName), QStringLiteral("chosen.bin"));
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+
+    // Once the dialog is closed, drops are taken again.
+    m_whileDialog = nullptr;
+    answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data);
+    QVERIFY(answer.drop);
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(dropped));
 }
 
 int main(int argc, char* argv[])

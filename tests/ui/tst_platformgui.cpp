@@ -14,9 +14,12 @@
 #include "Thread.h"
 #include "UiTestSupport.h"
 
+#include <QDialog>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -77,6 +80,11 @@ private slots:
     void keyPreview();
     void headerPinMargin_data();
     void headerPinMargin();
+
+    void formDrop_data();
+    void formDrop();
+    void formDropAskedAgainAtTheDrop();
+    void formDropRefusedBehindAModalWindow();
 };
 
 void TestPlatformGui::initTestCase()
@@ -365,6 +373,155 @@ void TestPlatformGui::processMessagesServesWorkers()
     }
     QVERIFY(thread.ran);
     thread.WaitFor();
+}
+
+namespace {
+
+struct DropAnswers {
+    QList<bool> accepted;  // enter, move, drop
+    QList<Qt::DropAction> actions;
+};
+
+// Enter, move and drop as the window receives them from Qt's drag handling.
+DropAnswers dragOnto(QWidget* window, const QMimeData& data, Qt::DropActions offered)
+{
+    DropAnswers answers;
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    for (QDropEvent* event : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+        QCoreApplication::sendEvent(window, event);
+        answers.accepted.append(event->isAccepted());
+        answers.actions.append(event->isAccepted() ? event->dropAction() : Qt::IgnoreAction);
+    }
+    return answers;
+}
+
+QStringList qtPaths(const std::vector<std::string>& paths)
+{
+    QStringList list;
+    for (const std::string& path : paths)
+        list.append(QFile::decodeName(QByteArray::fromStdString(path)));
+    return list;
+}
+
+}  // namespace
+
+void TestPlatformGui::formDrop_data()
+{
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/папка/файл ✓.bin"));
+    const QUrl second = QUrl::fromLocalFile(QStringLiteral("/tmp/b.bin"));
+    const QUrl web(QStringLiteral("https://www.rfc-editor.org/rfc/rfc1321"));
+    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("formTakes");  // OnDragFiles's answer
+    QTest::addColumn<Qt::DropActions>("offered");
+    QTest::addColumn<Qt::DropAction>("action");  // answered to enter, move and drop
+    QTest::addColumn<int>("asked");              // times OnDragFiles was asked
+    QTest::newRow("one file taken") << QList<QUrl>{file} << true << any << Qt::CopyAction << 3;
+    // Qt hands the move and the drop only to a window that took the drag.
+    QTest::newRow("one file refused") << QList<QUrl>{file} << false << any << Qt::IgnoreAction << 1;
+    // Which lists to take is the form's choice.
+    QTest::newRow("two files taken") << QList<QUrl>{file, second} << true << any << Qt::CopyAction << 3;
+    QTest::newRow("a web address") << QList<QUrl>{web} << true << any << Qt::IgnoreAction << 0;
+    QTest::newRow("a file and a web address") << QList<QUrl>{file, web} << true << any << Qt::IgnoreAction << 0;
+    QTest::newRow("no address at all") << QList<QUrl>{} << true << any << Qt::IgnoreAction << 0;
+    QTest::newRow("offered as a link") << QList<QUrl>{file} << true << Qt::DropActions(Qt::LinkAction)
+                                       << Qt::LinkAction << 3;
+    QTest::newRow("offered only to move") << QList<QUrl>{file} << true << Qt::DropActions(Qt::MoveAction)
+                                          << Qt::IgnoreAction << 0;
+}
+
+void TestPlatformGui::formDrop()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, formTakes);
+    QFETCH(Qt::DropActions, offered);
+    QFETCH(Qt::DropAction, action);
+    QFETCH(int, asked);
+
+    RecordingForm form;
+    QList<QStringList> askedWith;
+    QList<QStringList> dropped;
+    form.OnDragFiles = [&](TObject* sender, const std::vector<std::string>& paths) {
+        [&] { QCOMPARE(sender, static_cast<TObject*>(&form)); }();
+        askedWith.append(qtPaths(paths));
+        return formTakes;
+    };
+    form.OnDropFiles = [&](TObject*, const std::vector<std::string>& paths) { dropped.append(qtPaths(paths)); };
+    QWidget* window = QtNative(&form);
+    QVERIFY(!form.AcceptFiles());
+    QVERIFY(!window->acceptDrops());
+    form.SetAcceptFiles(true);
+    QVERIFY(form.AcceptFiles());
+    QVERIFY(window->acceptDrops());
+    form.Show();
+
+    QMimeData data;
+    if (urls.isEmpty())
+        data.setText(QStringLiteral("just text"));
+    else
+        data.setUrls(urls);
+    const DropAnswers answers = dragOnto(window, data, offered);
+    const bool taken = action != Qt::IgnoreAction;
+    QCOMPARE(answers.accepted, (QList<bool>{taken, taken, taken}));
+    QCOMPARE(answers.actions, (QList<Qt::DropAction>{action, action, action}));
+    QCOMPARE(askedWith.size(), asked);
+    QStringList local;
+    for (const QUrl& url : urls)
+        local.append(url.toLocalFile());
+    for (const QStringList& paths : askedWith)
+        QCOMPARE(paths, local);
+    QCOMPARE(dropped.size(), taken ? 1 : 0);
+    if (taken)
+        QCOMPARE(dropped.first(), local);
+
+    form.SetAcceptFiles(false);
+    QVERIFY(!form.AcceptFiles());
+    QVERIFY(!window->acceptDrops());
+    askedWith.clear();
+    dragOnto(window, data, offered);
+    QVERIFY(askedWith.isEmpty());
+}
+
+void TestPlatformGui::formDropAskedAgainAtTheDrop()
+{
+    RecordingForm form;
+    int asked = 0;
+    int dropped = 0;
+    // Taken while the drag moves, refused when the drop comes (the file went).
+    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked < 3; };
+    form.OnDropFiles = [&](TObject*, const std::vector<std::string>&) { ++dropped; };
+    form.SetAcceptFiles(true);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.bin"))});
+    const DropAnswers answers = dragOnto(QtNative(&form), data, Qt::CopyAction);
+    QCOMPARE(answers.accepted, (QList<bool>{true, true, false}));
+    QCOMPARE(asked, 3);
+    QCOMPARE(dropped, 0);
+}
+
+void TestPlatformGui::formDropRefusedBehindAModalWindow()
+{
+    RecordingForm form;
+    int asked = 0;
+    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked > 0; };
+    form.SetAcceptFiles(true);
+    form.Show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.bin"))});
+    {
+        QDialog modal(QtNative(&form));
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        QTRY_COMPARE(QApplication::activeModalWidget(), &modal);
+        const DropAnswers answers = dragOnto(QtNative(&form), data, Qt::CopyAction);
+        QCOMPARE(answers.accepted, (QList<bool>{false, false, false}));
+        QCOMPARE(asked, 0);
+    }
+    const DropAnswers answers = dragOnto(QtNative(&form), data, Qt::CopyAction);
+    QCOMPARE(answers.accepted, (QList<bool>{true, true, true}));
 }
 
 int main(int argc, char* argv[])

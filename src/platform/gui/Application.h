@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TForm;
 
@@ -29,6 +30,12 @@ public:
     bool MainFormOnTaskbar = false;
     // Caption of the error boxes.
     std::string Title;
+
+    // The program's arguments after its name, the platform's own options
+    // taken out: bytes as given on POSIX systems; on Windows read from the
+    // wide command line and held as UTF-8, so that any file name comes
+    // through whole.
+    const std::vector<std::string>& Arguments() const { return m_arguments; }
 
     // Creates a form owned by the application; the first one becomes the main
     // form, whose closing ends Run.
@@ -68,6 +75,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     TForm* m_mainForm = nullptr;
+    std::vector<std::string> m_arguments;
 };
 
 extern TApplication* Application;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum class TCloseAction {
     caNone,      // the window stays open
@@ -43,6 +44,10 @@ inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+// Files dragged over or dropped on a form: their local paths, as the file
+// system spells them (bytes on POSIX systems, UTF-8 on Windows).
+using TDragFilesEvent = std::function<bool(TObject* Sender, const std::vector<std::string>& Paths)>;
+using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Paths)>;
 
 class TForm : public TWinControl {
 public:
@@ -85,6 +90,18 @@ public:
     // control leaves the key alone; a key the handler sets to 0 goes no
     // further. The windows' own shortcuts come first.
     bool KeyPreview = false;
+    // --- Files dropped on the window -----------------------------------
+    // Whether the window, anywhere on it, takes files dragged from the
+    // desktop. While a drag moves over it, OnDragFiles says whether a drop
+    // of its paths would be taken; a refusal shows the platform's "no drop"
+    // cursor. A drag that carries anything but local files is refused
+    // without asking. A drop reaches OnDropFiles only when OnDragFiles, asked
+    // again at that moment, still takes it.
+    void SetAcceptFiles(bool accept);
+    bool AcceptFiles() const;
+    TDragFilesEvent OnDragFiles;
+    TDropFilesEvent OnDropFiles;
+    // --- end of files dropped ------------------------------------------
 
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its

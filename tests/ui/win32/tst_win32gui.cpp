@@ -17,6 +17,7 @@
 #include "SpeedButton.h"
 #include "SystemMove.h"
 #include "Thread.h"
+#include "TestDropData.h"
 #include "TestWin32.h"
 #include "Win32Native.h"
 
@@ -1147,5 +1148,146 @@ TEST_P(HeaderPinPlace, KeepsItsMarginFromTheHeadersEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Gui, HeaderPinPlace, ::testing::Values(358, 200, 120));
+// ---- Files dropped on a form ----------------------------------------------
+
+struct FormDropCase {
+    const char* name;
+    bool files;                      // a file list, or only a text
+    std::vector<std::string> paths;  // the list, or the text's first entry
+    bool formTakes;                  // OnDragFiles's answer
+    DWORD offered;
+    DWORD effect;                    // answered on entering, moving and dropping
+};
+
+class FormDrop : public Win32Gui, public ::testing::WithParamInterface<FormDropCase> {};
+
+TEST_P(FormDrop, TheRegisteredTargetAsksTheFormAndAnswersTheEffect)
+{
+    const FormDropCase& c = GetParam();
+    RecordingForm form;
+    std::vector<std::vector<std::string>> asked;
+    std::vector<std::vector<std::string>> dropped;
+    form.OnDragFiles = [&](TObject* sender, const std::vector<std::string>& paths) {
+        EXPECT_EQ(sender, &form);
+        asked.push_back(paths);
+        return c.formTakes;
+    };
+    form.OnDropFiles = [&](TObject*, const std::vector<std::string>& paths) { dropped.push_back(paths); };
+    const HWND window = form.Handle();
+    EXPECT_FALSE(form.AcceptFiles());
+    EXPECT_EQ(Win32DropTarget(&form), nullptr);
+    EXPECT_EQ(RevokeDragDrop(window), DRAGDROP_E_NOTREGISTERED);
+    form.SetAcceptFiles(true);
+    EXPECT_TRUE(form.AcceptFiles());
+    IDropTarget* target = Win32DropTarget(&form);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(RegisterDragDrop(window, target), DRAGDROP_E_ALREADYREGISTERED);
+
+    TestDataObject* data = c.files ? TestDataObject::Files(c.paths) : TestDataObject::Text(c.paths.front());
+    const TestDropEffects effects = TestDragAndDrop(target, data, c.offered);
+    data->Release();
+    EXPECT_EQ(effects.enter, c.effect);
+    EXPECT_EQ(effects.over, c.effect);
+    EXPECT_EQ(effects.drop, c.effect);
+    // Asked on entering, moving and dropping; never for what is not files.
+    EXPECT_EQ(asked.size(), c.files && c.offered != DROPEFFECT_MOVE ? 3u : 0u);
+    for (const auto& paths : asked)
+        EXPECT_EQ(paths, c.paths);
+    if (c.effect != DROPEFFECT_NONE) {
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_EQ(dropped.front(), c.paths);
+    } else {
+        EXPECT_TRUE(dropped.empty());
+    }
+
+    form.SetAcceptFiles(false);
+    EXPECT_FALSE(form.AcceptFiles());
+    EXPECT_EQ(Win32DropTarget(&form), nullptr);
+    EXPECT_EQ(RevokeDragDrop(window), DRAGDROP_E_NOTREGISTERED);
+}
+
+constexpr DWORD AnyEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Gui, FormDrop,
+    ::testing::Values(
+        // The paths come through whole, beyond Windows-1251 too.
+        FormDropCase{"one_file_taken", true, {"C:\\папка\\файл ✓ 🦊.bin"}, true, AnyEffect, DROPEFFECT_COPY},
+        FormDropCase{"one_file_refused", true, {"C:\\a.bin"}, false, AnyEffect, DROPEFFECT_NONE},
+        // Which lists to take is the form's choice.
+        FormDropCase{"two_files_taken", true, {"C:\\a.bin", "D:\\b.bin"}, true, AnyEffect, DROPEFFECT_COPY},
+        FormDropCase{"a_web_address", false, {"https://www.rfc-editor.org/"}, true, AnyEffect, DROPEFFECT_NONE},
+        FormDropCase{"offered_as_a_link", true, {"C:\\a.bin"}, true, DROPEFFECT_LINK, DROPEFFECT_LINK},
+        FormDropCase{"offered_only_to_move", true, {"C:\\a.bin"}, true, DROPEFFECT_MOVE, DROPEFFECT_NONE}),
+    [](const ::testing::TestParamInfo<FormDropCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Gui, ADropIsTakenOnlyIfTheFormStillTakesItThen)
+{
+    RecordingForm form;
+    int asked = 0;
+    int dropped = 0;
+    // Taken while the drag moves, refused when the drop comes (the file went).
+    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked < 3; };
+    form.OnDropFiles = [&](TObject*, const std::vector<std::string>&) { ++dropped; };
+    form.SetAcceptFiles(true);
+    TestDataObject* data = TestDataObject::Files({"C:\\a.bin"});
+    const TestDropEffects effects = TestDragAndDrop(Win32DropTarget(&form), data);
+    data->Release();
+    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(effects.over, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(Win32Gui, ADisabledFormTakesNoDrop)
+{
+    // As the program's windows are while a modal one is shown.
+    RecordingForm form;
+    int asked = 0;
+    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked > 0; };
+    form.SetAcceptFiles(true);
+    EnableWindow(form.Handle(), FALSE);
+    TestDataObject* data = TestDataObject::Files({"C:\\a.bin"});
+    TestDropEffects effects = TestDragAndDrop(Win32DropTarget(&form), data);
+    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(asked, 0);
+    EnableWindow(form.Handle(), TRUE);
+    effects = TestDragAndDrop(Win32DropTarget(&form), data);
+    data->Release();
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_COPY));
+}
+
+// ---- The program's arguments -----------------------------------------------
+
+struct ArgumentsCase {
+    const char* name;
+    const wchar_t* commandLine;
+    std::vector<std::string> arguments;
+};
+
+class ProgramArguments : public Win32Gui, public ::testing::WithParamInterface<ArgumentsCase> {};
+
+TEST_P(ProgramArguments, FromTheWideCommandLineAsUtf8)
+{
+    EXPECT_EQ(Win32CommandLineArguments(GetParam().commandLine), GetParam().arguments);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Gui, ProgramArguments,
+    ::testing::Values(ArgumentsCase{"none", L"Quorvel.exe", {}},
+                      // As the shell's "Open with" and "Send to" pass a file: quoted.
+                      ArgumentsCase{"a_quoted_path",
+                                    L"\"C:\\Program Files\\Quorvel.exe\" \"C:\\Мои файлы\\образ диска.iso\"",
+                                    {"C:\\Мои файлы\\образ диска.iso"}},
+                      ArgumentsCase{"beyond_1251", L"Quorvel.exe D:\\αλεπού\\狐🦊.txt", {"D:\\αλεπού\\狐🦊.txt"}},
+                      ArgumentsCase{"two", L"Quorvel.exe a.bin -x", {"a.bin", "-x"}}),
+    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Win32Gui, ApplicationHoldsTheProgramsOwnArguments)
+{
+    EXPECT_EQ(Application->Arguments(), Win32CommandLineArguments(GetCommandLineW()));
+}
 
 }  // namespace

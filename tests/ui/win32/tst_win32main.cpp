@@ -13,6 +13,7 @@
 #include "OpenDialog.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
+#include "TestDropData.h"
 #include "TestFiles.h"
 #include "TestWin32.h"
 #include "Unreadable.h"
@@ -860,5 +861,223 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, StartButtonFace, ::testing::Values("Отк�
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.index == 0 ? "Open" : "Stop");
                          });
+
+// ---- Files dropped on the window, and the command line -------------------
+
+// What the open dialog's name box holds when it opens next.
+std::wstring offeredByTheDialog(TMainForm* form)
+{
+    std::wstring offered;
+    TOpenDialog::SetAnswerBytesHook(nullptr);
+    SetOpenDialogAnswerHook([&](const OPENFILENAMEW& dialog) -> std::optional<std::wstring> {
+        offered = dialog.lpstrFile;
+        return std::nullopt;
+    });
+    form->StartBt->Click();
+    SetOpenDialogAnswerHook(nullptr);
+    return offered;
+}
+
+struct DropCase {
+    const char* name;
+    enum Kind { OneFile, TwoFiles, Folder, WebAddress, Gone, Device, MoveOnly } kind;
+    bool taken;
+};
+
+class DropOnMainWindow : public MainWindow, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
+{
+    // A digest already on show, which a refused drop leaves as it is.
+    const std::string before = WriteFile(dir.FilePath("before.bin"), "abc");
+    ASSERT_EQ(runJob(before), "900150983cd24fb0d6963f7d28e17f72");
+    const std::string bytes(100000, 'q');
+    const std::string file = WriteFile(dir.FilePath("брошен ✓.bin"), bytes);
+    const std::string other = WriteFile(dir.FilePath("other.bin"), "x");
+
+    ASSERT_TRUE(form->AcceptFiles());
+    IDropTarget* target = Win32DropTarget(form);
+    ASSERT_NE(target, nullptr);
+    // The target is the one the system finds for the window.
+    EXPECT_EQ(RegisterDragDrop(form->Handle(), target), DRAGDROP_E_ALREADYREGISTERED);
+
+    TestDataObject* data = nullptr;
+    DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    switch (GetParam().kind) {
+    case DropCase::OneFile:
+        data = TestDataObject::Files({file});
+        break;
+    case DropCase::TwoFiles:
+        data = TestDataObject::Files({file, other});
+        break;
+    case DropCase::Folder:
+        data = TestDataObject::Files({dir.Path()});
+        break;
+    case DropCase::WebAddress:
+        data = TestDataObject::Text("https://www.rfc-editor.org/rfc/rfc1321.txt");
+        break;
+    case DropCase::Gone:
+        data = TestDataObject::Files({dir.FilePath("never-made.bin")});
+        break;
+    case DropCase::Device:
+        data = TestDataObject::Files({"NUL"});
+        break;
+    case DropCase::MoveOnly:
+        data = TestDataObject::Files({file});
+        offered = DROPEFFECT_MOVE;
+        break;
+    }
+    const TestDropEffects effects = TestDragAndDrop(target, data, offered);
+    data->Release();
+
+    const DWORD wanted = GetParam().taken ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    EXPECT_EQ(effects.enter, wanted);
+    EXPECT_EQ(effects.over, wanted);
+    EXPECT_EQ(effects.drop, wanted);
+    if (!GetParam().taken) {
+        ProcessPostedMessages();
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->StartBt->Caption(), "Открыть");
+        EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+        EXPECT_EQ(form->MdLabel->Tag, 1);
+        EXPECT_EQ(form->FileDat()->FileName, "before.bin");
+        EXPECT_EQ(offeredByTheDialog(form), TestUtf16(before));
+        return;
+    }
+    EXPECT_EQ(form->StartBt->Caption(), "Стоп");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(form->FileDat()->FileName, "брошен ✓.bin");
+    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(file));
+    EXPECT_TRUE(MainEnvironment::boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Main, DropOnMainWindow,
+                         ::testing::Values(DropCase{"one_file", DropCase::OneFile, true},
+                                           DropCase{"two_files", DropCase::TwoFiles, false},
+                                           DropCase{"a_folder", DropCase::Folder, false},
+                                           DropCase{"a_web_address", DropCase::WebAddress, false},
+                                           DropCase{"a_file_that_is_gone", DropCase::Gone, false},
+                                           DropCase{"a_device", DropCase::Device, false},
+                                           DropCase{"offered_only_to_move", DropCase::MoveOnly, false}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindow, DropWhileHashingStopsTheJobAndHashesTheDroppedFile)
+{
+    answer = makeBigFile(dir);
+    form->StartBt->Click();
+    ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
+    const TFileDat* running = form->FileDat();
+    const std::string bytes(70000, 's');
+    const std::string small = WriteFile(dir.FilePath("small.bin"), bytes);
+    TestDataObject* data = TestDataObject::Files({small});
+    const TestDropEffects effects = TestDragAndDrop(Win32DropTarget(form), data);
+    data->Release();
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_NE(form->FileDat(), running);
+    EXPECT_EQ(form->FileDat()->FileName, "small.bin");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(form->StartBt->Caption(), "Открыть");
+}
+
+TEST_F(MainWindow, DropWhileTheDialogIsOpenIsRefused)
+{
+    const std::string chosen = WriteFile(dir.FilePath("chosen.bin"), "abc");
+    const std::string dropped = WriteFile(dir.FilePath("dropped.bin"), std::string(30000, 'd'));
+    TestDropEffects effects{DROPEFFECT_COPY, DROPEFFECT_COPY, DROPEFFECT_COPY};
+    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
+        TestDataObject* data = TestDataObject::Files({dropped});
+        effects = TestDragAndDrop(Win32DropTarget(form), data);
+        data->Release();
+        return chosen;
+    });
+    form->StartBt->Click();
+    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(effects.over, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(form->FileDat()->FileName, "chosen.bin");
+}
+
+// What the program writes to its standard error meanwhile.
+class StdErrCapture {
+public:
+    StdErrCapture()
+    {
+        m_saved = GetStdHandle(STD_ERROR_HANDLE);
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, FALSE};
+        CreatePipe(&m_read, &m_write, &inherit, 1 << 16);
+        SetStdHandle(STD_ERROR_HANDLE, m_write);
+    }
+    ~StdErrCapture()
+    {
+        SetStdHandle(STD_ERROR_HANDLE, m_saved);
+        if (m_write)
+            CloseHandle(m_write);
+        CloseHandle(m_read);
+    }
+    std::string Take()
+    {
+        SetStdHandle(STD_ERROR_HANDLE, m_saved);
+        CloseHandle(m_write);
+        m_write = nullptr;
+        std::string all;
+        char buffer[256];
+        DWORD got = 0;
+        while (ReadFile(m_read, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            all.append(buffer, got);
+        return all;
+    }
+
+private:
+    HANDLE m_saved = nullptr;
+    HANDLE m_read = nullptr;
+    HANDLE m_write = nullptr;
+};
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "FILE": the test's file
+    bool hashes;
+    bool usage;
+};
+
+class CommandLine : public MainWindow, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
+{
+    const std::string bytes = "The quick brown fox jumps over the lazy dog";
+    const std::string file = WriteFile(dir.FilePath("лиса 🦊.txt"), bytes);
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& a : arguments)
+        if (a == "FILE")
+            a = file;
+    StdErrCapture capture;
+    form->OpenCommandLine(arguments);
+    EXPECT_EQ(capture.Take(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ]\r\n" : "");
+    if (!GetParam().hashes) {
+        ProcessPostedMessages();
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->StartBt->Caption(), "Открыть");
+        EXPECT_EQ(form->MdLabel->Caption(), "");
+        EXPECT_EQ(form->FileDat(), nullptr);
+        return;
+    }
+    EXPECT_EQ(form->StartBt->Caption(), "Стоп");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Main, CommandLine,
+    ::testing::Values(CommandLineCase{"one_file", {"FILE"}, true, false}, CommandLineCase{"none", {}, false, false},
+                      CommandLineCase{"two_files", {"FILE", "FILE"}, false, true},
+                      CommandLineCase{"an_option", {"--help"}, false, true},
+                      CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, false, true},
+                      CommandLineCase{"a_file_after_dashes", {"--", "FILE"}, true, false}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,11 +2,15 @@
 // system's loader and shell read it: the manifest, the version information
 // and the icon.
 
+#include "TestFiles.h"
 #include "TestWin32.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -84,5 +88,169 @@ TEST_F(ProgramFile, TheFirstIconIsTheProgramsOwn)
     if (icon)
         DestroyIcon(icon);
 }
+
+// ---- The program started with arguments ------------------------------------
+
+// The program as the shell starts it, its standard error read through a pipe.
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::vector<std::string>& arguments)
+    {
+        // The program's path as Windows spells it: Wine's drive Z: is the root.
+        std::string program = std::string("Z:") + QUORVEL_PROGRAM;
+        for (char& c : program)
+            if (c == '/')
+                c = '\\';
+        std::wstring commandLine = L"\"" + TestUtf16(program) + L"\"";
+        for (const std::string& argument : arguments)
+            commandLine += L" \"" + TestUtf16(argument) + L"\"";
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        CreatePipe(&m_errorRead, &m_errorWrite, &inherit, 1 << 16);
+        SetHandleInformation(m_errorRead, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW start{};
+        start.cb = sizeof start;
+        start.dwFlags = STARTF_USESTDHANDLES;
+        start.hStdError = m_errorWrite;
+        m_started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                                   &m_process);
+        CloseHandle(m_errorWrite);
+        m_errorWrite = nullptr;
+    }
+    ~StartedProgram()
+    {
+        if (m_started) {
+            if (WaitForSingleObject(m_process.hProcess, 0) != WAIT_OBJECT_0)
+                TerminateProcess(m_process.hProcess, 99);
+            CloseHandle(m_process.hThread);
+            CloseHandle(m_process.hProcess);
+        }
+        CloseHandle(m_errorRead);
+    }
+    bool Started() const { return m_started; }
+
+    // The program's main window once it is on show, or none within the time.
+    HWND MainWindow() const
+    {
+        struct Search {
+            DWORD process;
+            HWND found = nullptr;
+        };
+        for (int i = 0; i < 300; ++i) {
+            Search search{m_process.dwProcessId};
+            EnumWindows(
+                [](HWND window, LPARAM out) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(out);
+                    DWORD process = 0;
+                    GetWindowThreadProcessId(window, &process);
+                    if (process != s->process || !IsWindowVisible(window))
+                        return TRUE;
+                    s->found = window;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (search.found)
+                return search.found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return nullptr;
+    }
+
+    // Whether one of the window's controls shows the text within the time
+    // (in tenths of a second).
+    static bool Shows(HWND window, const std::wstring& text, int tenths = 300)
+    {
+        struct Search {
+            const std::wstring* text;
+            bool found = false;
+        };
+        for (int i = 0; i < tenths; ++i) {
+            Search search{&text};
+            EnumChildWindows(
+                window,
+                [](HWND child, LPARAM out) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(out);
+                    wchar_t shown[128] = {};
+                    SendMessageW(child, WM_GETTEXT, 128, reinterpret_cast<LPARAM>(shown));
+                    s->found = *s->text == shown;
+                    return !s->found;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            if (search.found)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // Closes the main window and returns the program's exit code.
+    DWORD Close(HWND window)
+    {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        if (WaitForSingleObject(m_process.hProcess, 20000) != WAIT_OBJECT_0)
+            return 98;
+        DWORD code = 97;
+        GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
+
+    // Everything the program wrote to its standard error (once it has ended).
+    std::string ErrorOutput()
+    {
+        std::string all;
+        char buffer[256];
+        DWORD got = 0;
+        while (ReadFile(m_errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            all.append(buffer, got);
+        return all;
+    }
+
+private:
+    HANDLE m_errorRead = nullptr;
+    HANDLE m_errorWrite = nullptr;
+    PROCESS_INFORMATION m_process{};
+    bool m_started = false;
+};
+
+struct StartCase {
+    const char* name;
+    bool withFile;
+    std::vector<std::string> arguments;
+    bool usage;
+};
+
+class ProgramStarted : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(ProgramStarted, WithOneFileHashesItOtherwiseSaysHowAndOpensEmpty)
+{
+    TempDir dir;
+    const std::string file = WriteFile(dir.FilePath("лиса 🦊.txt"), "The quick brown fox jumps over the lazy dog");
+    std::vector<std::string> arguments = GetParam().arguments;
+    if (GetParam().withFile)
+        arguments.insert(arguments.begin(), file);
+    StartedProgram program(arguments);
+    ASSERT_TRUE(program.Started());
+    const HWND window = program.MainWindow();
+    ASSERT_NE(window, nullptr);
+    const bool hashes = GetParam().withFile && !GetParam().usage;
+    const std::wstring digest = L"9e107d9d372bb6826bd81d3542a419d6";
+    if (hashes) {
+        EXPECT_TRUE(StartedProgram::Shows(window, digest));
+    } else {
+        // Idle, and no job comes.
+        EXPECT_TRUE(StartedProgram::Shows(window, L"Открыть"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_FALSE(StartedProgram::Shows(window, digest, 1));
+        EXPECT_FALSE(StartedProgram::Shows(window, L"Стоп", 1));
+    }
+    EXPECT_EQ(program.Close(window), 0u);
+    EXPECT_EQ(program.ErrorOutput(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ]\r\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Program, ProgramStarted,
+                         ::testing::Values(StartCase{"one_file", true, {}, false},
+                                           StartCase{"nothing", false, {}, false},
+                                           StartCase{"two_files", true, {"other.txt"}, true},
+                                           StartCase{"an_option", false, {"--help"}, true}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -76,6 +76,9 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), m_impl
 {
     setUpProcessEnvironment();
     m_impl->app = std::make_unique<QtApplication>(argc, argv);
+    // Qt has taken its own options (-platform, -style, ...) out of argv.
+    for (int i = 1; i < argc; ++i)
+        m_arguments.emplace_back(argv[i]);
     Application = this;
 }
 

@@ -5,13 +5,37 @@
 
 #include "Form.h"
 #include "Win32Backend.h"
+#include "Win32Native.h"
 
 #include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
 
-struct TApplication::Impl {};
+std::vector<std::string> Win32CommandLineArguments(const wchar_t* commandLine)
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    // The narrow argv holds the names in the system's code page, which cannot
+    // spell every name a file may have; the wide command line can.
+    LPWSTR* list = CommandLineToArgvW(commandLine, &count);
+    if (!list)
+        return arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(Utf8(list[i]));
+    LocalFree(list);
+    return arguments;
+}
+
+struct TApplication::Impl {
+    // Dropping files on a window goes through OLE, which wants the thread
+    // to be a single-threaded apartment with OLE started.
+    bool ole = false;
+};
 
 TApplication::TApplication(int&, char**) : TComponent(nullptr), m_impl(std::make_unique<Impl>())
 {
+    m_impl->ole = SUCCEEDED(OleInitialize(nullptr));
+    m_arguments = Win32CommandLineArguments(GetCommandLineW());
     // The list view, the tooltips and the rest of the common controls.
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
@@ -25,6 +49,8 @@ TApplication::~TApplication()
     // Forms go first: their destructors may still need the application.
     DestroyComponents();
     Application = nullptr;
+    if (m_impl->ole)
+        OleUninitialize();
 }
 
 void TApplication::Initialize()

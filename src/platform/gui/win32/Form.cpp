@@ -192,6 +192,8 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
 TForm::~TForm()
 {
     *m_impl->alive = false;
+    // The drop target goes before the window it is registered for.
+    SetAcceptFiles(false);
     DestroyComponents();
     DestroyHandle();
     for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_impl->brush)})

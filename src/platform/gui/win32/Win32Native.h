@@ -12,8 +12,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+struct IDropTarget;
 class TControl;
+class TForm;
 class TImageList;
 
 // The window behind a control or a form.
@@ -43,3 +46,11 @@ void SetShellExecuteHook(TShellExecuteHook hook);
 // is taken, or a cancel for no answer or an empty one.
 using TWin32OpenDialogAnswer = std::function<std::optional<std::wstring>(const OPENFILENAMEW& dialog)>;
 void SetOpenDialogAnswerHook(TWin32OpenDialogAnswer answer);
+
+// The program's arguments after its name from a wide command line, as UTF-8
+// (what TApplication::Arguments holds, from GetCommandLineW).
+std::vector<std::string> Win32CommandLineArguments(const wchar_t* commandLine);
+
+// The drop target registered for the form's window while it takes files, or
+// none; it answers as the system's drag and drop would find it.
+IDropTarget* Win32DropTarget(const TForm* form);

@@ -1,0 +1,8 @@
+#pragma once
+// Questions about a path that the windows ask before they hand it on.
+
+#include <string>
+
+// Whether the path names an existing regular file, following symbolic links
+// (a link to a regular file counts; a folder, a device or a pipe does not).
+bool IsRegularFile(const std::string& fileName);

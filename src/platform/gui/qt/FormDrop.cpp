@@ -1,0 +1,136 @@
+// Files dropped on a form: the form's window takes drops, and a filter on it
+// answers the drag's events. Qt hands a drag over any control to the nearest
+// widget up the parents that takes drops, so the window serves every control
+// on it; a drag it ignores shows the desktop's "no drop" cursor.
+
+#include "Form.h"
+
+#include "Application.h"
+#include "QtBackend.h"
+#include "QtNative.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QObject>
+#include <QUrl>
+
+#include <optional>
+
+namespace {
+
+// The local paths a drag carries, or none when it carries anything else (a
+// web address, text, an item of a remote folder).
+std::optional<std::vector<std::string>> pathsOf(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return std::nullopt;
+    std::vector<std::string> paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile() || !url.host().isEmpty())
+            return std::nullopt;
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    if (paths.empty())
+        return std::nullopt;
+    return paths;
+}
+
+// Copy, or a link where the source offers no copy; never a move, which
+// would tell the source to delete what the window only reads.
+std::optional<Qt::DropAction> actionAllowed(Qt::DropActions offered)
+{
+    if (offered & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (offered & Qt::LinkAction)
+        return Qt::LinkAction;
+    return std::nullopt;
+}
+
+class DropFilter final : public QObject {
+public:
+    DropFilter(TForm* form, QObject* window) : QObject(window), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            answer(static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const std::optional<std::vector<std::string>> paths = answer(drop);
+            if (paths && m_form->OnDropFiles) {
+                TForm* form = m_form;
+                CallHandler([&] { form->OnDropFiles(form, *paths); });
+            }
+            return true;
+        }
+        case QEvent::DragLeave:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // Accepts or ignores the event; the paths when it was accepted.
+    std::optional<std::vector<std::string>> answer(QDropEvent* event)
+    {
+        std::optional<std::vector<std::string>> paths = pathsOf(event->mimeData());
+        const std::optional<Qt::DropAction> action = actionAllowed(event->possibleActions());
+        bool takes = false;
+        // A window behind a modal one takes no drop, as it takes no click.
+        const QWidget* modal = QApplication::activeModalWidget();
+        const bool blocked = modal && modal != QtNative(m_form);
+        if (paths && action && !blocked && m_form->OnDragFiles) {
+            TForm* form = m_form;
+            if (!CallHandler([&] { takes = form->OnDragFiles(form, *paths); }))
+                takes = false;
+        }
+        if (!takes) {
+            event->setDropAction(Qt::IgnoreAction);
+            event->ignore();
+            return std::nullopt;
+        }
+        event->setDropAction(*action);
+        event->accept();
+        return paths;
+    }
+
+    TForm* m_form;
+};
+
+DropFilter* filterOf(const TForm* form)
+{
+    for (QObject* child : QtNative(form)->children())
+        if (auto* filter = dynamic_cast<DropFilter*>(child))
+            return filter;
+    return nullptr;
+}
+
+}  // namespace
+
+void TForm::SetAcceptFiles(bool accept)
+{
+    QWidget* window = QtNative(this);
+    DropFilter* filter = filterOf(this);
+    if (accept == (filter != nullptr))
+        return;
+    if (accept) {
+        filter = new DropFilter(this, window);
+        window->installEventFilter(filter);
+    } else {
+        window->removeEventFilter(filter);
+        delete filter;
+    }
+    window->setAcceptDrops(accept);
+}
+
+bool TForm::AcceptFiles() const
+{
+    return filterOf(this) != nullptr;
+}
