@@ -472,18 +472,25 @@ TEST_F(MainWindow, MarkClearedByAFailure)
     EXPECT_EQ(form->MdLabel->Hint(), "");
 }
 
-TEST_F(MainWindow, StopLeavesAnEmptyLabel)
+// A sparse file of 512 MB: large enough to be still hashing when a test
+// stops, closes or drops on the window, and quick to make.
+std::string makeBigFile(const TempDir& dir, const char* name = "big.bin")
 {
-    // Large enough to be still hashing at the second click.
-    const std::string path = dir.FilePath("big.bin");
+    const std::string path = dir.FilePath(name);
     const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
     LARGE_INTEGER size{};
     size.QuadPart = 512ll * 1024 * 1024;
     SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
     SetEndOfFile(file);
     CloseHandle(file);
-    answer = path;
+    return path;
+}
+
+TEST_F(MainWindow, StopLeavesAnEmptyLabel)
+{
+    // Large enough to be still hashing at the second click.
+    answer = makeBigFile(dir);
     form->StartBt->Click();
     ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
     // A report as the worker posts it, and then the worker's own.
@@ -577,15 +584,7 @@ TEST_F(MainWindow, DoubleClickOpensTheSelectedAddressOnly)
 
 TEST_F(MainWindow, ClosingWhileHashingStopsTheJobAndEndsTheLoop)
 {
-    const std::string path = dir.FilePath("long.bin");
-    const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    LARGE_INTEGER size{};
-    size.QuadPart = 512ll * 1024 * 1024;
-    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-    SetEndOfFile(file);
-    CloseHandle(file);
-    answer = path;
+    answer = makeBigFile(dir, "long.bin");
     form->StartBt->Click();
     ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
     // The close box, as the system sends it.
@@ -614,18 +613,6 @@ void pressKey(WORD key, bool ctrl)
     Application->ProcessMessages();
     state[VK_CONTROL] = state[VK_LCONTROL] = 0;
     SetKeyboardState(state);
-}
-
-std::string makeBigFile(const TempDir& dir)
-{
-    const std::string path = dir.FilePath("big.bin");
-    const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    LARGE_INTEGER size{};
-    size.QuadPart = 512ll * 1024 * 1024;
-    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-    SetEndOfFile(file);
-    CloseHandle(file);
-    return path;
 }
 
 enum class KeyState { idle, busy, copyable, copied, selected };
