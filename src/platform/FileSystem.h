@@ -6,3 +6,7 @@
 // Whether the path names an existing regular file, following symbolic links
 // (a link to a regular file counts; a folder, a device or a pipe does not).
 bool IsRegularFile(const std::string& fileName);
+
+// The name as an absolute path: a relative one is taken from the current
+// folder, as a name typed in a terminal means.
+std::string ExpandFileName(const std::string& fileName);

@@ -326,7 +326,7 @@ void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
     if (!line.Valid)
         WriteErrorLine(UsageLine);
     else if (line.FileName)
-        StartHashing(*line.FileName);
+        StartHashing(ExpandFileName(*line.FileName));
 }
 
 void TMainForm::WMStartHash(TMessage&)

@@ -1177,6 +1177,8 @@ void TestMainWindow::commandLine_data()
     QTest::newRow("a file after --") << QStringList{QStringLiteral("--"), QStringLiteral("DASHFILE")} << QStringLiteral("DASHFILE") << false;
     QTest::newRow("-- alone") << QStringList{QStringLiteral("--")} << QStringLiteral("") << true;
     QTest::newRow("a file and an option") << QStringList{QStringLiteral("FILE"), QStringLiteral("-x")} << QStringLiteral("") << true;
+    // Typed in a terminal: the name is taken from the current folder.
+    QTest::newRow("a name in the current folder") << QStringList{QStringLiteral("RELATIVE")} << QStringLiteral("FILE") << false;
 }
 
 void TestMainWindow::commandLine()
@@ -1189,10 +1191,19 @@ void TestMainWindow::commandLine()
     const QString dashFile = makeFile(QStringLiteral("-dash.bin"), 30000);
     std::vector<std::string> args;
     for (const QString& a : arguments)
-        args.push_back(QFile::encodeName(a == "FILE" ? file : a == "DASHFILE" ? dashFile : a).toStdString());
+        args.push_back(QFile::encodeName(a == "FILE"       ? file
+                                         : a == "DASHFILE" ? dashFile
+                                         : a == "RELATIVE" ? QFileInfo(file).fileName()
+                                                           : a)
+                           .toStdString());
 
     StdErrCapture capture(m_dir.filePath(QStringLiteral("stderr.txt")));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
     m_form->OpenCommandLine(args);
+    // The job started with the name as it stood; from here on the folder
+    // no longer matters.
+    QDir::setCurrent(cwd);
     const QByteArray written = capture.restore();
     QCOMPARE(QString::fromUtf8(written), usage ? QStringLiteral("Использование: Quorvel [ФАЙЛ]\n") : QString());
 

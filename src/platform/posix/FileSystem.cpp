@@ -2,8 +2,26 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 bool IsRegularFile(const std::string& fileName)
 {
     struct stat st {};
     return !fileName.empty() && ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ExpandFileName(const std::string& fileName)
+{
+    if (fileName.empty() || fileName.front() == '/')
+        return fileName;
+    // Bytes as they are: a name that is not UTF-8 stays the file's name. A
+    // current folder that is gone leaves the name relative, and its job then
+    // says that the file is not found.
+    std::error_code error;
+    std::string path = std::filesystem::current_path(error).native();
+    if (error || path.empty())
+        return fileName;
+    if (path.back() != '/')
+        path += '/';
+    return path + fileName;
 }

@@ -28,3 +28,24 @@ bool IsRegularFile(const std::string& fileName)
     CloseHandle(file);
     return regular;
 }
+
+std::string ExpandFileName(const std::string& fileName)
+{
+    std::wstring name;
+    try {
+        name = Utf16(fileName);
+    } catch (const std::range_error&) {
+        return fileName;
+    }
+    if (name.empty())
+        return fileName;
+    const DWORD length = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return fileName;
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(name.c_str(), length, full.data(), nullptr);
+    if (written == 0 || written >= length)
+        return fileName;
+    full.resize(written);
+    return Utf8(full);
+}

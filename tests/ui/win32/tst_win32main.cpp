@@ -1041,8 +1041,16 @@ TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
     for (std::string& a : arguments)
         if (a == "FILE")
             a = file;
+        else if (a == "NAME")
+            a = "лиса 🦊.txt";
     StdErrCapture capture;
+    wchar_t cwd[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    SetCurrentDirectoryW(TestUtf16(dir.FilePath("")).c_str());
     form->OpenCommandLine(arguments);
+    // The job started with the name as it stood; from here on the folder
+    // no longer matters.
+    SetCurrentDirectoryW(cwd);
     EXPECT_EQ(capture.Take(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ]\r\n" : "");
     if (!GetParam().hashes) {
         ProcessPostedMessages();
@@ -1064,7 +1072,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"two_files", {"FILE", "FILE"}, false, true},
                       CommandLineCase{"an_option", {"--help"}, false, true},
                       CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, false, true},
-                      CommandLineCase{"a_file_after_dashes", {"--", "FILE"}, true, false}),
+                      CommandLineCase{"a_file_after_dashes", {"--", "FILE"}, true, false},
+                      // Typed in a console: the name is taken from the current folder.
+                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, true, false}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
