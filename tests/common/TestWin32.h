@@ -30,3 +30,15 @@ inline std::wstring TestUtf16(const std::string& utf8)
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
     return wide;
 }
+
+// Everything left to read from a pipe or file, up to its end (a pipe ends
+// once every handle to its writing end is closed).
+inline std::string TestReadAll(HANDLE from)
+{
+    std::string all;
+    char buffer[256];
+    DWORD got = 0;
+    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        all.append(buffer, got);
+    return all;
+}

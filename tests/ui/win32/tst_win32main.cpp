@@ -1010,12 +1010,7 @@ public:
         SetStdHandle(STD_ERROR_HANDLE, m_saved);
         CloseHandle(m_write);
         m_write = nullptr;
-        std::string all;
-        char buffer[256];
-        DWORD got = 0;
-        while (ReadFile(m_read, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            all.append(buffer, got);
-        return all;
+        return TestReadAll(m_read);
     }
 
 private:

@@ -196,12 +196,7 @@ public:
     // Everything the program wrote to its standard error (once it has ended).
     std::string ErrorOutput()
     {
-        std::string all;
-        char buffer[256];
-        DWORD got = 0;
-        while (ReadFile(m_errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            all.append(buffer, got);
-        return all;
+        return TestReadAll(m_errorRead);
     }
 
 private:
