@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 
 #if defined(__SANITIZE_THREAD__)
 #define QUORVEL_TSAN 1
@@ -37,10 +38,13 @@ public:
     }
 };
 
+QPointer<PostedEventAcquirer> acquirer;
+
 void installPostedEventAcquirer()
 {
     QCoreApplication* app = QCoreApplication::instance();
-    app->installEventFilter(new PostedEventAcquirer(app));
+    acquirer = new PostedEventAcquirer(app);
+    app->installEventFilter(acquirer);
 }
 Q_COREAPP_STARTUP_FUNCTION(installPostedEventAcquirer)
 #endif
@@ -55,4 +59,15 @@ void PostEventToMainThread(QObject* receiver, QEvent* event)
     __tsan_release(event);
 #endif
     QCoreApplication::postEvent(receiver, event);
+}
+
+void InstallApplicationEventFilter(QObject* filter)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(filter);
+#ifdef QUORVEL_TSAN
+    // Installing it again moves it to the front.
+    if (acquirer)
+        app->installEventFilter(acquirer);
+#endif
 }

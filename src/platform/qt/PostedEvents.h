@@ -9,3 +9,9 @@ class QObject;
 // QCoreApplication::postEvent, except that ThreadSanitizer builds also tell
 // the sanitizer about the hand-over (see PostedEvents.cpp).
 void PostEventToMainThread(QObject* receiver, QEvent* event);
+
+// Installs an event filter on the application object. Application filters
+// see events newest first; in ThreadSanitizer builds this keeps the filter
+// that tells the sanitizer about the hand-over ahead of the new one, so that
+// no filter of ours reads an event that crossed threads before it.
+void InstallApplicationEventFilter(QObject* filter);

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "QtBackend.h"
 #include "QtNative.h"
+#include "qt/PostedEvents.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ public:
     {
         // Key preview: a key pressed in this window reaches the application's
         // filters before the focused widget.
-        QCoreApplication::instance()->installEventFilter(this);
+        InstallApplicationEventFilter(this);
     }
 
     ~Window() override
