@@ -84,7 +84,11 @@ run_tsan() {
   local logs=$root/build/tsan/sanitizer-logs
   build build/tsan thread "$tsan_suites"
   rm -rf "$logs" && mkdir -p "$logs" && chmod 1777 "$logs"  # the unprivileged child writes here too
-  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$logs/tsan"
+  # die_after_fork=0: once a suite has started a program through QProcess
+  # (whose child execs at once), the sanitizer takes the suite itself for the
+  # child of a threaded fork and would end it at the next thread it starts
+  # (seen with Qt 6.4: the program started, then the file dialog's thread).
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$logs/tsan"
   local status=0
   ctest --test-dir build/tsan --output-on-failure --timeout 900 --no-tests=error -R "$tsan_suites" || status=$?
   check_reports "$logs" "TSan" || status=1
