@@ -11,7 +11,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
@@ -111,35 +110,15 @@ protected:
         // from a widget that left it alone.
         if (widget != (focusWidget() ? focusWidget() : this))
             return false;
-        return preview(f, static_cast<QKeyEvent*>(event));
-    }
-
-    bool preview(TForm* f, QKeyEvent* event)
-    {
-        TKey key = KeyOf(event->key());
-        if (!f->OnKeyDown || key == vkNone)
-            return false;
-        const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
-        CallHandler([&] { f->OnKeyDown(f, key, shift); });
-        if (key != vkNone)
-            return false;
-        event->accept();
-        return true;
+        return KeyUsedUp(f->OnKeyDown, f, static_cast<QKeyEvent*>(event));
     }
     // --- end of key preview ---
 
     void keyPressEvent(QKeyEvent* event) override
     {
         TForm* f = form();
-        TKey key = KeyOf(event->key());
-        if (f && !f->KeyPreview && f->OnKeyDown && key != vkNone) {
-            const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
-            CallHandler([&] { f->OnKeyDown(f, key, shift); });
-            if (key == vkNone) {
-                event->accept();
-                return;
-            }
-        }
+        if (f && !f->KeyPreview && KeyUsedUp(f->OnKeyDown, f, event))
+            return;
         QWidget::keyPressEvent(event);
     }
 

@@ -2,6 +2,11 @@
 
 #include "QtBackend.h"
 
+#include "Application.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
 namespace {
 
 struct KeyPair {
@@ -75,4 +80,17 @@ TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
     if (buttons & Qt::MiddleButton)
         shift |= ssMiddle;
     return shift;
+}
+
+bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, QKeyEvent* event)
+{
+    TKey key = KeyOf(event->key());
+    if (!handler || key == vkNone)
+        return false;
+    const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
+    CallHandler([&] { handler(sender, key, shift); });
+    if (key != vkNone)
+        return false;
+    event->accept();
+    return true;
 }

@@ -8,7 +8,6 @@
 #include "QtBackend.h"
 #include "QtNative.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -81,17 +80,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (TListView* list = owner(); list && list->OnKeyDown) {
-            TKey key = KeyOf(event->key());
-            if (key != vkNone) {
-                const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
-                CallHandler([&] { list->OnKeyDown(list, key, shift); });
-                if (key == vkNone) {
-                    event->accept();
-                    return;
-                }
-            }
-        }
+        if (TListView* list = owner(); list && KeyUsedUp(list->OnKeyDown, list, event))
+            return;
         const QModelIndex before = currentIndex();
         // With no entry marked yet, the tree would take End to the first
         // entry as it does every other move.

@@ -2,6 +2,7 @@
 // tooltip control, cursor through WM_SETCURSOR, fonts; the cursor table's
 // system cursors; the helpers every control window shares.
 
+#include "Application.h"
 #include "Form.h"
 #include "Win32Backend.h"
 #include "Win32Native.h"
@@ -316,6 +317,15 @@ TShiftState Win32ShiftState(WPARAM mouseKeys)
     if (mouseKeys & MK_MBUTTON)
         shift |= ssMiddle;
     return shift;
+}
+
+bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, WPARAM virtualKey)
+{
+    if (!handler)
+        return false;
+    TKey key = static_cast<TKey>(virtualKey);
+    CallHandler([&] { handler(sender, key, Win32ShiftState(0)); });
+    return key == vkNone;
 }
 
 HWND Win32Native(const TControl* control)

@@ -110,12 +110,8 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
         break;
     case WM_KEYDOWN:
         // With key preview the loop has shown the key to OnKeyDown already.
-        if (form->OnKeyDown && !form->KeyPreview) {
-            TKey key = static_cast<TKey>(wParam);
-            CallHandler([&] { form->OnKeyDown(form, key, Win32ShiftState(0)); });
-            if (key == vkNone)
-                return 0;
-        }
+        if (!form->KeyPreview && KeyUsedUp(form->OnKeyDown, form, wParam))
+            return 0;
         break;
     default:
         break;
@@ -374,14 +370,11 @@ bool Win32PreTranslate(const MSG& message)
     auto* form = root ? dynamic_cast<TForm*>(ControlOf(root)) : nullptr;
     if (!form)
         return false;
-    const TShiftState shift = Win32ShiftState(0);
-    if (Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), shift))
+    if (Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), Win32ShiftState(0)))
         return true;
     // --- Key preview ---
     // The form sees the key before the focused control's window does.
-    if (message.message != WM_KEYDOWN || !form->KeyPreview || !form->OnKeyDown || !IsWindowEnabled(root))
+    if (message.message != WM_KEYDOWN || !form->KeyPreview || !IsWindowEnabled(root))
         return false;
-    TKey key = static_cast<TKey>(message.wParam);
-    CallHandler([&] { form->OnKeyDown(form, key, shift); });
-    return key == vkNone;
+    return KeyUsedUp(form->OnKeyDown, form, message.wParam);
 }

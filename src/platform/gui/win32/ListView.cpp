@@ -121,12 +121,8 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         setHot(list, -1);
         break;
     case WM_KEYDOWN: {
-        if (list->OnKeyDown) {
-            TKey key = static_cast<TKey>(wParam);
-            CallHandler([&] { list->OnKeyDown(list, key, Win32ShiftState(0)); });
-            if (key == vkNone)
-                return 0;
-        }
+        if (KeyUsedUp(list->OnKeyDown, list, wParam))
+            return 0;
         const LRESULT before = SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
         const LRESULT result = DefSubclassProc(window, msg, wParam, lParam);
         const LRESULT after = SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);

@@ -82,6 +82,9 @@ void Win32WindowClass(const wchar_t* name, WNDPROC proc, UINT style, HCURSOR cur
 
 // Keys held down now, as the layer's shift state.
 TShiftState Win32ShiftState(WPARAM mouseKeys);
+// Shows a key pressed now to a key handler of the layer, if there is one;
+// true when the handler used the key up (set it to 0).
+bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, WPARAM virtualKey);
 
 // Messages that a form or panel receives on behalf of a child control
 // (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_CTLCOLOR*) are handed back to the
