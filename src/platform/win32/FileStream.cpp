@@ -92,9 +92,7 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     // Only files on a disk: no device (NUL, CON, a serial port), no pipe, and
     // no folder (which CreateFileW opens only when asked to, but a reparse
     // point or a file system of another kind may still give one).
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)
-        || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!IsDiskFile(file)) {
         CloseHandle(file);
         throw EFOpenError(TStreamFailure::sfNotRegularFile,
                           "Cannot open file \"" + fileName + "\": not a regular file");

@@ -21,12 +21,16 @@ bool IsRegularFile(const std::string& fileName)
                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    // A device ("NUL", "COM1") is not a disk file.
-    const bool regular = GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info)
-                         && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool regular = IsDiskFile(file);
     CloseHandle(file);
     return regular;
+}
+
+bool IsDiskFile(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info)
+           && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string ExpandFileName(const std::string& fileName)

@@ -31,3 +31,7 @@ std::string Utf8(const std::wstring& utf16);
 
 // The text of a Windows error code, for messages of exceptions.
 std::string SystemErrorText(DWORD error);
+
+// Whether an open handle is a file on a disk: not a device ("NUL", "CON", a
+// serial port), not a pipe, not a folder.
+bool IsDiskFile(HANDLE file);
