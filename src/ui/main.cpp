@@ -314,10 +314,11 @@ bool TMainForm::FormDragFiles(TObject*, const std::vector<std::string>& Paths)
     return !FChoosing && Paths.size() == 1 && IsRegularFile(Paths.front());
 }
 
-void TMainForm::FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths)
+void TMainForm::FormDropFiles(TObject*, const std::vector<std::string>& Paths)
 {
-    if (FormDragFiles(Sender, Paths))
-        StartHashing(Paths.front());
+    // The window asks FormDragFiles once more as the drop arrives, and hands
+    // on only a drop it still takes.
+    StartHashing(Paths.front());
 }
 
 void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
