@@ -29,13 +29,17 @@ void CMd5Thread::Execute()
 {
     if (Terminated())
         return;
-    // The job record is the window's, and a window that stops a job lets go
-    // of the worker without waiting for it, and may then release the record.
-    // So the worker reads and writes the record only in steps run on the
-    // main thread, which never run once it has been let go: the record is
-    // alive whenever it is touched, and a stopped job never stores a digest.
+    // The worker shares the job record with the window, so the record lives
+    // while any step of the worker may touch it. It is read and written only
+    // in steps run on the main thread, which never run once the window has
+    // let the worker go: a stopped job never stores a digest.
     std::string path;
-    Synchronize([this, &path] { path = IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName; });
+    Synchronize([this, &path] {
+        // A name with no folder part stays relative: a delimiter put before
+        // it would name a file in the root folder instead.
+        path = FFileDat->FilePath.empty() ? FFileDat->FileName
+                                          : IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName;
+    });
     if (Terminated())
         return;
     FDigest = HashFile(path);

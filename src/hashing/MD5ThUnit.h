@@ -7,6 +7,7 @@
 #include "support.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Size of one read block; the digest is fed from it in pieces of at most
@@ -30,8 +31,9 @@ public:
     CMd5Thread() = default;  // created suspended, as every TThread
 
     std::string FDigest;            // as HashFile returned it: upper-case hex, or empty
-    // The job; owned by the creator, touched only on the main thread.
-    TFileDat* FFileDat = nullptr;
+    // The job, shared with the creator, so that it lives as long as the
+    // worker that may touch it; touched only on the main thread.
+    std::shared_ptr<TFileDat> FFileDat;
     std::int32_t FLastPercent = 0;  // the last percentage posted
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports

@@ -209,8 +209,8 @@ void TMainForm::FormCreate(TObject*)
 
 void TMainForm::FormClose(TObject*, TCloseAction&)
 {
-    if (FBusy)
-        StopHashing();
+    // Also a start still on its way: no worker begins after the close.
+    StopHashing();
 }
 
 void TMainForm::WndProc(TMessage& Message)
@@ -235,18 +235,23 @@ void TMainForm::ResetLabel()
     MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
     DigestMark->Hide();
+    FClipboardRead.Cancel();
 }
 
 void TMainForm::CheckAgainstClipboard()
 {
-    std::string held;
-    try {
-        held = Clipboard().AsText();
-    } catch (const std::exception&) {
-        // Held open by another program: the check is a courtesy, not worth
-        // an error box.
-        return;
-    }
+    // The clipboard's owner is another program, which may answer slowly or
+    // never: the window goes on meanwhile, and a read that fails or takes too
+    // long marks nothing. A new job, a stop or a failure drops the answer.
+    const std::string digest = MdLabel->Caption();
+    FClipboardRead.Start([this, digest](const std::optional<std::string>& held) {
+        if (held && FDigestShown && !FBusy && MdLabel->Tag > 0 && MdLabel->Caption() == digest)
+            ShowClipboardCheck(*held);
+    });
+}
+
+void TMainForm::ShowClipboardCheck(const std::string& held)
+{
     if (FLastCopied && held == *FLastCopied)
         return;
     const TDigestCheck check = CheckDigest(MdLabel->Caption(), held);
@@ -261,6 +266,10 @@ void TMainForm::CheckAgainstClipboard()
 
 void TMainForm::StartBtClick(TObject*)
 {
+    // The dialog's answer starts the job; a click that reaches the button
+    // while it is on show has nothing to add.
+    if (FChoosing)
+        return;
     // A start message still queued, or the end of a job that has just
     // finished, is handled before FBusy is looked at.
     Application->ProcessMessages();
@@ -286,14 +295,20 @@ void TMainForm::StartBtClick(TObject*)
 
 void TMainForm::BeginJob(const std::string& FileName)
 {
+    // One job at a time: a worker still running is let go before its
+    // record is replaced.
+    StopHashing();
     StartBt->SetCaption("Стоп");
     ResetLabel();
-    auto fileDat = std::make_unique<TFileDat>();
+    auto fileDat = std::make_shared<TFileDat>();
     fileDat->FileName = ExtractFileName(FileName);
     fileDat->FilePath = ExtractFilePath(FileName);
     fileDat->MD5Str.clear();
     FFileDat = std::move(fileDat);
-    PostMessage(Handle(), WM_STARTHASH, 0, 0);
+    if (!FStartPending) {
+        FStartPending = true;
+        PostMessage(Handle(), WM_STARTHASH, 0, 0);
+    }
 }
 
 void TMainForm::StartHashing(const std::string& FileName)
@@ -332,6 +347,12 @@ void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
 
 void TMainForm::WMStartHash(TMessage&)
 {
+    // Posted once per pending start; a stop or a close since then has
+    // nothing left to start.
+    if (!FStartPending || !FFileDat)
+        return;
+    FStartPending = false;
+    StopHashing();
     FBusy = true;
     FDigestShown = false;
     auto* thread = new CMd5Thread();
@@ -339,7 +360,7 @@ void TMainForm::WMStartHash(TMessage&)
     try {
         thread->FProgressMsg = WM_HASHPROGRESS;
         thread->FProgressWnd = Handle();
-        thread->FFileDat = FFileDat.get();
+        thread->FFileDat = FFileDat;
         thread->FShowDigest = [this] { ShowDigest(); };
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
@@ -368,7 +389,7 @@ void TMainForm::WMHashProgress(TMessage& Message)
 
 void TMainForm::ShowDigest()
 {
-    const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat : FFileDat.get();
+    const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat.get() : FFileDat.get();
     MdLabel->SetCaption(fileDat->MD5Str);
     FDigestShown = true;
 }
@@ -398,6 +419,8 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
 
 void TMainForm::StopHashing()
 {
+    // A start still on its way is called off with the job it would start.
+    FStartPending = false;
     if (!FBusy || !FHashThread)
         return;
     // The window never waits for the worker: its read or open may block for
@@ -487,7 +510,7 @@ void TMainForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
         if (FBusy)
             StopJob();
         Key = vkNone;
-    } else if (Key == 'C' && Modifiers(Shift) == ssCtrl) {
+    } else if ((Key == 'C' || Key == vkInsert) && Modifiers(Shift) == ssCtrl) {
         // The label's copy, which does nothing while there is nothing to
         // copy; the list's own copy of a link's caption would only overwrite
         // the clipboard unasked.

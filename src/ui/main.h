@@ -3,6 +3,7 @@
 // useful links. One hashing job at a time runs on a CMd5Thread; the window
 // shows its percentage, then its digest, which a double-click copies.
 
+#include "Clipboard.h"
 #include "Form.h"
 #include "support.h"
 
@@ -61,6 +62,8 @@ public:
     bool Busy() const { return FBusy; }
     const CMd5Thread* HashThread() const { return FHashThread; }
     const TFileDat* FileDat() const { return FFileDat.get(); }
+    // Whether the clipboard is being read for the check of a digest on show.
+    bool CheckingClipboard() const { return FClipboardRead.Pending(); }
 
 protected:
     void WndProc(TMessage& Message) override;
@@ -79,13 +82,19 @@ private:
     void BeginJob(const std::string& FileName);
     // Empty caption, state 0: nothing to copy; no mark.
     void ResetLabel();
-    // Compares the digest on show with one on the clipboard, once, and shows
-    // the outcome as the mark and a line of the label's hint.
+    // Reads the clipboard, without waiting for it, to compare the digest on
+    // show with one there; ShowClipboardCheck shows the outcome as the mark
+    // and a line of the label's hint.
     void CheckAgainstClipboard();
+    void ShowClipboardCheck(const std::string& held);
 
     bool FBusy = false;
     CMd5Thread* FHashThread = nullptr;
-    std::unique_ptr<TFileDat> FFileDat;
+    // Shared with the worker, which may outlive the job.
+    std::shared_ptr<TFileDat> FFileDat;
+    // A start message is on its way: the job it starts is the one chosen
+    // last, and it starts one worker however often it was posted.
+    bool FStartPending = false;
     // The running job's digest is on show; later reports of it are stale.
     bool FDigestShown = false;
     // What the window last put on the clipboard: finding it there again says
@@ -94,4 +103,5 @@ private:
     // The open dialog is on show: a drop now would start a job that the
     // dialog's answer then starts again.
     bool FChoosing = false;
+    TClipboardTextRequest FClipboardRead;
 };

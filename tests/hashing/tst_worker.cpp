@@ -188,7 +188,8 @@ struct Outcome {
 CMd5Thread* newWorker(TFileDat& job, Outcome& outcome, const Receiver* receiver = nullptr)
 {
     auto* worker = new CMd5Thread;
-    worker->FFileDat = &job;
+    // The test keeps the record alive until the worker has ended.
+    worker->FFileDat = std::shared_ptr<TFileDat>(std::shared_ptr<TFileDat>(), &job);
     if (receiver) {
         worker->FProgressMsg = ProgressMsg;
         worker->FProgressWnd = receiver->handle;
@@ -283,7 +284,8 @@ TEST_P(WorkerDigest, ThroughTheWorker)
     TFileDat job{"digest.bin", folder, ""};
     std::vector<std::string> events;
     auto* worker = new CMd5Thread;
-    worker->FFileDat = &job;
+    // The test keeps the record alive until the worker has ended.
+    worker->FFileDat = std::shared_ptr<TFileDat>(std::shared_ptr<TFileDat>(), &job);
     worker->FShowDigest = [&] { events.push_back("show " + job.MD5Str); };
     worker->OnTerminate = [&](TThread*) { events.push_back("end"); };
     worker->FreeOnTerminate = true;

@@ -57,7 +57,7 @@ struct Job {
         record.FilePath = path.substr(0, slash + 1);
         record.FileName = path.substr(slash + 1);
         worker = new CountedWorker;
-        worker->FFileDat = &record;
+        worker->FFileDat = std::shared_ptr<TFileDat>(std::shared_ptr<TFileDat>(), &record);
         worker->FShowDigest = [this] { shown = true; };
         worker->OnTerminate = [this](TThread* sender) {
             ended = true;

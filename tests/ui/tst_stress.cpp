@@ -142,6 +142,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void stopAndClose();
+    void reentrantStarts();
 };
 
 void TestStress::initTestCase()
@@ -262,9 +263,12 @@ void TestStress::stopAndClose()
         case Ending::Finish: {
             QElapsedTimer waited;
             waited.start();
-            while (m_form->MdLabel->Tag != 1 && waited.elapsed() < 60000)
+            // The job's end includes the look at the clipboard, whose reader
+            // is a thread of its own.
+            while ((m_form->MdLabel->Tag != 1 || m_form->CheckingClipboard()) && waited.elapsed() < 60000)
                 QTest::qWait(1);
             CHECK(m_form->MdLabel->Tag == 1);
+            CHECK(!m_form->CheckingClipboard());
             break;
         }
         }
@@ -331,6 +335,13 @@ void TestStress::stopAndClose()
             CHECK(QText(m_form->MdLabel->Hint()) == CopyHint);
             CHECK(QtNative(m_form->MdLabel)->cursor().shape() == Qt::PointingHandCursor);
         }
+        // A digest on show is being checked against the clipboard by a
+        // reader thread of its own, which ends once its answer is handled.
+        QElapsedTimer reading;
+        reading.start();
+        while (m_form->CheckingClipboard() && reading.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        CHECK(!m_form->CheckingClipboard());
         CHECK(UnnamedThreadCountAwaiting(threadsBefore) == threadsBefore);
 
         // Once the digest was on show, no percentage came after it, and no
@@ -359,6 +370,118 @@ void TestStress::stopAndClose()
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
         summary << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     qInfo().noquote() << iterations << "rounds in" << elapsed.elapsed() << "ms;" << summary.join(QStringLiteral("; "));
+}
+
+// Clicks that reach the Open/Stop button late: Qt clicks a button for its
+// shortcut only once a short press has been shown (about 100 ms), so Ctrl+O
+// followed by a click within that time delivers the shortcut's click while
+// the dialog the mouse opened is on show; and storms of Ctrl+O, clicks and
+// Escape with no pause between them. The dialog here is a modal loop of its
+// own: it runs what arrives for up to 150 ms before it answers. However the
+// clicks interleave, no second dialog opens over the first, at most the job
+// chosen last runs, its record is the one on show, and no worker is left.
+void TestStress::reentrantStarts()
+{
+    bool ok = false;
+    int iterations = qEnvironmentVariableIntValue("QUORVEL_STRESS_ITERATIONS", &ok);
+    iterations = ok && iterations > 0 ? std::max(1, iterations / 50) : DefaultIterations / 50;
+    quint32 seed = qEnvironmentVariable("QUORVEL_STRESS_SEED").toUInt(&ok);
+    if (!ok)
+        seed = QRandomGenerator::global()->generate();
+    qInfo("%d rounds, QUORVEL_STRESS_SEED=%u", iterations, seed);
+    QRandomGenerator random(seed);
+
+    if (!m_form)
+        newWindow();
+    QWidget* window = QtNative(m_form.get());
+    QTest::qWait(300);  // clicks of the test before this one are over
+    const int threadsBefore = UnnamedThreadCount();
+
+    int depth = 0;
+    int deepest = 0;
+    std::optional<Fixture> chosen;  // what the dialog answered last
+    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
+        ++m_dialogCalls;
+        deepest = std::max(deepest, ++depth);
+        const int showFor = static_cast<int>(random.bounded(151));
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < showFor) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        --depth;
+        if (random.bounded(6) == 0)
+            return std::nullopt;
+        chosen = m_fixtures[static_cast<int>(random.bounded(m_fixtures.size()))];
+        return QFile::encodeName(chosen->path).toStdString();
+    });
+
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
+    };
+    QMap<QString, int> outcomes;
+    for (int round = 0; round < iterations; ++round) {
+        const bool shortcutThenClick = random.bounded(2) == 0;
+        const QString where = QStringLiteral("round %1 (%2)").arg(round).arg(
+            shortcutThenClick ? QStringLiteral("Ctrl+O, then a click") : QStringLiteral("storm"));
+#define CHECK(condition) QVERIFY2(condition, qPrintable(where + QStringLiteral(": ") + QStringLiteral(#condition)))
+        if (shortcutThenClick) {
+            press(Qt::Key_O, Qt::ControlModifier);
+            std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(60)));
+            QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+        } else {
+            const int actions = 5 + static_cast<int>(random.bounded(26));
+            for (int i = 0; i < actions; ++i) {
+                switch (random.bounded(4)) {
+                case 0: press(Qt::Key_O, Qt::ControlModifier); break;
+                case 1: press(Qt::Key_Escape); break;
+                case 2: QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton); break;
+                default: QCoreApplication::processEvents(); break;
+                }
+                CHECK(deepest <= 1);
+            }
+        }
+        // The shortcuts' late clicks arrive, then the last job runs out.
+        QTest::qWait(150);
+        QElapsedTimer waited;
+        waited.start();
+        // A start still on its way (the button reads Stop before the worker
+        // exists) counts as a running job.
+        while ((m_form->Busy() || m_form->CheckingClipboard() || QText(m_form->StartBt->Caption()) != IdleCaption)
+               && waited.elapsed() < 60000)
+            QTest::qWait(1);
+        CHECK(deepest <= 1);
+        CHECK(!m_form->Busy());
+        CHECK(m_form->HashThread() == nullptr);
+        CHECK(QText(m_form->StartBt->Caption()) == IdleCaption);
+        const QString caption = QText(m_form->MdLabel->Caption());
+        if (m_form->MdLabel->Tag > 0) {
+            // A finished job is the one chosen last, whole and right.
+            CHECK(chosen.has_value());
+            CHECK(caption == chosen->digest);
+            const TFileDat* record = m_form->FileDat();
+            CHECK(record && QFile::decodeName(QByteArray::fromStdString(record->FilePath + record->FileName))
+                                == chosen->path);
+            CHECK(QText(record->MD5Str) == chosen->digest);
+            ++outcomes[QStringLiteral("finished")];
+        } else {
+            CHECK(caption.isEmpty());
+            ++outcomes[QStringLiteral("stopped or cancelled")];
+        }
+        CHECK(UnnamedThreadCountAwaiting(threadsBefore) == threadsBefore);
+        CHECK(m_errorBoxes.isEmpty());
+#undef CHECK
+    }
+    QStringList summary;
+    for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+        summary << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+    qInfo().noquote() << iterations << "rounds, dialogs opened" << m_dialogCalls << ";" << summary.join(QStringLiteral("; "));
+
+    TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> {
+        ++m_dialogCalls;
+        return std::exchange(m_answer, std::nullopt);
+    });
 }
 
 int main(int argc, char* argv[])

@@ -6,12 +6,16 @@
 #include "Form.h"
 
 #include <stdexcept>
+#include <vector>
 
 TApplication* Application = nullptr;
 
 namespace {
 
 TApplication::TErrorBoxHook errorBoxHook;
+
+// The modal loops running now, innermost last. Main thread only.
+std::vector<const TForm*> modalForms;
 
 std::string messageOf(const std::exception_ptr& error)
 {
@@ -54,12 +58,28 @@ void TApplication::HandleException(std::exception_ptr error)
         errorBoxHook(caption, text);
         return;
     }
+    const TModalScope modal(nullptr);
     showErrorBox(caption, text);
 }
 
 void TApplication::SetErrorBoxHook(TErrorBoxHook hook)
 {
     errorBoxHook = std::move(hook);
+}
+
+TModalScope::TModalScope(const TForm* form)
+{
+    modalForms.push_back(form);
+}
+
+TModalScope::~TModalScope()
+{
+    modalForms.pop_back();
+}
+
+bool FormTakesInput(const TForm* form)
+{
+    return modalForms.empty() || (form && modalForms.back() == form);
 }
 
 bool CallHandler(const std::function<void()>& handler)

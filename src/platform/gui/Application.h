@@ -80,6 +80,24 @@ private:
 
 extern TApplication* Application;
 
+// A modal loop in progress: the form it serves, or none for a dialog of the
+// system's (the open dialog, an error box). While one runs, input meant for a
+// window behind it is not delivered, also input that was on its way before
+// the loop began: a click that a toolkit delays (a shortcut's animated click,
+// a queued click) would otherwise run a handler a second time inside the
+// loop the first run opened.
+class TModalScope {
+public:
+    explicit TModalScope(const TForm* form);
+    ~TModalScope();
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+};
+
+// Whether the form takes input now: no modal loop runs, or the innermost one
+// serves this form.
+bool FormTakesInput(const TForm* form);
+
 // Runs a handler; what it throws goes to the application's error handler and
 // ends the handler there. Returns whether the handler ran to its end.
 bool CallHandler(const std::function<void()>& handler);

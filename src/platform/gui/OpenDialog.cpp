@@ -1,5 +1,7 @@
 #include "OpenDialog.h"
 
+#include "Application.h"
+
 namespace {
 TOpenDialog::TAnswerBytes answerBytesHook;
 }  // namespace
@@ -13,6 +15,7 @@ void TOpenDialog::SetAnswerBytesHook(TAnswerBytes answer)
 
 bool TOpenDialog::Execute()
 {
+    const TModalScope modal(nullptr);
     if (answerBytesHook) {
         const std::optional<std::string> bytes = answerBytesHook();
         if (!bytes || bytes->empty())

@@ -29,6 +29,10 @@ public:
 
     // Does what a click does.
     void Click();
+    // The backend's word that the button was clicked: runs OnClick, unless
+    // the button's window takes no input now (a modal loop serves another),
+    // or OnClick is running already and the click came from inside it.
+    void NotifyClick();
 
     TControlEvent OnClick;
 
@@ -36,4 +40,5 @@ private:
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    bool m_inClick = false;
 };

@@ -272,7 +272,10 @@ int TForm::ShowModal()
     window->show();
     QEventLoop loop;
     m_impl->modalLoop = &loop;
-    loop.exec(QEventLoop::DialogExec);
+    {
+        const TModalScope modal(this);
+        loop.exec(QEventLoop::DialogExec);
+    }
     // A window freed meanwhile took the form with it.
     if (!window)
         return mrCancel;

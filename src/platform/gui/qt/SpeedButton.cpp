@@ -21,9 +21,8 @@ public:
         setToolButtonStyle(Qt::ToolButtonIconOnly);
         setIconSize(QSize(16, 16));
         connect(this, &QToolButton::clicked, this, [this] {
-            auto* b = static_cast<TSpeedButton*>(Control);
-            if (b && b->OnClick)
-                CallHandler([b] { b->OnClick(b); });
+            if (auto* b = static_cast<TSpeedButton*>(Control))
+                b->NotifyClick();
         });
     }
 

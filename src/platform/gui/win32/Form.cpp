@@ -325,6 +325,7 @@ int TForm::ShowModal()
 
     const std::shared_ptr<bool> alive = m_impl->alive;
     ++m_impl->modalLevel;
+    const TModalScope modal(this);
     ShowWindow(window, SW_SHOW);
     SetActiveWindow(window);
     MSG message{};

@@ -192,8 +192,7 @@ void TSpeedButton::SetShortCut(TKey key, TShiftState shift)
 
 void TSpeedButton::Click()
 {
-    if (OnClick)
-        CallHandler([this] { OnClick(this); });
+    NotifyClick();
 }
 
 bool Win32SpeedButtonShortCut(HWND root, TKey key, TShiftState shift)
