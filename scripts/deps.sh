@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core
   libssl-dev googletest
+  libxcb1-dev  # the clipboard read off the main thread on X11
 )
 # The Windows build: the 64-bit MinGW-w64 cross compiler (POSIX thread model,
 # for std::thread) and Wine to run what it builds. No recommended packages:

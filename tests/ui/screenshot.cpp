@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
         QtNative(form.StartBt)->click();
         QElapsedTimer timer;
         timer.start();
-        while (form.MdLabel->Tag != 1 && timer.elapsed() < 30000)
+        while ((form.MdLabel->Tag != 1 || form.CheckingClipboard()) && timer.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         return form.MdLabel->Tag == 1 && form.MdLabel->Caption().size() == 32;
     };

@@ -232,6 +232,9 @@ void TestMainWindow::runJob(const QString& path)
     m_answers.append(path);
     QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    // The clipboard is read without the window waiting for it; the job is
+    // over once its answer has been handled.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->CheckingClipboard(), 5000);
 }
 
 void TestMainWindow::startAndWaitForPercentage(const QString& path)
@@ -1318,7 +1321,7 @@ QWidget* keyTarget(TMainForm* form)
 
 void TestMainWindow::keys_data()
 {
-    QTest::addColumn<QString>("state");  // idle, busy, copyable, copied
+    QTest::addColumn<QString>("state");  // idle, busy, copyable, copied, selected, failed
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("effect");  // nothing, opens, stops, copies
@@ -1335,6 +1338,13 @@ void TestMainWindow::keys_data()
     QTest::newRow("Ctrl+C idle") << "idle" << int(Qt::Key_C) << ctrl << "nothing";
     QTest::newRow("Ctrl+C busy") << "busy" << int(Qt::Key_C) << ctrl << "nothing";
     QTest::newRow("Ctrl+C with an entry selected") << "selected" << int(Qt::Key_C) << ctrl << "nothing";
+    // Ctrl+Insert is the other copy key: the digest's copy, never the list's
+    // copy of a link's caption.
+    QTest::newRow("Ctrl+Insert copyable copies") << "copyable" << int(Qt::Key_Insert) << ctrl << "copies";
+    QTest::newRow("Ctrl+Insert with an entry selected") << "selected" << int(Qt::Key_Insert) << ctrl
+                                                        << "nothing";
+    QTest::newRow("Ctrl+Insert after a failed job") << "failed" << int(Qt::Key_Insert) << ctrl << "nothing";
+    QTest::newRow("Ctrl+C after a failed job") << "failed" << int(Qt::Key_C) << ctrl << "nothing";
     QTest::newRow("C alone copyable") << "copyable" << int(Qt::Key_C) << 0 << "nothing";
     QTest::newRow("Ctrl+Shift+C copyable") << "copyable" << int(Qt::Key_C) << int(ctrl | Qt::ShiftModifier)
                                             << "nothing";
@@ -1364,6 +1374,12 @@ void TestMainWindow::keys()
         }
     } else if (state == QLatin1String("selected")) {
         m_form->ProdList->SetItemIndex(2);
+    } else if (state == QLatin1String("failed")) {
+        m_form->ProdList->SetItemIndex(2);
+        m_answers.append(m_dir.filePath(QStringLiteral("missing.bin")));
+        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"), 30000);
+        QVERIFY(!m_form->Busy());
     }
     const int tagBefore = m_form->MdLabel->Tag;
     const QString captionBefore = QText(m_form->MdLabel->Caption());

@@ -4,6 +4,7 @@
 // ProcessMessages serving worker requests.
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "Form.h"
 #include "HeaderPin.h"
 #include "Label.h"
@@ -72,6 +73,8 @@ private slots:
     void openDialog();
     void selectionReports();
     void selectionDrawnOnlyWhileFocused();
+    void listCopiesNothing_data();
+    void listCopiesNothing();
     void labelHint();
     void processMessagesServesWorkers();
     void openDialogFitsItsColumns_data();
@@ -299,6 +302,40 @@ void TestPlatformGui::selectionReports()
     QTRY_COMPARE(list.HotItem(), list.Item(6));
     QCOMPARE(list.ItemIndex(), 5);
     QCOMPARE(reports.size(), 3);
+}
+
+void TestPlatformGui::listCopiesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Insert") << int(Qt::Key_Insert) << int(Qt::ControlModifier);
+}
+
+// The list never writes the clipboard by itself, whatever the toolkit's own
+// copy keys: only a program's own copy may replace what the user keeps there.
+void TestPlatformGui::listCopiesNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    TForm form;
+    form.SetClientSize(300, 200);
+    TListView list(&form);
+    list.SetBounds(0, 0, 300, 200);
+    for (int i = 0; i < 3; ++i)
+        list.AddItem("entry " + std::to_string(i), i);
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
+    list.SetFocus();
+    list.SetItemIndex(1);
+    QTreeWidget* tree = QtNative(&list);
+    QTRY_VERIFY(tree->hasFocus());
+    Clipboard().SetAsText("kept");
+    QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(QString::fromStdString(Clipboard().AsText()), QStringLiteral("kept"));
+    // The list still takes its own keys.
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(list.ItemIndex(), 2);
 }
 
 void TestPlatformGui::selectionDrawnOnlyWhileFocused()

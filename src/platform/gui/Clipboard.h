@@ -1,13 +1,67 @@
 #pragma once
 // The system clipboard, as plain text. Clipboard() gives an object for one use.
+//
+// Reading is a question to another program (the clipboard's owner), which
+// may answer slowly, never, or with far more text than anyone needs. So the
+// windows read it only through TClipboardTextRequest, which never makes the
+// main thread wait.
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 
 class TClipboard {
 public:
     // Replaces what the clipboard holds with the text (UTF-8).
     void SetAsText(const std::string& text);
+    // Reads the text at once, on the main thread, waiting for its owner.
+    // For tests and tools; the windows use TClipboardTextRequest.
     std::string AsText() const;
 };
 
 TClipboard Clipboard();
+
+// How much of the clipboard's text a request reads: a digest line is short.
+inline constexpr std::size_t ClipboardReadLimit = 4096;
+// How long a request waits for the clipboard's owner before it gives up.
+inline constexpr int ClipboardWaitMs = 2000;
+
+// One read of the clipboard's text that answers later, on the main thread:
+// the first ClipboardReadLimit bytes of its text (UTF-8, cut at a character's
+// end), or nothing when it holds no text, its owner does not answer within
+// ClipboardWaitMs, or the read fails. The main thread never waits for it.
+class TClipboardTextRequest {
+public:
+    using THandler = std::function<void(const std::optional<std::string>& text)>;
+
+    TClipboardTextRequest() = default;
+    // A request still running is let go: its answer is dropped.
+    ~TClipboardTextRequest();
+    TClipboardTextRequest(const TClipboardTextRequest&) = delete;
+    TClipboardTextRequest& operator=(const TClipboardTextRequest&) = delete;
+
+    // Starts a read whose answer goes to handler; one still running is
+    // cancelled first. Main thread only.
+    void Start(THandler handler);
+    // Drops the running read's answer, if any. Main thread only.
+    void Cancel();
+    // Whether a read is under way: from Start until its thread has ended.
+    bool Pending() const { return m_reader != nullptr; }
+
+private:
+    class Reader;
+    Reader* m_reader = nullptr;
+};
+
+// The backend's part of a request.
+namespace ClipboardBackend {
+// Whether ReadText may run on a thread other than the main one. Where it may
+// not, the request runs it on the main thread, as a step of its own.
+bool ReadsOffMainThread();
+// Reads the clipboard's text as TClipboardTextRequest describes, waiting at
+// most waitMs for its owner (where the system lets the wait be bounded) and
+// reading not much more than limitBytes; the request cuts the text to
+// limitBytes at a character's end.
+std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs);
+}  // namespace ClipboardBackend

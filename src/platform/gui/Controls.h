@@ -42,6 +42,7 @@ inline constexpr TKey vkNone = 0;
 inline constexpr TKey vkReturn = 0x0D;
 inline constexpr TKey vkEscape = 0x1B;
 inline constexpr TKey vkSpace = 0x20;
+inline constexpr TKey vkInsert = 0x2D;
 inline constexpr TKey vkF1 = 0x70;
 // Letters and digits are their upper-case ASCII codes, 'A' and '0' onwards.
 using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)>;

@@ -68,6 +68,12 @@ public:
 }  // namespace
 
 struct TApplication::Impl {
+    // What Qt is given of the command line: the program's name alone. Every
+    // argument is the program's, also one that Qt would take for an option
+    // of its own (-platform, -reverse, -testability loads a library); Qt is
+    // set up by its environment variables instead. Qt keeps a reference.
+    int qtArgc = 1;
+    char* qtArgv[2] = {nullptr, nullptr};
     std::unique_ptr<QtApplication> app;
     QTranslator qtTranslator;
 };
@@ -75,8 +81,9 @@ struct TApplication::Impl {
 TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), m_impl(std::make_unique<Impl>())
 {
     setUpProcessEnvironment();
-    m_impl->app = std::make_unique<QtApplication>(argc, argv);
-    // Qt has taken its own options (-platform, -style, ...) out of argv.
+    static char unnamed[] = "Quorvel";
+    m_impl->qtArgv[0] = argc > 0 && argv[0] ? argv[0] : unnamed;
+    m_impl->app = std::make_unique<QtApplication>(m_impl->qtArgc, m_impl->qtArgv);
     for (int i = 1; i < argc; ++i)
         m_arguments.emplace_back(argv[i]);
     Application = this;

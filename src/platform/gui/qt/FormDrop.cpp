@@ -6,12 +6,12 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "FileUri.h"
 #include "QtBackend.h"
 #include "QtNative.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QMimeData>
 #include <QObject>
 #include <QUrl>
@@ -21,16 +21,24 @@
 namespace {
 
 // The local paths a drag carries, or none when it carries anything else (a
-// web address, text, an item of a remote folder).
+// web address, text, an item of a remote folder). The URIs are read as the
+// source wrote them and decoded to bytes, so that a name that is not UTF-8
+// names its own file and not one with a replacement character.
 std::optional<std::vector<std::string>> pathsOf(const QMimeData* data)
 {
-    if (!data || !data->hasUrls())
+    if (!data)
+        return std::nullopt;
+    static const QString uriList = QStringLiteral("text/uri-list");
+    if (data->hasFormat(uriList))
+        return FileUriListPaths(data->data(uriList).toStdString());
+    if (!data->hasUrls())
         return std::nullopt;
     std::vector<std::string> paths;
     for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile() || !url.host().isEmpty())
+        std::optional<std::string> path = FileUriPath(url.toEncoded().toStdString());
+        if (!path)
             return std::nullopt;
-        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        paths.push_back(std::move(*path));
     }
     if (paths.empty())
         return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -82,6 +83,13 @@ protected:
     {
         if (TListView* list = owner(); list && KeyUsedUp(list->OnKeyDown, list, event))
             return;
+        // The tree would put the current entry's caption on the clipboard
+        // (Ctrl+C, Ctrl+Insert): a list of the layer writes nothing there by
+        // itself, as the system's list view does not.
+        if (event->matches(QKeySequence::Copy)) {
+            event->accept();
+            return;
+        }
         const QModelIndex before = currentIndex();
         // With no entry marked yet, the tree would take End to the first
         // entry as it does every other move.

@@ -1,0 +1,99 @@
+// A clipboard read that answers later: the backend's read runs on a thread of
+// its own (or as a main-thread step where the toolkit allows no other), and
+// the answer comes back through Synchronize. Cancelling abandons the thread,
+// which drops its answer; a read blocked for good in the owner's hands then
+// holds only that thread.
+
+#include "Clipboard.h"
+
+#include "Thread.h"
+
+class TClipboardTextRequest::Reader final : public TThread {
+public:
+    Reader(TClipboardTextRequest* owner, THandler handler)
+        : m_owner(owner), m_handler(std::move(handler)), m_offMainThread(ClipboardBackend::ReadsOffMainThread())
+    {
+    }
+
+    // Main thread only: the request goes, its answer with it.
+    void Detach()
+    {
+        m_owner = nullptr;
+        Abandon();
+    }
+
+protected:
+    void Execute() override
+    {
+        std::optional<std::string> text;
+        const auto read = [&text] {
+            try {
+                text = ClipboardBackend::ReadText(ClipboardReadLimit, ClipboardWaitMs);
+            } catch (...) {
+                text.reset();
+            }
+        };
+        if (m_offMainThread)
+            read();
+        else
+            Synchronize(read);
+        if (text)
+            CutAtCharacter(*text);
+        if (Terminated())
+            return;
+        Synchronize([this, &text] {
+            if (!m_owner)
+                return;
+            // The request stays pending until the thread has ended (its end
+            // is served on the main thread too), so that a request let go at
+            // any point lets its thread go as well; the handler may start the
+            // next one, which does that.
+            m_owner = nullptr;
+            const THandler handler = std::move(m_handler);
+            if (handler)
+                handler(text);
+        });
+    }
+
+private:
+    // UTF-8: a cut inside a character would leave half of it.
+    static void CutAtCharacter(std::string& text)
+    {
+        if (text.size() <= ClipboardReadLimit)
+            return;
+        std::size_t end = ClipboardReadLimit;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+        text.resize(end);
+    }
+
+    TClipboardTextRequest* m_owner;
+    THandler m_handler;
+    const bool m_offMainThread;  // asked on the main thread
+};
+
+TClipboardTextRequest::~TClipboardTextRequest()
+{
+    Cancel();
+}
+
+void TClipboardTextRequest::Start(THandler handler)
+{
+    Cancel();
+    auto* reader = new Reader(this, std::move(handler));
+    reader->FreeOnTerminate = true;
+    reader->OnTerminate = [this, reader](TThread*) {
+        if (m_reader == reader)
+            m_reader = nullptr;
+    };
+    m_reader = reader;
+    reader->Resume();
+}
+
+void TClipboardTextRequest::Cancel()
+{
+    Reader* reader = m_reader;
+    m_reader = nullptr;
+    if (reader)
+        reader->Detach();
+}
