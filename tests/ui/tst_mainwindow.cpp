@@ -195,8 +195,11 @@ private slots:
     void dropFiles_data();
     void dropFiles();
     void dropWhileHashing();
+    void dropNamesAsBytes_data();
+    void dropNamesAsBytes();
     void commandLine_data();
     void commandLine();
+    void commandLineFromAGoneFolder();
     void programStarted_data();
     void programStarted();
     void dropWhileChoosing();
@@ -1142,6 +1145,63 @@ void TestMainWindow::dropFiles()
     QCOMPARE(m_offered.last(), expected);
 }
 
+void TestMainWindow::dropNamesAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("uriName");  // the name's part of the URI, after the folder's
+    QTest::addColumn<QByteArray>("hashed");   // the file whose digest the job shows; empty: refused
+    QTest::newRow("a name that is not UTF-8") << QByteArray("caf%E9.bin") << QByteArray("caf\xE9.bin");
+    QTest::newRow("a name in UTF-8") << QByteArray("caf%EF%BF%BD.bin") << QByteArray("caf\xEF\xBF\xBD.bin");
+    QTest::newRow("an escaped NUL") << QByteArray("cut.bin%00.txt") << QByteArray();
+    QTest::newRow("a query") << QByteArray("cut.bin?x=1") << QByteArray();
+    QTest::newRow("relative") << QByteArray() << QByteArray();
+    QTest::newRow("localhost") << QByteArray("//localhost") << QByteArray("cut.bin");
+}
+
+// A dropped URI names its file by bytes: a name that is not UTF-8 is not
+// read as one that has a replacement character in its place, and no escape
+// or relative form names a file other than the one written.
+void TestMainWindow::dropNamesAsBytes()
+{
+    QFETCH(QByteArray, uriName);
+    QFETCH(QByteArray, hashed);
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    // Each file of its own content, so that a digest tells which was read.
+    QMap<QByteArray, QString> digests;
+    for (const QByteArray& name : {QByteArray("caf\xE9.bin"), QByteArray("caf\xEF\xBF\xBD.bin"), QByteArray("cut.bin")}) {
+        const QByteArray path = folder + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray content = "content of " + name;
+        QCOMPARE(::write(fd, content.constData(), static_cast<std::size_t>(content.size())), content.size());
+        ::close(fd);
+        digests[name] = QString::fromStdString(ReferenceMd5(content.constData(), static_cast<std::size_t>(content.size())));
+    }
+    QByteArray uri;
+    if (uriName.isEmpty()) {
+        // Relative to the current folder, which holds such a file.
+        QVERIFY(QDir::setCurrent(m_dir.path()));
+        uri = "file:cut.bin";
+    } else if (uriName.startsWith("//")) {
+        uri = "file:" + uriName + QUrl::toPercentEncoding(QFile::decodeName(folder), "/") + "/" + hashed;
+    } else {
+        uri = "file://" + QUrl::toPercentEncoding(QFile::decodeName(folder), "/") + "/" + uriName;
+    }
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uri + "\r\n");
+    const DragAnswer answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data);
+    QDir::setCurrent(QDir::rootPath());
+    QCOMPARE(answer.drop, !hashed.isEmpty());
+    if (hashed.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(!m_form->Busy());
+        QVERIFY(m_form->FileDat() == nullptr);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
+    QCOMPARE(QText(m_form->MdLabel->Caption()), digests[hashed]);
+    QCOMPARE(m_form->FileDat()->FileName, hashed.toStdString());
+}
+
 void TestMainWindow::dropWhileHashing()
 {
     const QString large = makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30);
@@ -1227,6 +1287,31 @@ void TestMainWindow::commandLine()
     QCOMPARE(m_offered.last(), path);
 }
 
+// A name typed in a folder that has since been deleted names no file: the
+// job says so, and never reads a file of that name in the root folder.
+void TestMainWindow::commandLineFromAGoneFolder()
+{
+    const QString gone = m_dir.filePath(QStringLiteral("gone-folder"));
+    QVERIFY(QDir().mkdir(gone));
+    const QString name = QStringLiteral("quorvel-decoy-%1.bin").arg(QCoreApplication::applicationPid());
+    QFile decoy(QDir::root().filePath(name));
+    const bool decoyMade = decoy.open(QIODevice::WriteOnly) && decoy.write("not the file") > 0;
+    decoy.close();
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(gone));
+    QVERIFY(QDir().rmdir(gone));
+    m_form->OpenCommandLine({name.toStdString()});
+    // The program stays in its folder, gone or not, while the job runs.
+    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), Idle, 30000);
+    QDir::setCurrent(cwd);
+    if (decoyMade)
+        QFile::remove(decoy.fileName());
+    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
+    QCOMPARE(m_form->MdLabel->Tag, 0);
+    if (!decoyMade)
+        QSKIP("no decoy in the root folder (not writable): only the failure was checked");
+}
+
 void TestMainWindow::programStarted_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -1235,6 +1320,13 @@ void TestMainWindow::programStarted_data()
     QTest::newRow("nothing") << QStringList{} << false;
     QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << true;
     QTest::newRow("an option") << QStringList{QStringLiteral("-x")} << true;
+    // Names that the toolkit would take for options of its own are the
+    // program's after "--", as any other name.
+    for (const char* name : {"-reverse", "-platform", "-title", "-geometry", "-qwindowtitle", "-widgetcount",
+                             "-plugin", "-icon", "-platformtheme", "-testability", "-style"})
+        QTest::newRow(qPrintable(QStringLiteral("a file named ") + QLatin1String(name)))
+            << QStringList{QStringLiteral("--"), QLatin1String(name)} << false;
+    QTest::newRow("a toolkit's option") << QStringList{QStringLiteral("-reverse")} << true;
 }
 
 void TestMainWindow::programStarted()
@@ -1249,6 +1341,12 @@ void TestMainWindow::programStarted()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
+    for (const QString& a : std::as_const(arguments))
+        if (a.startsWith('-') && a != QLatin1String("--") && a != QLatin1String("-x")) {
+            QFile::remove(m_dir.filePath(a));
+            QVERIFY(QFile::copy(file, m_dir.filePath(a)));
+        }
+    program.setWorkingDirectory(m_dir.path());
     program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
     QVERIFY(program.waitForStarted(10000));
     const QByteArray line = QStringLiteral("Использование: Quorvel [ФАЙЛ]\n").toUtf8();
