@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <ostream>
 
 #ifdef _WIN32
+#include "FileSystem.h"
+#include "HostWin32.h"
 #include "TestWin32.h"
 #else
 #include <fcntl.h>
@@ -114,6 +117,12 @@ std::string directory(const TempDir&, const std::string& path)
 
 #ifdef _WIN32
 
+// A name that the row does not make.
+std::function<std::string(const TempDir&, const std::string&)> fixed(const char* name)
+{
+    return [name](const TempDir&, const std::string&) { return std::string(name); };
+}
+
 // A file made in another script, to show that the name reaches the system
 // whole: the bytes are UTF-8, the system's call takes UTF-16. The folder's
 // listing must show the name as the UTF-16 literal has it.
@@ -157,6 +166,38 @@ const Kind kinds[] = {
      }},
     {"NameNotUtf8", false, TStreamFailure::sfNotFound,
      [](const TempDir& dir, const std::string&) { return dir.FilePath("\xCF\xF0\xE8.txt"); }},
+    // Devices are refused by the name's form, before anything is asked of
+    // them: a serial port resets its board when opened, even for no access.
+    {"SerialPortName", false, TStreamFailure::sfNotRegularFile, fixed("COM1")},
+    {"SerialPortNameWithAColon", false, TStreamFailure::sfNotRegularFile, fixed("com3:")},
+    {"SerialPortInTheDeviceNamespace", false, TStreamFailure::sfNotRegularFile, fixed("\\\\.\\COM1")},
+    {"SerialPortWithSuperscriptDigit", false, TStreamFailure::sfNotRegularFile, fixed("COM\u00B9")},
+    {"DeviceNameWithExtensionInAFolder", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir& dir, const std::string&) { return dir.FilePath("COM1.txt"); }},
+    {"NulWithSpaceAndExtension", false, TStreamFailure::sfNotRegularFile,
+     [](const TempDir& dir, const std::string&) { return dir.FilePath("nul .txt"); }},
+    {"ConsoleName", false, TStreamFailure::sfNotRegularFile, fixed("CON")},
+    {"PrinterName", false, TStreamFailure::sfNotRegularFile, fixed("lpt1.log")},
+    {"PhysicalDrive", false, TStreamFailure::sfNotRegularFile, fixed("\\\\.\\PhysicalDrive0")},
+    {"Volume", false, TStreamFailure::sfNotRegularFile, fixed("\\\\.\\C:")},
+    {"GlobalRootDevice", false, TStreamFailure::sfNotRegularFile, fixed("\\\\?\\GLOBALROOT\\Device\\Null")},
+    {"VerbatimDeviceName", false, TStreamFailure::sfNotRegularFile, fixed("\\\\?\\COM1")},
+    {"PipeByForwardSlashes", false, TStreamFailure::sfNotRegularFile, fixed("//./pipe/quorvel-no-such-pipe")},
+    {"PipeOfThisMachineByUnc", false, TStreamFailure::sfNotRegularFile, fixed("\\\\localhost\\pipe\\quorvel")},
+    {"MailslotByUnc", false, TStreamFailure::sfNotRegularFile, fixed("\\\\localhost\\mailslot\\quorvel")},
+    // A file on a disk by any of the names that lead to it.
+    {"RegularFileByVerbatimName", true, TStreamFailure::sfReadError,
+     [](const TempDir&, const std::string& path) { return "\\\\?\\" + WriteFile(path, "abc"); }},
+    {"RegularFileInTheDeviceNamespace", true, TStreamFailure::sfReadError,
+     [](const TempDir&, const std::string& path) { return "\\\\.\\" + WriteFile(path, "abc"); }},
+    {"RegularFileByForwardSlashes", true, TStreamFailure::sfReadError,
+     [](const TempDir&, const std::string& path) {
+         std::string slashed = WriteFile(path, "abc");
+         std::replace(slashed.begin(), slashed.end(), '\\', '/');
+         return slashed;
+     }},
+    {"RegularFileNamedLikeADeviceButLonger", true, TStreamFailure::sfReadError,
+     [](const TempDir& dir, const std::string&) { return WriteFile(dir.FilePath("COM10.txt"), "abc"); }},
 };
 
 #else
@@ -357,6 +398,271 @@ TEST(FileStream, WhileOpenNobodyCanWriteButAnyoneCanRead)
     stream.ReadBuffer(buffer, 16);
     EXPECT_EQ(std::string(buffer, 16), "original content");
 }
+
+// The question asked of a name dragged over the window gives the stream's
+// answer, for every kind of name, without opening anything either.
+class DropQuestion : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(DropQuestion, IsRegularFileAgreesWithTheStream)
+{
+    const Kind& kind = GetParam();
+    TempDir dir;
+    const std::string path = kind.make(dir, dir.FilePath("target"));
+    EXPECT_EQ(IsRegularFile(path), kind.opens) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystem, DropQuestion, ::testing::ValuesIn(kinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A verbatim name is taken as it stands: "tr." is another file than "tr",
+// which the system's full-path step would make of it.
+TEST(FileStream, VerbatimNameKeepsItsTrailingDot)
+{
+    TempDir dir;
+    const std::string plain = WriteFile(dir.FilePath("tr"), "abc");
+    const std::string dotted = "\\\\?\\" + dir.FilePath("tr.");
+    // Only its verbatim name removes it, which the folder's removal lacks.
+    struct Remove {
+        std::wstring name;
+        ~Remove() { DeleteFileW(name.c_str()); }
+    } remove{TestUtf16(dotted)};
+    const HANDLE made = CreateFileW(TestUtf16(dotted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE) << "a name with a trailing dot cannot be made here";
+    DWORD written = 0;
+    WriteFile(made, "dotted", 6, &written, nullptr);
+    CloseHandle(made);
+
+    const OpenResult result = openForHashing(dotted);
+    EXPECT_TRUE(result.opened) << result.error;
+    EXPECT_EQ(result.size, 6);
+    EXPECT_TRUE(IsRegularFile(dotted));
+    EXPECT_EQ(ExpandFileName(dotted), dotted);
+    // Only the verbatim form keeps it: the plain name means "tr", as the
+    // system has it.
+    EXPECT_EQ(openForHashing(dir.FilePath("tr.")).size, 3);
+    EXPECT_EQ(ExpandFileName(dir.FilePath("tr.")), plain);
+    // A verbatim name of a file not there is not some other file either.
+    EXPECT_STREQ(nameOf(openForHashing("\\\\?\\" + dir.FilePath("abc.")).reason), "NotFound");
+    WriteFile(dir.FilePath("abc"), "x");
+    EXPECT_STREQ(nameOf(openForHashing("\\\\?\\" + dir.FilePath("abc.")).reason), "NotFound");
+    EXPECT_FALSE(IsRegularFile("\\\\?\\" + dir.FilePath("abc.")));
+}
+
+// A pipe server waiting for its client is not connected to by a look at its
+// name, in any of the name's forms: its next client would be the stream.
+TEST(FileStream, WaitingPipeServerGetsNoClient)
+{
+    const std::string name = "quorvel-waiting-" + std::to_string(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(TestUtf16("\\\\.\\pipe\\" + name).c_str(),
+                                           PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1, 0, 0, 0,
+                                           nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    OVERLAPPED waiting{};
+    waiting.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_FALSE(ConnectNamedPipe(server, &waiting));
+    ASSERT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+
+    for (const std::string& form : {"\\\\.\\pipe\\" + name, "\\\\.\\PIPE\\" + name, "//./pipe/" + name,
+                                    "\\\\?\\pipe\\" + name, "\\??\\pipe\\" + name}) {
+        SCOPED_TRACE(form);
+        const OpenResult result = openForHashing(form);
+        EXPECT_FALSE(result.opened);
+        EXPECT_STREQ(nameOf(result.reason), "NotRegularFile") << result.error;
+        EXPECT_FALSE(IsRegularFile(form));
+        EXPECT_EQ(WaitForSingleObject(waiting.hEvent, 50), DWORD(WAIT_TIMEOUT)) << "the server got a client";
+    }
+    // What a client does to it, for comparison: an open with no access at all.
+    const HANDLE client = CreateFileW(TestUtf16("\\\\.\\pipe\\" + name).c_str(), 0, 0, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+    EXPECT_NE(client, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(WaitForSingleObject(waiting.hEvent, 2000), DWORD(WAIT_OBJECT_0));
+    if (client != INVALID_HANDLE_VALUE)
+        CloseHandle(client);
+    CloseHandle(waiting.hEvent);
+    CloseHandle(server);
+}
+
+// Files of the host under Wine: what its file systems hold besides files.
+struct HostKind {
+    const char* name;
+    // A line for the host's shell that makes the thing at $T (the host's
+    // name of the path to open); $D is the test folder's host name. Empty:
+    // the path to open is hostPath.
+    const char* make;
+    const char* hostPath;
+    bool verbatim;  // opened by its "\\?\" name
+    bool opens;
+    TStreamFailure reason;
+};
+
+void PrintTo(const HostKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
+
+const HostKind hostKinds[] = {
+    {"Fifo", "mkfifo $T", nullptr, false, false, TStreamFailure::sfNotRegularFile},
+    {"FifoByVerbatimName", "mkfifo $T", nullptr, true, false, TStreamFailure::sfNotRegularFile},
+    {"LinkToAFifo", "mkfifo $D/fifo && ln -s $D/fifo $T", nullptr, false, false, TStreamFailure::sfNotRegularFile},
+    {"Socket", "python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' $T", nullptr, false,
+     false, TStreamFailure::sfNotRegularFile},
+    {"NullDevice", "", "/dev/null", false, false, TStreamFailure::sfNotRegularFile},
+    {"PseudoTerminalMaster", "", "/dev/ptmx", false, false, TStreamFailure::sfNotRegularFile},
+    {"LinkToADevice", "ln -s /dev/zero $T", nullptr, false, false, TStreamFailure::sfNotRegularFile},
+    {"LinkToARegularFile", "printf abc > $D/real && ln -s $D/real $T", nullptr, false, true,
+     TStreamFailure::sfReadError},
+    {"LinkToARegularFileByVerbatimName", "printf abc > $D/real && ln -s $D/real $T", nullptr, true, true,
+     TStreamFailure::sfReadError},
+    {"DanglingLink", "ln -s $D/nowhere $T", nullptr, false, false, TStreamFailure::sfNotFound},
+};
+
+// The line with $T and $D replaced by the quoted host names.
+std::string hostLine(std::string line, const std::string& target, const std::string& folder)
+{
+    for (std::size_t at = line.find('$'); at != std::string::npos; at = line.find('$', at)) {
+        const std::string value = HostQuoted(line[at + 1] == 'T' ? target : folder);
+        line.replace(at, 2, value);
+        at += value.size();
+    }
+    return line;
+}
+
+class HostFiles : public ::testing::TestWithParam<HostKind> {};
+
+TEST_P(HostFiles, OnlyRegularFilesOpen)
+{
+    const HostKind& kind = GetParam();
+    if (!UnderWine())
+        GTEST_SKIP() << "no host system here: not under Wine";
+    TempDir dir;
+    HostMade made(dir.Path());
+    std::string path = dir.FilePath("target");
+    made.Add(path);
+    made.Add(dir.FilePath("fifo"));
+    if (kind.hostPath) {
+        path = WindowsNameOfHostPath(kind.hostPath);
+        ASSERT_FALSE(path.empty());
+    } else {
+        const std::string madeAll = dir.FilePath("made");
+        ASSERT_TRUE(RunHostShell(hostLine(kind.make, HostPath(path), HostPath(dir.Path())) + " && touch "
+                                     + HostQuoted(HostPath(madeAll)),
+                                 dir.Path()));
+        if (!TestNameExists(madeAll))
+            GTEST_SKIP() << "the host could not make it: " << kind.make;
+    }
+    if (kind.verbatim)
+        path = "\\\\?\\" + path;
+    const OpenResult result = openForHashing(path);
+    EXPECT_EQ(result.opened, kind.opens) << result.error;
+    if (result.opened) {
+        EXPECT_EQ(result.size, 3);
+    } else {
+        EXPECT_STREQ(nameOf(result.reason), nameOf(kind.reason)) << result.error;
+    }
+    EXPECT_EQ(IsRegularFile(path), kind.opens);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileStream, HostFiles, ::testing::ValuesIn(hostKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A writer waiting on a FIFO of the host goes on waiting while the stream and
+// the drop question look at the FIFO: opening it would let the writer go, and
+// its data would be lost.
+TEST(FileStream, WriterWaitingOnAHostFifoKeepsWaiting)
+{
+    if (!UnderWine())
+        GTEST_SKIP() << "no host system here: not under Wine";
+    TempDir dir;
+    const std::string fifo = dir.FilePath("fifo");
+    const std::string link = dir.FilePath("link");
+    const std::string released = dir.FilePath("released");
+    HostMade made(dir.Path());
+    made.Add(fifo);
+    made.Add(link);
+    ASSERT_TRUE(RunHostShell("mkfifo " + HostQuoted(HostPath(fifo)) + " && ln -s " + HostQuoted(HostPath(fifo)) + " "
+                                 + HostQuoted(HostPath(link)),
+                             dir.Path()));
+    ASSERT_TRUE(StartHostShell("printf data > " + HostQuoted(HostPath(fifo)) + " && touch "
+                               + HostQuoted(HostPath(released))));
+    for (const std::string& name : {fifo, "\\\\?\\" + fifo, link}) {
+        SCOPED_TRACE(name);
+        const OpenResult result = openForHashing(name);
+        EXPECT_FALSE(result.opened);
+        EXPECT_STREQ(nameOf(result.reason), "NotRegularFile") << result.error;
+        EXPECT_FALSE(IsRegularFile(name));
+    }
+    Sleep(300);
+    EXPECT_FALSE(TestNameExists(released)) << "the writer was let go";
+    // A reader lets it go, for comparison (and so that it ends).
+    const HANDLE reader = CreateFileW(TestUtf16(fifo).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const std::string got = TestReadAll(reader);
+    CloseHandle(reader);
+    EXPECT_EQ(got, "data");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!TestNameExists(released) && std::chrono::steady_clock::now() < end)
+        Sleep(10);
+    EXPECT_TRUE(TestNameExists(released));
+}
+
+// Another program's lock: the stream refuses a file of which any part is
+// locked exclusively by another, whether or not the system would refuse its
+// reads, and holds no lock of its own once open.
+struct LockCase {
+    const char* name;
+    DWORD flags;  // of the other's LockFileEx; 0: a shared lock
+    DWORD offset;
+    DWORD length;
+    bool streamOpens;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const LockCase lockCases[] = {
+    {"ExclusiveInTheMiddle", LOCKFILE_EXCLUSIVE_LOCK, 40000, 1000, false},
+    {"ExclusiveFirstByte", LOCKFILE_EXCLUSIVE_LOCK, 0, 1, false},
+    {"ExclusiveLastByte", LOCKFILE_EXCLUSIVE_LOCK, 99999, 1, false},
+    {"ExclusiveWhole", LOCKFILE_EXCLUSIVE_LOCK, 0, 100000, false},
+    {"SharedWhole", 0, 0, 100000, true},
+};
+
+class OthersLock : public ::testing::TestWithParam<LockCase> {};
+
+TEST_P(OthersLock, ExclusiveLockMeansInUse)
+{
+    const LockCase& c = GetParam();
+    TempDir dir;
+    const std::string path = WriteFile(dir.FilePath("locked.bin"), std::string(100000, 'x'));
+    const std::wstring name = TestUtf16(path);
+    const HANDLE locker = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(locker, INVALID_HANDLE_VALUE);
+    OVERLAPPED at{};
+    at.Offset = c.offset;
+    ASSERT_TRUE(LockFileEx(locker, c.flags | LOCKFILE_FAIL_IMMEDIATELY, 0, c.length, 0, &at));
+    const OpenResult result = openForHashing(path);
+    EXPECT_EQ(result.opened, c.streamOpens) << result.error;
+    if (!result.opened) {
+        EXPECT_STREQ(nameOf(result.reason), "InUse") << result.error;
+        EXPECT_NE(result.error.find(path), std::string::npos) << result.error;
+    }
+    UnlockFileEx(locker, 0, c.length, 0, &at);
+
+    // Once the lock is gone the file opens, and the open stream keeps
+    // nobody from locking it.
+    TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+    OVERLAPPED whole{};
+    EXPECT_TRUE(LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+        << GetLastError();
+    UnlockFileEx(locker, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(locker);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileStream, OthersLock, ::testing::ValuesIn(lockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #else
 

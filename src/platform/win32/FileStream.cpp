@@ -1,7 +1,8 @@
 // The file stream over the Windows API. The file is opened with the system's
 // own share modes, so "writing denied to others" holds for real: while the
 // stream is open no one can open the file for writing, and a file someone
-// already holds open for writing cannot be opened at all. The stream keeps
+// already holds open for writing cannot be opened at all. Only a name that
+// LookAtName finds to be a file on a disk is ever opened. The stream keeps
 // its handle as a C runtime descriptor, the form its header stores.
 
 #include "FileStream.h"
@@ -79,24 +80,44 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
         throw EFOpenError(TStreamFailure::sfNotFound,
                           "Cannot open file \"" + fileName + "\": the name is not valid UTF-8");
     }
+    // What the name is, before anything is opened: only a file on a disk is.
+    const TNameLook look = LookAtName(name);
+    if (look.kind == TNameKind::NotFile)
+        throw EFOpenError(TStreamFailure::sfNotRegularFile,
+                          "Cannot open file \"" + fileName + "\": not a regular file");
+    if (look.kind == TNameKind::Unseen)
+        throw EFOpenError(failureOf(look.error, look.path), describe("Cannot open file", fileName, look.error));
+
     // Denying writing means sharing only reading; without that mode nothing is
     // denied, as on systems that know no share modes.
     const DWORD share = (mode & 0x00F0) == fmShareDenyWrite ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+    const HANDLE file = CreateFileW(look.path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        throw EFOpenError(failureOf(error, name), describe("Cannot open file", fileName, error));
+        throw EFOpenError(failureOf(error, look.path), describe("Cannot open file", fileName, error));
     }
 
-    // Only files on a disk: no device (NUL, CON, a serial port), no pipe, and
-    // no folder (which CreateFileW opens only when asked to, but a reparse
-    // point or a file system of another kind may still give one).
+    // The name said a file on a disk; the handle must say so too, in case the
+    // name was replaced in between.
     if (!IsDiskFile(file)) {
         CloseHandle(file);
         throw EFOpenError(TStreamFailure::sfNotRegularFile,
                           "Cannot open file \"" + fileName + "\": not a regular file");
     }
+    // Another program's lock on a part of the file. Windows refuses reads of
+    // a locked range (Read says so), but some systems keep locks only among
+    // those who lock, Wine among them; a trial shared lock over the whole
+    // file is refused wherever any part is locked exclusively. It is let go
+    // at once: the stream holds no lock while it reads.
+    OVERLAPPED whole{};
+    if (LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+        UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+    } else if (const DWORD error = GetLastError(); error == ERROR_LOCK_VIOLATION) {
+        CloseHandle(file);
+        throw EFOpenError(TStreamFailure::sfInUse, describe("Cannot open file", fileName, error));
+    }
+    // Any other refusal says only that the file system keeps no locks.
     m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
     if (m_fd < 0) {
         CloseHandle(file);

@@ -35,3 +35,22 @@ std::string SystemErrorText(DWORD error);
 // Whether an open handle is a file on a disk: not a device ("NUL", "CON", a
 // serial port), not a pipe, not a folder.
 bool IsDiskFile(HANDLE file);
+
+// What a name leads to, found without opening it. Opening is itself an act on
+// some names: it connects to a waiting pipe server, resets a serial port,
+// releases a writer waiting on a FIFO of the host (under Wine), even with no
+// access asked for. So the name's form, its attributes and its folder's
+// listing are asked first, and only a file on a disk is ever opened.
+enum class TNameKind {
+    DiskFile,  // a file on a disk, or a link that leads to one
+    NotFile,   // a folder, a device, a pipe, a FIFO or socket of the host, a link to one of them
+    Unseen,    // not found, or not to be looked at: error says why
+};
+struct TNameLook {
+    TNameKind kind = TNameKind::Unseen;
+    DWORD error = ERROR_SUCCESS;
+    // The name to open: a name in the verbatim form (\\?\) as it was given,
+    // any other as the full path the system makes of it.
+    std::wstring path;
+};
+TNameLook LookAtName(const std::wstring& name);
