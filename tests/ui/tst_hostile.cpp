@@ -623,6 +623,9 @@ void TestHostile::hostileInputs()
     QCOMPARE(m_dialogCalls, 1);
     QCOMPARE(m_form->FileDat()->FilePath + m_form->FileDat()->FileName, chosen);
     QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), IdleCaption, 120000);
+    // A digest is then checked against the clipboard by a reader thread of
+    // its own, which ends once its answer is handled.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->CheckingClipboard(), 10000);
     if (mutates)
         QVERIFY2(hook.percentages > 0 && !hook.afterFirstPercentage, "the file was not changed while hashed");
     if (hook.beforeStart)
