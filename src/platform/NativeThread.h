@@ -1,6 +1,6 @@
 #pragma once
 // The operating system's side of a thread (inside the layer only): its id and
-// its scheduling priority. posix/ and win32/ implement it.
+// its scheduling priority. linux/ and win32/ implement it.
 
 #include "Thread.h"
 
