@@ -3,26 +3,72 @@
 #include "FileStream.h"
 #include "SysUtils.h"
 
-#include <cmath>
-#include <limits>
 #include <vector>
 
-// The percentage must come out the same wherever the program is built: it is
-// defined by x87 extended arithmetic (a 64-bit significand), which long double
-// is with GCC and Clang on x86. Elsewhere the two roundings would need an
-// exact integer emulation; until then, refuse to build rather than show other
-// numbers.
-static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::radix == 2,
-              "long double must be the x87 extended format (64-bit significand)");
+namespace {
+
+// The percentage is defined by x87 extended arithmetic: i / n rounded to a
+// 64-bit significand, times 100 rounded to a 64-bit significand, then rounded
+// to the nearest integer with ties to even. It is computed here exactly in
+// integers, so that every compiler and processor gives the same numbers.
+__extension__ typedef unsigned __int128 Wide;
+
+// value / 2^shift rounded to an integer, ties to even; a negative shift
+// multiplies.
+Wide roundShifted(Wide value, int shift)
+{
+    if (shift <= 0)
+        return value << -shift;
+    if (shift >= 128)
+        return 0;  // below a half: value < 2^127
+    const Wide whole = value >> shift;
+    const Wide rest = value - (whole << shift);
+    const Wide half = Wide(1) << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1)))
+        return whole + 1;
+    return whole;
+}
+
+int bitLength(Wide value)
+{
+    int bits = 0;
+    for (; value != 0; value >>= 1)
+        ++bits;
+    return bits;
+}
+
+}  // namespace
 
 std::int32_t BlockPercent(std::uint64_t i, std::uint64_t n)
 {
-    // Both counts convert exactly; the quotient and the product are each
-    // rounded to 64 significant bits, and nearbyintl rounds half to even in the
-    // default rounding mode, which the program never changes.
-    const long double quotient = static_cast<long double>(i) / static_cast<long double>(n);
-    const long double percent = quotient * 100.0L;
-    return static_cast<std::int32_t>(std::nearbyintl(percent));
+    if (i == 0 || n == 0)
+        return 0;
+    // The quotient as q * 2^-k with a 64-bit significand: 2^63 <= q < 2^64.
+    // i < 2^64 and q < 2^64 keep i * 2^k below 2^128.
+    int k = bitLength(n) - bitLength(i) + 63;
+    while (k > 0 && (Wide(i) << k) / n >= (Wide(1) << 64))
+        --k;
+    while ((Wide(i) << k) / n < (Wide(1) << 63))
+        ++k;
+    const Wide scaled = Wide(i) << k;
+    Wide q = scaled / n;
+    const Wide rest = scaled % n;
+    if (2 * rest > n || (2 * rest == n && (q & 1)))
+        ++q;
+    if (q == (Wide(1) << 64)) {
+        q >>= 1;
+        --k;
+    }
+    // The product q * 100 * 2^-k, its significand rounded back to 64 bits.
+    const Wide product = q * 100;
+    const int dropped = bitLength(product) > 64 ? bitLength(product) - 64 : 0;
+    Wide p = roundShifted(product, dropped);
+    int exponent = dropped - k;  // the value is p * 2^exponent
+    if (bitLength(p) > 64) {
+        p >>= 1;
+        ++exponent;
+    }
+    return static_cast<std::int32_t>(roundShifted(p, -exponent));
 }
 
 void CMd5Thread::Execute()

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -107,61 +110,18 @@ std::string upper(std::string text)
     return text;
 }
 
-// i / n * 100 as x87 extended arithmetic does it, emulated exactly in
-// integers: the quotient rounded to a 64-bit significand, the product with
-// 100 rounded to a 64-bit significand, the result rounded half to even.
-__extension__ typedef unsigned __int128 u128;
-
-// Rounds value / 2^shift to an integer, half to even.
-u128 roundShifted(u128 value, int shift)
-{
-    if (shift <= 0)
-        return value << -shift;
-    const u128 whole = value >> shift;
-    const u128 rest = value - (whole << shift);
-    const u128 half = u128(1) << (shift - 1);
-    if (rest > half || (rest == half && (whole & 1)))
-        return whole + 1;
-    return whole;
-}
-
-int bitLength(u128 v)
-{
-    int bits = 0;
-    while (v) {
-        ++bits;
-        v >>= 1;
-    }
-    return bits;
-}
-
+// i / n * 100 as the processor's x87 extended arithmetic does it: the
+// quotient and the product each rounded to a 64-bit significand, the result
+// rounded half to even (the default rounding mode, which nothing changes).
+// The reference holds only where long double is that format, as with GCC and
+// Clang on x86, where the suites run.
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::radix == 2,
+              "the reference percentage needs the x87 extended format");
 int referencePercent(std::uint64_t i, std::uint64_t n)
 {
-    if (i == 0)
-        return 0;
-    // quotient = q * 2^-k with 2^63 <= q < 2^64
-    int k = 0;
-    while ((u128(i) << k) / n < (u128(1) << 63))
-        ++k;
-    const u128 scaled = u128(i) << k;
-    u128 q = scaled / n;
-    const u128 rest = scaled % n;
-    if (2 * rest > n || (2 * rest == n && (q & 1)))
-        ++q;
-    if (q == (u128(1) << 64)) {
-        q >>= 1;
-        --k;
-    }
-    // product = q * 100 * 2^-k, rounded to 64 significant bits
-    const u128 product = q * 100;
-    const int drop = std::max(0, bitLength(product) - 64);
-    u128 p = roundShifted(product, drop);
-    int exponent = drop - k;  // value = p * 2^exponent
-    if (bitLength(p) > 64) {
-        p >>= 1;
-        ++exponent;
-    }
-    return static_cast<int>(roundShifted(p, -exponent));
+    const long double quotient = static_cast<long double>(i) / static_cast<long double>(n);
+    const long double percent = quotient * 100.0L;
+    return static_cast<int>(std::nearbyintl(percent));
 }
 
 std::vector<int> expectedPercents(std::uint64_t blocks)
@@ -308,10 +268,22 @@ TEST_F(Worker, PercentMatchesExtendedArithmetic)
             ASSERT_EQ(BlockPercent(i, n), referencePercent(i, n)) << i << " of " << n;
     }
     std::mt19937_64 random(7);
-    for (int k = 0; k < 100000; ++k) {
-        const std::uint64_t n = 1 + random() % (std::uint64_t(1) << (1 + random() % 50));
+    for (int k = 0; k < 200000; ++k) {
+        const int bits = 1 + static_cast<int>(random() % 64);
+        const std::uint64_t n = bits == 64 ? std::max<std::uint64_t>(random(), 1) : 1 + random() % (std::uint64_t(1) << bits);
         const std::uint64_t i = random() % n;
         ASSERT_EQ(BlockPercent(i, n), referencePercent(i, n)) << i << " of " << n;
+    }
+    // The ends of the range, and halves where the roundings meet.
+    const std::uint64_t top = ~std::uint64_t(0);
+    for (const std::uint64_t n : {top, top - 1, std::uint64_t(1) << 63, (std::uint64_t(1) << 63) + 1,
+                                  std::uint64_t(200), std::uint64_t(3) << 61}) {
+        for (const std::uint64_t i : {std::uint64_t(1), std::uint64_t(2), n / 2, n / 2 + 1, n / 200, n / 200 + 1,
+                                      n / 8, 3 * (n / 8), n - 2, n - 1}) {
+            if (i < n) {
+                ASSERT_EQ(BlockPercent(i, n), referencePercent(i, n)) << i << " of " << n;
+            }
+        }
     }
 }
 
