@@ -247,13 +247,6 @@ std::exception_ptr TThread::FatalException() const
     return m_fatalException;
 }
 
-bool TThread::CheckSynchronize()
-{
-    const bool ran = serveRequest(nullptr);
-    TThreadKeeper::freeEnded();
-    return ran;
-}
-
 bool TThread::CheckTerminated()
 {
     return currentThread && currentThread->Terminated();

@@ -76,10 +76,6 @@ public:
     bool FreeOnTerminate = false;
     TNotifyEvent OnTerminate;
 
-    // Runs one pending Synchronize request of any thread, if there is one,
-    // and frees the abandoned threads that have ended. Main thread only.
-    // Returns whether a request ran.
-    static bool CheckSynchronize();
     // Whether the calling thread is a TThread that was told to stop; false on
     // any other thread. Blocking calls that a signal interrupted look at it.
     static bool CheckTerminated();

@@ -51,7 +51,6 @@ using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shi
 // the desktop's cursors.
 using TCursor = int;
 inline constexpr TCursor crDefault = 0;
-inline constexpr TCursor crArrow = -2;
 inline constexpr TCursor crHandPoint = -21;
 
 // A cursor of the desktop as the table holds it; 0 is none.

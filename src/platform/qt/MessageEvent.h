@@ -15,7 +15,3 @@ public:
     static QEvent::Type eventType();
     const TMessage Message;
 };
-
-// The object that receives the events of the handle's messages; nullptr for a
-// handle that is unknown or released. Main thread only.
-QObject* MessageReceiver(HWND handle);

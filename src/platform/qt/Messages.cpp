@@ -60,13 +60,6 @@ QEvent::Type TMessageEvent::eventType()
     return type;
 }
 
-QObject* MessageReceiver(HWND handle)
-{
-    std::lock_guard lock(handlesMutex);
-    const auto it = handles.find(handle);
-    return it == handles.end() ? nullptr : it->second;
-}
-
 HWND AllocateHWnd(TWndMethod method)
 {
     auto* receiver = new HandleReceiver(std::move(method));
