@@ -103,6 +103,14 @@ public:
     TDropFilesEvent OnDropFiles;
     // --- end of files dropped ------------------------------------------
 
+    // --- The close rules, for the backends ---
+    // What closing does: OnClose decides, from caHide; a handler that fails
+    // keeps the window open (caNone).
+    TCloseAction DoClose();
+    // A close that hid the window is over: a modal show it ends returns
+    // mrCancel unless a result was set, and closing the main form ends Run.
+    void DoClosed(bool endsModalShow);
+
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its
     // controls exist.

@@ -66,11 +66,7 @@ protected:
             event->accept();
             return;
         }
-        TCloseAction action = TCloseAction::caHide;
-        if (f->OnClose && !CallHandler([&] { f->OnClose(f, action); }))
-            action = TCloseAction::caNone;  // a failed close handler keeps the window open
-
-        switch (action) {
+        switch (f->DoClose()) {
         case TCloseAction::caNone:
             event->ignore();
             return;
@@ -88,13 +84,9 @@ protected:
         }
         event->accept();
         Impl& d = *f->m_impl;
-        if (d.modalLoop) {
-            if (f->ModalResult == mrNone)
-                f->ModalResult = mrCancel;
+        f->DoClosed(d.modalLoop != nullptr);
+        if (d.modalLoop)
             d.modalLoop->quit();
-        }
-        if (Application && Application->MainForm() == f)
-            Application->Terminate();
     }
 
     // --- Key preview ---

@@ -142,9 +142,7 @@ void TNative::placeForm(TForm* form)
 void TNative::closeForm(TForm* form)
 {
     auto& d = TNative::impl(form);
-    TCloseAction action = TCloseAction::caHide;
-    if (form->OnClose && !CallHandler([&] { form->OnClose(form, action); }))
-        action = TCloseAction::caNone;  // a failed close handler keeps the window open
+    const TCloseAction action = form->DoClose();
     const HWND window = TNative::hwnd(form);
     switch (action) {
     case TCloseAction::caNone:
@@ -156,17 +154,12 @@ void TNative::closeForm(TForm* form)
     case TCloseAction::caFree:
         break;
     }
-    if (d.modalLevel > 0) {
-        // ShowModal hides the window once its loop has ended.
-        if (form->ModalResult == mrNone)
-            form->ModalResult = mrCancel;
-    } else {
+    // ShowModal hides the window once its loop has ended.
+    if (d.modalLevel == 0)
         ShowWindow(window, SW_HIDE);
-    }
     if (action == TCloseAction::caFree)
         PostMessageW(window, ReleaseMessage, 0, 0);
-    if (Application && Application->MainForm() == form)
-        Application->Terminate();
+    form->DoClosed(d.modalLevel > 0);
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_unique<Impl>())
