@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ClipboardOwnerWin32.h"
 #include "ExtCtrls.h"
 #include "Form.h"
 #include "HeaderPin.h"
@@ -25,7 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
+#include <ostream>
 #include <thread>
 #include <memory>
 #include <stdexcept>
@@ -860,6 +863,154 @@ TEST_F(Win32Gui, ClipboardHeldByAnotherGoesToTheErrorBox)
     EXPECT_EQ(Win32GuiEnvironment::errorBoxes()[0].second.rfind("Cannot open clipboard", 0), 0u);
     EXPECT_EQ(Clipboard().AsText(), "before");
 }
+
+// A block that another program filled without a terminating zero is read no
+// further than its end. (Wine itself puts a zero in its last unit.)
+TEST_F(Win32Gui, ClipboardTextEndsWithItsBlock)
+{
+    const std::wstring all = TestSetUnterminatedText(L"0123456789abcdef");
+    ASSERT_FALSE(all.empty());
+    const std::string whole = "0123456789abcdef" + std::string(all.size() - 16, ' ');
+    for (const std::string& read :
+         {Clipboard().AsText(), ClipboardBackend::ReadText(ClipboardReadLimit, ClipboardWaitMs).value_or("none")}) {
+        EXPECT_GE(read.size() + 1, whole.size()) << read;
+        EXPECT_EQ(whole.substr(0, read.size()), read);
+    }
+}
+
+// The backend reads not much more than the limit, and never half a
+// character: UTF-16 units are cut before a pair that the limit would split.
+struct ReadLimitCase {
+    const char* name;
+    std::string text;
+    std::size_t limit;
+    std::string read;  // what the backend gives
+};
+
+void PrintTo(const ReadLimitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const std::string grin = "\xF0\x9F\x98\x80";  // beyond the basic plane: two UTF-16 units
+
+std::string repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+const ReadLimitCase readLimitCases[] = {
+    {"ShortText", "9e107d9d372bb6826bd81d3542a419d6", 4096, "9e107d9d372bb6826bd81d3542a419d6"},
+    {"LongAsciiText", std::string(1000000, 'a'), 4096, std::string(4097, 'a')},
+    {"PairWhole", std::string(4095, 'a') + grin + "bbb", 4096, std::string(4095, 'a') + grin},
+    {"PairCutByTheLimit", std::string(4096, 'a') + grin + "bbb", 4096, std::string(4096, 'a')},
+    // Two bytes of UTF-8 to a unit: the limit is reached in fewer units.
+    {"Cyrillic", std::string(3000, 'a') + repeated("щ", 100), 3050, std::string(3000, 'a') + repeated("щ", 51)},
+};
+
+class ClipboardBackendRead : public Win32Gui, public ::testing::WithParamInterface<ReadLimitCase> {};
+
+TEST_P(ClipboardBackendRead, ReadsNotMuchMoreThanTheLimit)
+{
+    const ReadLimitCase& c = GetParam();
+    Clipboard().SetAsText(c.text);
+    EXPECT_EQ(ClipboardBackend::ReadText(c.limit, ClipboardWaitMs), c.read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Gui, ClipboardBackendRead, ::testing::ValuesIn(readLimitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The request's answer: at most the limit, cut at a character's end.
+TEST_F(Win32Gui, ClipboardRequestCutsAtTheLimit)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(100000, 'z'), std::string(ClipboardReadLimit, 'z')},
+        // The character that crosses the limit is left out whole.
+        {std::string(ClipboardReadLimit - 1, 'z') + grin, std::string(ClipboardReadLimit - 1, 'z')},
+    };
+    for (const auto& [text, expected] : cases) {
+        Clipboard().SetAsText(text);
+        TClipboardTextRequest request;
+        std::optional<std::optional<std::string>> answer;
+        request.Start([&](const std::optional<std::string>& held) { answer = held; });
+        ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ(**answer, expected);
+    }
+}
+
+// Owners that freeze a reader: the request answers without the main thread
+// ever waiting for them, and an owner that does not answer is not asked to
+// render at all.
+struct OwnerCase {
+    const char* name;
+    TestClipboardOwner::Kind kind;
+    DWORD ms;
+    bool answered;  // the request gives the text
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ClipboardOwners : public Win32Gui, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(ClipboardOwners, TheMainThreadNeverWaits)
+{
+    const OwnerCase& c = GetParam();
+    const std::string text = "d41d8cd98f00b204e9800998ecf8427e  empty.bin";
+    TestClipboardOwner owner(c.kind, text, c.ms);
+    ASSERT_TRUE(owner.Offered());
+    TestResponsiveness probe;
+
+    TClipboardTextRequest request;
+    std::optional<std::optional<std::string>> answer;
+    const auto start = std::chrono::steady_clock::now();
+    request.Start([&](const std::optional<std::string>& held) { answer = held; });
+    EXPECT_TRUE(request.Pending());
+    if (c.kind == TestClipboardOwner::Kind::NeverRenders) {
+        // Held by the owner for good: nothing comes, the request is let go
+        // at once, and its answer, should one come, is dropped.
+        EXPECT_TRUE(WaitUntil([&] { return owner.RenderRequests() > 0; }));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(700));
+        EXPECT_FALSE(answer.has_value());
+        request.Cancel();
+        EXPECT_FALSE(request.Pending());
+        owner.Release();
+        WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_FALSE(answer.has_value());
+    } else {
+        ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); }));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(WaitUntil([&] { return !request.Pending(); }));
+        EXPECT_EQ(answer->has_value(), c.answered);
+        if (c.answered) {
+            EXPECT_EQ(**answer, text);
+            EXPECT_EQ(owner.RenderRequests(), 1);
+        } else {
+            // Given up within the wait, never asked to render.
+            EXPECT_LT(took, std::chrono::milliseconds(ClipboardWaitMs + 1500));
+            EXPECT_EQ(owner.RenderRequests(), 0);
+        }
+    }
+    // A little longer, so that the window is seen answering after the
+    // answer too, however soon it came.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    probe.Stop();
+    EXPECT_GT(probe.Probes(), 5);
+    EXPECT_LT(probe.LongestMs(), 500) << "the main thread waited";
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Gui, ClipboardOwners,
+                         ::testing::Values(OwnerCase{"Stuck", TestClipboardOwner::Kind::Stuck, 6000, false},
+                                           OwnerCase{"Slow", TestClipboardOwner::Kind::Slow, 800, true},
+                                           OwnerCase{"NeverRenders", TestClipboardOwner::Kind::NeverRenders, 0,
+                                                     false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Shell -----------------------------------------------------------------
 

@@ -1,13 +1,22 @@
 // The clipboard as plain text: CF_UNICODETEXT through OpenClipboard,
 // EmptyClipboard and SetClipboardData. A clipboard that another program holds
 // open raises an error for the application's error handler.
+//
+// Reading asks the clipboard's owner, another program, for the text when it
+// offered it without rendering it (delayed rendering): GetClipboardData then
+// waits for the owner's answer, with no bound. So the windows read on a
+// helper thread (TClipboardTextRequest), which first makes sure the owner
+// answers at all; an owner that answers that but never renders holds only
+// the helper thread, which the request lets go.
 
 #include "Clipboard.h"
 
 #include "Win32Backend.h"
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -22,15 +31,67 @@ HWND clipboardWindow()
 
 class OpenedClipboard {
 public:
+    // Whoever reads the clipboard holds it open for a moment, a reader of
+    // the program's own among them, which may be waiting for an answer from
+    // a window of this thread (the owner of what the program copied): such
+    // answers are given while the open is tried again.
     OpenedClipboard()
     {
-        if (!OpenClipboard(clipboardWindow()))
-            throw std::runtime_error("Cannot open clipboard: " + SystemErrorText(GetLastError()));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!OpenClipboard(clipboardWindow())) {
+            const DWORD error = GetLastError();
+            if (std::chrono::steady_clock::now() >= deadline)
+                throw std::runtime_error("Cannot open clipboard: " + SystemErrorText(error));
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_SENDMESSAGE);
+            MSG sent;
+            PeekMessageW(&sent, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
     }
     ~OpenedClipboard() { CloseClipboard(); }
     OpenedClipboard(const OpenedClipboard&) = delete;
     OpenedClipboard& operator=(const OpenedClipboard&) = delete;
 };
+
+// The text of a CF_UNICODETEXT block: up to its terminating zero, never past
+// the block's end (a block that another program filled may lack the zero),
+// and at most maxUnits UTF-16 units. A surrogate pair cut by that limit
+// loses its first half too.
+std::wstring textOfBlock(HANDLE data, std::size_t maxUnits)
+{
+    const SIZE_T bytes = GlobalSize(data);
+    const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+    if (!text)
+        return {};
+    const std::size_t units = std::min<std::size_t>(bytes / sizeof(wchar_t), maxUnits);
+    std::size_t length = 0;
+    while (length < units && text[length] != L'\0')
+        ++length;
+    std::wstring out(text, length);
+    GlobalUnlock(data);
+    if (length == maxUnits && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF)
+        out.pop_back();
+    return out;
+}
+
+using Clock = std::chrono::steady_clock;
+
+DWORD msLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
+// Whether the window's thread handles its messages: a sent WM_NULL comes
+// back within the time. An owner that is hung is not waited for at all.
+bool answers(HWND owner, Clock::time_point deadline)
+{
+    if (!owner)
+        return true;
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(owner, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, std::max<DWORD>(msLeft(deadline), 1),
+                               &result)
+           != 0;
+}
 
 }  // namespace
 
@@ -58,13 +119,50 @@ std::string TClipboard::AsText() const
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (!data)
         return {};
-    const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
-    std::string out = text ? Utf8(text) : std::string();
-    GlobalUnlock(data);
-    return out;
+    return Utf8(textOfBlock(data, std::size_t(-1)));
 }
 
 TClipboard Clipboard()
 {
     return {};
 }
+
+namespace ClipboardBackend {
+
+bool ReadsOffMainThread()
+{
+    // The clipboard may be opened by any thread, for no window at all.
+    return true;
+}
+
+std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+        return std::nullopt;
+    // Asked before the clipboard is opened, so that a slow answer keeps no
+    // one else from the clipboard meanwhile.
+    const HWND owner = GetClipboardOwner();
+    if (!answers(owner, deadline))
+        return std::nullopt;
+    // Another program may hold the clipboard open for a moment.
+    while (!OpenClipboard(nullptr)) {
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    struct Close {
+        ~Close() { CloseClipboard(); }
+    } close;
+    // The owner may have changed since it was asked.
+    if (const HWND now = GetClipboardOwner(); now != owner && !answers(now, deadline))
+        return std::nullopt;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (!data)
+        return std::nullopt;
+    // Each UTF-16 unit gives at least one byte of UTF-8: one unit more than
+    // the limit is enough to fill it and to tell that the text goes on.
+    return Utf8(textOfBlock(data, limitBytes + 1));
+}
+
+}  // namespace ClipboardBackend
