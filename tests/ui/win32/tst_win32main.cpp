@@ -5,8 +5,10 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ClipboardOwnerWin32.h"
 #include "ExtCtrls.h"
 #include "HeaderPin.h"
+#include "HostWin32.h"
 #include "Label.h"
 #include "ListView.h"
 #include "MessagePump.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -88,6 +91,12 @@ protected:
     bool finished()
     {
         return WaitUntil([this] { return !form->Busy() && form->MdLabel->Tag == 1; }, std::chrono::seconds(60));
+    }
+    // The clipboard is read for the digest's check after the job, without
+    // the window waiting: the mark shows once the answer is in.
+    bool clipboardChecked()
+    {
+        return WaitUntil([this] { return !form->CheckingClipboard(); }, std::chrono::seconds(10));
     }
     std::string runJob(const std::string& path)
     {
@@ -201,6 +210,9 @@ struct FailureCase {
     const char* name;
     const char* reason;  // as the label shows it
     std::function<std::string(const TempDir& dir, std::vector<HANDLE>& held, std::string& skip)> make;
+    // Once the job has ended: that nothing was done to what the name leads
+    // to (a pipe server got no client, a writer on a FIFO still waits).
+    std::function<void(const TempDir& dir)> afterward = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out)
@@ -211,6 +223,37 @@ void PrintTo(const FailureCase& c, std::ostream* out)
 HANDLE openWith(const std::string& path, DWORD access, DWORD share)
 {
     return CreateFileW(TestUtf16(path).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+std::function<std::string(const TempDir&, std::vector<HANDLE>&, std::string&)> fixedName(const char* name)
+{
+    return [name](const TempDir&, std::vector<HANDLE>&, std::string&) { return std::string(name); };
+}
+
+// The wait of the pipe row's server for a client.
+OVERLAPPED& pipeWaiting()
+{
+    static OVERLAPPED waiting{};
+    return waiting;
+}
+
+// The writer that a row left waiting on the FIFO "fifo" in the folder has
+// not been let go; it is let go now, by a reader, and the FIFO removed.
+void expectWriterStillWaiting(const TempDir& dir)
+{
+    const std::string fifo = dir.FilePath("fifo");
+    const std::string released = dir.FilePath("released");
+    Sleep(200);
+    EXPECT_FALSE(TestNameExists(released)) << "the writer was let go";
+    const HANDLE reader = CreateFileW(TestUtf16(fifo).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE) {
+        EXPECT_EQ(TestReadAll(reader), "data");
+        CloseHandle(reader);
+    }
+    // Windows removes a file by opening it: the host removes the FIFO.
+    RunHostShell("rm -f " + HostQuoted(HostPath(fifo)), dir.Path());
 }
 
 const FailureCase failureCases[] = {
@@ -239,26 +282,62 @@ const FailureCase failureCases[] = {
      }},
     {"RangeLockedByAnother", "файл занят другой программой",
      [](const TempDir& dir, std::vector<HANDLE>& held, std::string& skip) {
-         // Opens, but the locked range cannot be read.
+         // Refused whether or not the system refuses reads of the range
+         // (Wine keeps such locks only among those who lock).
          const std::string path = WriteFile(dir.FilePath("locked.bin"), std::string(100000, 'x'));
          const HANDLE locker = openWith(path, GENERIC_READ, FILE_SHARE_READ);
          held.push_back(locker);
          OVERLAPPED at{};
          at.Offset = 40000;
-         if (!LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1000, 0, &at)) {
-             skip = "LockFileEx failed";
-             return path;
-         }
-         // Some systems (Wine among them) keep such locks only among lockers.
-         const HANDLE reader = openWith(path, GENERIC_READ, FILE_SHARE_READ);
-         char byte = 0;
-         DWORD got = 0;
-         OVERLAPPED inside{};
-         inside.Offset = 40500;
-         if (ReadFile(reader, &byte, 1, &got, &inside))
-             skip = "a range locked by another handle is still read here";
-         CloseHandle(reader);
+         if (!LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1000, 0, &at))
+             skip = "LockFileEx failed: " + std::to_string(GetLastError());
          return path;
+     }},
+    // Devices and pipes are refused by their names, never opened: a serial
+    // port resets its board when opened, a pipe server takes the open for
+    // its client.
+    {"SerialPort", "это не обычный файл", fixedName("COM1")},
+    {"SerialPortInTheDeviceNamespace", "это не обычный файл", fixedName("\\\\.\\COM2")},
+    {"DeviceNameWithExtensionInAFolder", "это не обычный файл",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("COM1.txt"); }},
+    {"NulDevice", "это не обычный файл", fixedName("NUL")},
+    {"PhysicalDrive", "это не обычный файл", fixedName("\\\\.\\PhysicalDrive0")},
+    {"GlobalRootDevice", "это не обычный файл", fixedName("\\\\?\\GLOBALROOT\\Device\\Null")},
+    {"PipeWithAWaitingServer", "это не обычный файл",
+     [](const TempDir&, std::vector<HANDLE>& held, std::string&) {
+         const std::string name = "\\\\.\\pipe\\quorvel-main-" + std::to_string(GetCurrentProcessId());
+         const HANDLE server = CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
+                                                PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+         held.push_back(server);
+         pipeWaiting() = OVERLAPPED{};
+         pipeWaiting().hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+         held.push_back(pipeWaiting().hEvent);
+         EXPECT_FALSE(ConnectNamedPipe(server, &pipeWaiting()));
+         EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
+         return name;
+     },
+     [](const TempDir&) {
+         EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 100), DWORD(WAIT_TIMEOUT)) << "the server got a client";
+     }},
+    {"FifoOfTheHostWithAWaitingWriter", "это не обычный файл",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
+         if (!UnderWine()) {
+             skip = "no host system here: not under Wine";
+             return std::string();
+         }
+         const std::string fifo = dir.FilePath("fifo");
+         if (!RunHostShell("mkfifo " + HostQuoted(HostPath(fifo)), dir.Path())
+             || !StartHostShell("printf data > " + HostQuoted(HostPath(fifo)) + " && touch "
+                                + HostQuoted(HostPath(dir.FilePath("released")))))
+             skip = "the host made no FIFO";
+         return fifo;
+     },
+     [](const TempDir& dir) { expectWriterStillWaiting(dir); }},
+    // A verbatim name is taken as it stands: "gone." is not "gone".
+    {"VerbatimNameWithATrailingDot", "файл не найден",
+     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
+         WriteFile(dir.FilePath("gone"), "another file");
+         return "\\\\?\\" + dir.FilePath("gone.");
      }},
     {"NoAccess", "нет доступа к файлу",
      [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
@@ -292,6 +371,8 @@ TEST_P(FailedJob, SaysWhyAndOffersNothingToCopy)
     EXPECT_EQ(form->StartBt->Caption(), "Стоп");
     EXPECT_TRUE(WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == "Открыть"; },
                           std::chrono::seconds(60)));
+    if (c.afterward)
+        c.afterward(dir);
     for (const HANDLE h : held)
         CloseHandle(h);
 
@@ -394,10 +475,12 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatch)
         Clipboard().SetAsText(c.held);
     } else {
         EXPECT_EQ(runJob(fox), digest);
+        EXPECT_TRUE(clipboardChecked());
         SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
         EXPECT_EQ(Clipboard().AsText(), digest);
     }
     EXPECT_EQ(runJob(fox), digest);
+    EXPECT_TRUE(clipboardChecked());
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     if (c.held) {
@@ -450,7 +533,12 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatch)
     // checked again.
     SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
     EXPECT_TRUE(IsWindowVisible(mark));
-    EXPECT_EQ(runJob(fox), digest);
+    answer = fox;
+    form->StartBt->Click();
+    EXPECT_FALSE(IsWindowVisible(mark));
+    EXPECT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_TRUE(clipboardChecked());
     EXPECT_FALSE(IsWindowVisible(mark));
     EXPECT_EQ(form->MdLabel->Hint(), copyHint);
 }
@@ -458,11 +546,101 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatch)
 INSTANTIATE_TEST_SUITE_P(Win32Main, ClipboardCheck, ::testing::ValuesIn(clipCheckCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Clipboard owners that freeze a reader, at the job's end: the digest shows
+// and the window goes on handling its input while the check waits; a check
+// that gets its answer late still marks.
+struct OwnerAtTheEndCase {
+    const char* name;
+    enum Kind { Stuck, Slow, NeverRenders, Unterminated } kind;
+    const char* mark;  // once the check is over: "none" or "match"
+};
+
+void PrintTo(const OwnerAtTheEndCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ClipboardOwnerAtTheEnd : public MainWindow, public ::testing::WithParamInterface<OwnerAtTheEndCase> {};
+
+TEST_P(ClipboardOwnerAtTheEnd, WindowGoesOnAndMarksOnceAnswered)
+{
+    const OwnerAtTheEndCase& c = GetParam();
+    const std::string fox = WriteFile(dir.FilePath("fox.txt"), "The quick brown fox jumps over the lazy dog");
+    const std::string digest = "9e107d9d372bb6826bd81d3542a419d6";
+    const HWND mark = Win32Native(form->DigestMark);
+    std::unique_ptr<TestClipboardOwner> owner;
+    switch (c.kind) {
+    case OwnerAtTheEndCase::Stuck:
+        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::Stuck, digest, 6000);
+        break;
+    case OwnerAtTheEndCase::Slow:
+        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::Slow, digest, 800);
+        break;
+    case OwnerAtTheEndCase::NeverRenders:
+        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::NeverRenders, digest, 0);
+        break;
+    case OwnerAtTheEndCase::Unterminated:
+        // Room after the digest: Wine puts a zero into a block's last unit.
+        ASSERT_FALSE(TestSetUnterminatedText(TestUtf16(digest + "  ")).empty());
+        break;
+    }
+    if (owner) {
+        ASSERT_TRUE(owner->Offered());
+    }
+    TestResponsiveness probe;
+
+    answer = fox;
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(form->StartBt->Caption(), "Открыть");
+    if (c.kind == OwnerAtTheEndCase::Slow) {
+        // Not answered yet: no mark so far.
+        EXPECT_TRUE(form->CheckingClipboard());
+        EXPECT_FALSE(IsWindowVisible(mark));
+    }
+    if (c.kind == OwnerAtTheEndCase::NeverRenders) {
+        // Its read is held for good; the window's next job goes ahead, and
+        // its own check gives up on the owner, which answers nothing now.
+        ASSERT_TRUE(WaitUntil([&] { return owner->RenderRequests() > 0; }));
+        WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+        EXPECT_TRUE(form->CheckingClipboard());
+        form->StartBt->Click();
+        EXPECT_EQ(form->StartBt->Caption(), "Стоп");
+        ASSERT_TRUE(finished());
+        EXPECT_EQ(form->MdLabel->Caption(), digest);
+    }
+    EXPECT_TRUE(clipboardChecked());
+    const bool marked = std::string(c.mark) == "match";
+    EXPECT_EQ(IsWindowVisible(mark) != FALSE, marked);
+    if (marked) {
+        EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nсовпадает с суммой из буфера обмена");
+    }
+    // A little longer, so that the window is seen going on after the
+    // answer too, however soon it came.
+    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+    probe.Stop();
+    EXPECT_GT(probe.Probes(), 5);
+    EXPECT_LT(probe.LongestMs(), 500) << "the window stopped handling its input";
+    if (owner) {
+        EXPECT_EQ(owner->RenderRequests(), c.kind == OwnerAtTheEndCase::Stuck ? 0 : 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Win32Main, ClipboardOwnerAtTheEnd,
+    ::testing::Values(OwnerAtTheEndCase{"stuck_owner", OwnerAtTheEndCase::Stuck, "none"},
+                      OwnerAtTheEndCase{"slow_owner", OwnerAtTheEndCase::Slow, "match"},
+                      OwnerAtTheEndCase{"owner_that_never_renders", OwnerAtTheEndCase::NeverRenders, "none"},
+                      OwnerAtTheEndCase{"unterminated_block", OwnerAtTheEndCase::Unterminated, "match"}),
+    [](const ::testing::TestParamInfo<OwnerAtTheEndCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindow, MarkClearedByAFailure)
 {
     const std::string fox = WriteFile(dir.FilePath("fox.txt"), "The quick brown fox jumps over the lazy dog");
     Clipboard().SetAsText("9e107d9d372bb6826bd81d3542a419d6");
     runJob(fox);
+    EXPECT_TRUE(clipboardChecked());
     EXPECT_TRUE(IsWindowVisible(Win32Native(form->DigestMark)));
     answer = dir.FilePath("gone.bin");
     form->StartBt->Click();
@@ -867,7 +1045,7 @@ std::wstring offeredByTheDialog(TMainForm* form)
 
 struct DropCase {
     const char* name;
-    enum Kind { OneFile, TwoFiles, Folder, WebAddress, Gone, Device, MoveOnly } kind;
+    enum Kind { OneFile, TwoFiles, Folder, WebAddress, Gone, Device, MoveOnly, SerialPort, WaitingPipe, HostFifo } kind;
     bool taken;
 };
 
@@ -889,6 +1067,7 @@ TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
     EXPECT_EQ(RegisterDragDrop(form->Handle(), target), DRAGDROP_E_ALREADYREGISTERED);
 
     TestDataObject* data = nullptr;
+    HANDLE pipe = INVALID_HANDLE_VALUE;
     DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     switch (GetParam().kind) {
     case DropCase::OneFile:
@@ -913,9 +1092,41 @@ TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
         data = TestDataObject::Files({file});
         offered = DROPEFFECT_MOVE;
         break;
+    case DropCase::SerialPort:
+        data = TestDataObject::Files({"COM1"});
+        break;
+    case DropCase::WaitingPipe: {
+        const std::string name = "\\\\.\\pipe\\quorvel-drop-" + std::to_string(GetCurrentProcessId());
+        pipe = CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
+                                0, 0, 0, nullptr);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+        pipeWaiting() = OVERLAPPED{};
+        pipeWaiting().hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        EXPECT_FALSE(ConnectNamedPipe(pipe, &pipeWaiting()));
+        data = TestDataObject::Files({name});
+        break;
+    }
+    case DropCase::HostFifo: {
+        if (!UnderWine())
+            GTEST_SKIP() << "no host system here: not under Wine";
+        const std::string fifo = dir.FilePath("fifo");
+        ASSERT_TRUE(RunHostShell("mkfifo " + HostQuoted(HostPath(fifo)), dir.Path()));
+        ASSERT_TRUE(StartHostShell("printf data > " + HostQuoted(HostPath(fifo)) + " && touch "
+                                   + HostQuoted(HostPath(dir.FilePath("released")))));
+        data = TestDataObject::Files({fifo});
+        break;
+    }
     }
     const TestDropEffects effects = TestDragAndDrop(target, data, offered);
     data->Release();
+    // Looked at, dragged over and dropped, they were never opened.
+    if (GetParam().kind == DropCase::WaitingPipe) {
+        EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 100), DWORD(WAIT_TIMEOUT)) << "the server got a client";
+        CloseHandle(pipeWaiting().hEvent);
+        CloseHandle(pipe);
+    }
+    if (GetParam().kind == DropCase::HostFifo)
+        expectWriterStillWaiting(dir);
 
     const DWORD wanted = GetParam().taken ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     EXPECT_EQ(effects.enter, wanted);
@@ -946,7 +1157,11 @@ INSTANTIATE_TEST_SUITE_P(Win32Main, DropOnMainWindow,
                                            DropCase{"a_web_address", DropCase::WebAddress, false},
                                            DropCase{"a_file_that_is_gone", DropCase::Gone, false},
                                            DropCase{"a_device", DropCase::Device, false},
-                                           DropCase{"offered_only_to_move", DropCase::MoveOnly, false}),
+                                           DropCase{"offered_only_to_move", DropCase::MoveOnly, false},
+                                           DropCase{"a_serial_port", DropCase::SerialPort, false},
+                                           DropCase{"a_pipe_with_a_waiting_server", DropCase::WaitingPipe, false},
+                                           DropCase{"a_fifo_of_the_host_with_a_waiting_writer", DropCase::HostFifo,
+                                                    false}),
                          [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, DropWhileHashingStopsTheJobAndHashesTheDroppedFile)
@@ -1032,12 +1247,30 @@ TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
 {
     const std::string bytes = "The quick brown fox jumps over the lazy dog";
     const std::string file = WriteFile(dir.FilePath("лиса 🦊.txt"), bytes);
+    // "tr." beside "tr": only its verbatim name reaches it, and the
+    // system's full-path step would turn that name into "tr".
+    const std::string dotted = "\\\\?\\" + dir.FilePath("tr.");
+    struct Remove {
+        std::wstring name;
+        ~Remove() { DeleteFileW(name.c_str()); }  // the folder's removal cannot
+    } remove{TestUtf16(dotted)};
+    std::string chosen = file;
     std::vector<std::string> arguments = GetParam().arguments;
     for (std::string& a : arguments)
-        if (a == "FILE")
+        if (a == "FILE") {
             a = file;
-        else if (a == "NAME")
+        } else if (a == "NAME") {
             a = "лиса 🦊.txt";
+        } else if (a == "VERBATIM_DOTTED") {
+            WriteFile(dir.FilePath("tr"), "not the file named");
+            const HANDLE made =
+                CreateFileW(TestUtf16(dotted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+            ASSERT_NE(made, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            ::WriteFile(made, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+            CloseHandle(made);
+            a = chosen = dotted;
+        }
     StdErrCapture capture;
     wchar_t cwd[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, cwd);
@@ -1058,7 +1291,7 @@ TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
     EXPECT_EQ(form->StartBt->Caption(), "Стоп");
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
-    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(file));
+    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(chosen));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1069,7 +1302,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, false, true},
                       CommandLineCase{"a_file_after_dashes", {"--", "FILE"}, true, false},
                       // Typed in a console: the name is taken from the current folder.
-                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, true, false}),
+                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, true, false},
+                      CommandLineCase{"a_verbatim_name_with_a_trailing_dot", {"VERBATIM_DOTTED"}, true, false}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
