@@ -79,7 +79,9 @@ TModalScope::~TModalScope()
 
 bool FormTakesInput(const TForm* form)
 {
-    return modalForms.empty() || (form && modalForms.back() == form);
+    if (!modalForms.empty() && !(form && modalForms.back() == form))
+        return false;
+    return !form || !ToolkitBlocksInput(form);
 }
 
 bool CallHandler(const std::function<void()>& handler)

@@ -95,8 +95,11 @@ public:
 };
 
 // Whether the form takes input now: no modal loop runs, or the innermost one
-// serves this form.
+// serves this form; and the toolkit keeps no input from it either.
 bool FormTakesInput(const TForm* form);
+// The backend's part: whether a modal window of the toolkit's own keeps
+// input from the form.
+bool ToolkitBlocksInput(const TForm* form);
 
 // Runs a handler; what it throws goes to the application's error handler and
 // ends the handler there. Returns whether the handler ran to its end.

@@ -1,4 +1,5 @@
-// The platform-free part of the form: what closing does.
+// The platform-free part of the form: what closing does, and what a drop of
+// files gets.
 
 #include "Form.h"
 
@@ -18,4 +19,23 @@ void TForm::DoClosed(bool endsModalShow)
         ModalResult = mrCancel;
     if (Application && Application->MainForm() == this)
         Application->Terminate();
+}
+
+TDropActions TForm::DoDragFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered)
+{
+    const TDropActions action = (offered & daCopy) ? daCopy : (offered & daLink) ? daLink : daNone;
+    if (action == daNone || !paths || paths->empty() || !AcceptFiles() || !OnDragFiles || !FormTakesInput(this))
+        return daNone;
+    bool takes = false;
+    if (!CallHandler([&] { takes = OnDragFiles(this, *paths); }))
+        takes = false;
+    return takes ? action : daNone;
+}
+
+TDropActions TForm::DoDropFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered)
+{
+    const TDropActions action = DoDragFiles(paths, offered);
+    if (action != daNone && OnDropFiles)
+        CallHandler([&] { OnDropFiles(this, *paths); });
+    return action;
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,13 @@ using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 // system spells them (bytes on POSIX systems, UTF-8 on Windows).
 using TDragFilesEvent = std::function<bool(TObject* Sender, const std::vector<std::string>& Paths)>;
 using TDropFilesEvent = std::function<void(TObject* Sender, const std::vector<std::string>& Paths)>;
+
+// What a drag offers to do with what it carries, and what a window answers.
+using TDropActions = unsigned;
+inline constexpr TDropActions daNone = 0;
+inline constexpr TDropActions daCopy = 1u << 0;
+inline constexpr TDropActions daMove = 1u << 1;
+inline constexpr TDropActions daLink = 1u << 2;
 
 class TForm : public TWinControl {
 public:
@@ -110,6 +118,19 @@ public:
     // A close that hid the window is over: a modal show it ends returns
     // mrCancel unless a result was set, and closing the main form ends Run.
     void DoClosed(bool endsModalShow);
+
+    // --- The drop rules, for the backends ---
+    // The answer to a drag over the window that carries these local paths
+    // (none: it carries anything else) and offers these actions: a copy, or
+    // a link where no copy is offered, never a move, which would tell the
+    // source to delete what the window only reads; nothing while a modal
+    // loop serves another window, as for a click, nor when OnDragFiles
+    // declines.
+    TDropActions DoDragFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered);
+    // The drop itself: asked again, since the file may have gone since the
+    // drag last moved; OnDropFiles gets it when it is taken. Returns the
+    // action taken, or daNone.
+    TDropActions DoDropFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered);
 
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its

@@ -9,6 +9,7 @@
 #include "qt/PostedEvents.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -274,6 +275,12 @@ int TForm::ShowModal()
     m_impl->modalLoop = nullptr;
     window->setWindowModality(Qt::NonModal);
     return ModalResult;
+}
+
+bool ToolkitBlocksInput(const TForm* form)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != QtNative(form);
 }
 
 void TForm::DoCreate()

@@ -5,12 +5,10 @@
 
 #include "Form.h"
 
-#include "Application.h"
 #include "FileUri.h"
 #include "QtBackend.h"
 #include "QtNative.h"
 
-#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QObject>
@@ -45,15 +43,10 @@ std::optional<std::vector<std::string>> pathsOf(const QMimeData* data)
     return paths;
 }
 
-// Copy, or a link where the source offers no copy; never a move, which
-// would tell the source to delete what the window only reads.
-std::optional<Qt::DropAction> actionAllowed(Qt::DropActions offered)
+TDropActions actionsOf(Qt::DropActions actions)
 {
-    if (offered & Qt::CopyAction)
-        return Qt::CopyAction;
-    if (offered & Qt::LinkAction)
-        return Qt::LinkAction;
-    return std::nullopt;
+    return ((actions & Qt::CopyAction) ? daCopy : daNone) | ((actions & Qt::MoveAction) ? daMove : daNone)
+           | ((actions & Qt::LinkAction) ? daLink : daNone);
 }
 
 class DropFilter final : public QObject {
@@ -65,16 +58,14 @@ protected:
     {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove:
-            answer(static_cast<QDropEvent*>(event));
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            answer(drag, m_form->DoDragFiles(pathsOf(drag->mimeData()), actionsOf(drag->possibleActions())));
             return true;
+        }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const std::optional<std::vector<std::string>> paths = answer(drop);
-            if (paths && m_form->OnDropFiles) {
-                TForm* form = m_form;
-                CallHandler([&] { form->OnDropFiles(form, *paths); });
-            }
+            answer(drop, m_form->DoDropFiles(pathsOf(drop->mimeData()), actionsOf(drop->possibleActions())));
             return true;
         }
         case QEvent::DragLeave:
@@ -85,28 +76,15 @@ protected:
     }
 
 private:
-    // Accepts or ignores the event; the paths when it was accepted.
-    std::optional<std::vector<std::string>> answer(QDropEvent* event)
+    static void answer(QDropEvent* event, TDropActions action)
     {
-        std::optional<std::vector<std::string>> paths = pathsOf(event->mimeData());
-        const std::optional<Qt::DropAction> action = actionAllowed(event->possibleActions());
-        bool takes = false;
-        // A window behind a modal one takes no drop, as it takes no click.
-        const QWidget* modal = QApplication::activeModalWidget();
-        const bool blocked = modal && modal != QtNative(m_form);
-        if (paths && action && !blocked && m_form->OnDragFiles) {
-            TForm* form = m_form;
-            if (!CallHandler([&] { takes = form->OnDragFiles(form, *paths); }))
-                takes = false;
-        }
-        if (!takes) {
+        if (action == daNone) {
             event->setDropAction(Qt::IgnoreAction);
             event->ignore();
-            return std::nullopt;
+            return;
         }
-        event->setDropAction(*action);
+        event->setDropAction(action == daLink ? Qt::LinkAction : Qt::CopyAction);
         event->accept();
-        return paths;
     }
 
     TForm* m_form;

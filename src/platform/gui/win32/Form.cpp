@@ -348,6 +348,12 @@ int TForm::ShowModal()
     return ModalResult;
 }
 
+bool ToolkitBlocksInput(const TForm* form)
+{
+    // A modal window disables the others.
+    return !IsWindowEnabled(TNative::hwnd(form));
+}
+
 void TForm::DoCreate()
 {
     if (OnCreate)

@@ -6,7 +6,6 @@
 
 #include "Form.h"
 
-#include "Application.h"
 #include "Win32Backend.h"
 #include "Win32Native.h"
 
@@ -53,15 +52,15 @@ std::optional<std::vector<std::string>> pathsOf(IDataObject* data)
     return paths;
 }
 
-// Copy, or a link where the source offers no copy; never a move, which
-// would tell the source to delete what the window only reads.
-DWORD effectAllowed(DWORD offered)
+TDropActions actionsOf(DWORD effects)
 {
-    if (offered & DROPEFFECT_COPY)
-        return DROPEFFECT_COPY;
-    if (offered & DROPEFFECT_LINK)
-        return DROPEFFECT_LINK;
-    return DROPEFFECT_NONE;
+    return ((effects & DROPEFFECT_COPY) ? daCopy : daNone) | ((effects & DROPEFFECT_MOVE) ? daMove : daNone)
+           | ((effects & DROPEFFECT_LINK) ? daLink : daNone);
+}
+
+DWORD effectOf(TDropActions action)
+{
+    return action == daCopy ? DROPEFFECT_COPY : action == daLink ? DROPEFFECT_LINK : DROPEFFECT_NONE;
 }
 
 class FormDropTarget final : public IDropTarget {
@@ -117,31 +116,15 @@ public:
     {
         if (!effect)
             return E_INVALIDARG;
-        m_paths = pathsOf(data);
-        *effect = answer(*effect);
-        const std::optional<std::vector<std::string>> paths = std::move(m_paths);
         m_paths.reset();
-        if (*effect != DROPEFFECT_NONE && m_form && m_form->OnDropFiles) {
-            TForm* form = m_form;
-            CallHandler([&] { form->OnDropFiles(form, *paths); });
-        }
+        *effect = m_form ? effectOf(m_form->DoDropFiles(pathsOf(data), actionsOf(*effect))) : DROPEFFECT_NONE;
         return S_OK;
     }
 
 private:
     DWORD answer(DWORD offered)
     {
-        const DWORD effect = effectAllowed(offered);
-        if (effect == DROPEFFECT_NONE || !m_form || !m_form->AcceptFiles() || !m_paths || !m_form->OnDragFiles)
-            return DROPEFFECT_NONE;
-        // A window disabled by a modal one takes no drop, as it takes no click.
-        if (!IsWindowEnabled(TNative::hwnd(m_form)))
-            return DROPEFFECT_NONE;
-        bool takes = false;
-        TForm* form = m_form;
-        if (!CallHandler([&] { takes = form->OnDragFiles(form, *m_paths); }))
-            takes = false;
-        return takes ? effect : DROPEFFECT_NONE;
+        return m_form ? effectOf(m_form->DoDragFiles(m_paths, actionsOf(offered))) : DROPEFFECT_NONE;
     }
 
     LONG m_references = 1;
