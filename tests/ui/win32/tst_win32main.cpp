@@ -13,6 +13,7 @@
 #include "ListView.h"
 #include "MessagePump.h"
 #include "OpenDialog.h"
+#include "ProcessThreads.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
 #include "TestDropData.h"
@@ -24,14 +25,17 @@
 #include "main.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -1305,5 +1309,213 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, true, false},
                       CommandLineCase{"a_verbatim_name_with_a_trailing_dot", {"VERBATIM_DOTTED"}, true, false}),
     [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+// ---- Re-entrant starts under stress ----------------------------------------
+
+// The process's threads at lowered priority: the hashing workers, which are
+// the only threads the program lowers.
+int workerThreadCount()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return -1;
+    int count = 0;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId())
+            continue;
+        const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        count += GetThreadPriority(thread) == THREAD_PRIORITY_BELOW_NORMAL;
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Clicks that reach the Open/Stop button while the open dialog is on show or
+// while the button's own handler runs, and storms of Ctrl+O, clicks and
+// Escape with no pause between them. The dialog here is a modal loop of its
+// own: it handles what arrives for up to 150 ms before it answers, and
+// clicks are posted to the button meanwhile, as the system delivers a click.
+// However they interleave: the button's handler never runs inside the
+// dialog's loop nor inside itself, no second dialog opens over the first, at
+// most one worker runs, the record on show is the file chosen last and its
+// digest is right, and the window ends idle with no thread left.
+// QUORVEL_STRESS_SEED replays a run; QUORVEL_STRESS_ITERATIONS sets the
+// number of rounds.
+TEST_F(MainWindow, ReentrantStartsUnderStress)
+{
+    unsigned seed = std::random_device{}();
+    if (const char* given = std::getenv("QUORVEL_STRESS_SEED"))
+        seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    int rounds = 25;
+    if (const char* given = std::getenv("QUORVEL_STRESS_ITERATIONS"))
+        rounds = std::max(1, std::atoi(given));
+    SCOPED_TRACE("QUORVEL_STRESS_SEED=" + std::to_string(seed));
+    std::printf("%d rounds, QUORVEL_STRESS_SEED=%u\n", rounds, seed);
+    std::mt19937 random(seed);
+    const auto below = [&random](int bound) { return static_cast<int>(random() % static_cast<unsigned>(bound)); };
+
+    struct Fixture {
+        std::string path;
+        std::string digest;
+    };
+    std::vector<Fixture> fixtures;
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(5000), std::size_t(200000)}) {
+        std::string bytes(size, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        const std::string path = WriteFile(dir.FilePath("f" + std::to_string(size) + ".bin"), bytes);
+        fixtures.push_back({path, ReferenceMd5(bytes)});
+    }
+    {
+        // Long enough to be stopped while it runs.
+        const std::string path = dir.FilePath("long.bin");
+        const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER size{};
+        size.QuadPart = 32ll * 1024 * 1024;
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        CloseHandle(file);
+        fixtures.push_back({path, ReferenceMd5(std::string(32 * 1024 * 1024, '\0'))});
+    }
+    // No text on the clipboard: its reader at each job's end is quickly done.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    const HWND button = Win32Native(form->StartBt);
+    const int threadsBefore = UnnamedThreadCount();
+    ASSERT_EQ(workerThreadCount(), 0);
+
+    int depth = 0;
+    int deepest = 0;
+    int handlerDepth = 0;
+    int handlerInsideALoop = 0;  // runs of the button's handler where none may run
+    int mostWorkers = 0;
+    int dialogs = 0;
+    std::optional<Fixture> chosen;  // what the dialog answered last
+    const auto sample = [&] { mostWorkers = std::max(mostWorkers, workerThreadCount()); };
+    const auto pressKey = [](WORD key, bool ctrl) {
+        BYTE state[256] = {};
+        GetKeyboardState(state);
+        state[VK_CONTROL] = state[VK_LCONTROL] = ctrl ? 0x80 : 0;
+        SetKeyboardState(state);
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        PostMessageW(GetFocus(), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+        Application->ProcessMessages();
+        state[VK_CONTROL] = state[VK_LCONTROL] = 0;
+        SetKeyboardState(state);
+    };
+
+    const TControlEvent handler = form->StartBt->OnClick;
+    form->StartBt->OnClick = [&](TObject* sender) {
+        if (depth > 0 || handlerDepth > 0)
+            ++handlerInsideALoop;
+        ++handlerDepth;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{handlerDepth};
+        handler(sender);
+    };
+    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
+        ++dialogs;
+        deepest = std::max(deepest, ++depth);
+        const auto showFor = std::chrono::milliseconds(below(151));
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < showFor) {
+            switch (below(8)) {
+            case 0:
+                PostMessageW(button, BM_CLICK, 0, 0);
+                break;
+            case 1:
+                pressKey('O', true);
+                break;
+            default:
+                break;
+            }
+            Application->ProcessMessages();
+            sample();
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+        }
+        --depth;
+        if (below(6) == 0)
+            return std::nullopt;
+        chosen = fixtures[static_cast<std::size_t>(below(static_cast<int>(fixtures.size())))];
+        return chosen->path;
+    });
+
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int actions = 3 + below(20);
+        for (int i = 0; i < actions; ++i) {
+            switch (below(6)) {
+            case 0:
+                pressKey('O', true);
+                break;
+            case 1:
+                pressKey(VK_ESCAPE, false);
+                break;
+            case 2:
+                // A click as the system delivers it: through the queue, handled
+                // whenever the window next looks at it (also inside the
+                // button's handler, which handles what is queued first).
+                PostMessageW(button, BM_CLICK, 0, 0);
+                break;
+            case 3:
+                SendMessageW(button, BM_CLICK, 0, 0);
+                break;
+            case 4:
+                // Ctrl+O, then a click still queued.
+                PostMessageW(button, BM_CLICK, 0, 0);
+                pressKey('O', true);
+                break;
+            default:
+                Application->ProcessMessages();
+                break;
+            }
+            sample();
+        }
+        // The clicks still queued arrive, then the last job runs out.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            Application->ProcessMessages();
+            sample();
+            if (!(form->Busy() || form->CheckingClipboard() || form->StartBt->Caption() != "Открыть")
+                || std::chrono::steady_clock::now() > end)
+                break;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
+        }
+        ASSERT_EQ(handlerInsideALoop, 0) << "the button's handler ran inside a modal loop or inside itself";
+        ASSERT_LE(deepest, 1) << "a second dialog opened over the first";
+        ASSERT_LE(mostWorkers, 1) << "two workers at once";
+        ASSERT_FALSE(form->Busy());
+        ASSERT_EQ(form->HashThread(), nullptr);
+        ASSERT_EQ(form->StartBt->Caption(), "Открыть");
+        const TFileDat* record = form->FileDat();
+        if (chosen) {
+            // The record is the file chosen last, whatever ran before it.
+            ASSERT_NE(record, nullptr);
+            ASSERT_EQ(record->FilePath + record->FileName, chosen->path);
+        }
+        if (form->MdLabel->Tag > 0) {
+            ASSERT_TRUE(chosen.has_value());
+            ASSERT_EQ(form->MdLabel->Caption(), chosen->digest);
+            ASSERT_EQ(record->MD5Str, chosen->digest);
+        } else {
+            ASSERT_EQ(form->MdLabel->Caption(), "");
+        }
+        ASSERT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+        ASSERT_TRUE(MainEnvironment::boxes().empty());
+    }
+    form->StartBt->OnClick = handler;
+    std::printf("%d dialogs; at most %d worker(s) at once\n", dialogs, mostWorkers);
+    EXPECT_GT(dialogs, rounds);
+}
 
 }  // namespace
