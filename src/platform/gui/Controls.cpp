@@ -20,6 +20,24 @@ void TScreen::SetCursor(TCursor id, TCursorHandle cursor)
     m_cursors[id] = cursor;
 }
 
+void TControl::SetHint(const std::string& hint)
+{
+    m_hint = hint;
+    ApplyHint();
+}
+
+void TControl::SetShowHint(bool show)
+{
+    m_showHint = show;
+    ApplyHint();
+}
+
+void TControl::SetCursor(TCursor cursor)
+{
+    m_cursor = cursor;
+    ApplyCursor();
+}
+
 TForm* GetParentForm(TControl* control)
 {
     while (control) {

@@ -108,14 +108,16 @@ public:
     // The hint shows when the mouse rests on the control, only while ShowHint
     // is on and the hint is not empty.
     void SetHint(const std::string& hint);
-    const std::string& Hint() const;
+    const std::string& Hint() const { return m_hint; }
     void SetShowHint(bool show);
-    bool ShowHint() const;
+    bool ShowHint() const { return m_showHint; }
+    // The hint the mouse brings up: empty while none may show.
+    std::string ShownHint() const { return m_showHint ? m_hint : std::string(); }
 
     // The mouse cursor over the control, from the screen's table at the time
     // it is set; crDefault gives the control's usual cursor.
     void SetCursor(TCursor cursor);
-    TCursor Cursor() const;
+    TCursor Cursor() const { return m_cursor; }
 
     // The font for the control's text; height in pixels. Until it is set, the
     // control uses its parent's. An unknown family is replaced by the
@@ -129,10 +131,18 @@ protected:
     void DestroyHandle();
 
 private:
+    // The backend's part: the native window takes ShownHint() and the
+    // cursor's current look from the screen's table.
+    void ApplyHint();
+    void ApplyCursor();
+
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     TWinControl* m_parent;
+    std::string m_hint;
+    bool m_showHint = false;
+    TCursor m_cursor = crDefault;
 };
 
 // A control that holds other controls.

@@ -111,40 +111,17 @@ void TControl::SetFocus()
     m_impl->widget->setFocus();
 }
 
-void TControl::SetHint(const std::string& hint)
+void TControl::ApplyHint()
 {
-    m_impl->hint = hint;
-    m_impl->widget->setToolTip(m_impl->showHint ? QtText(hint) : QString());
+    m_impl->widget->setToolTip(QtText(ShownHint()));
 }
 
-const std::string& TControl::Hint() const
+void TControl::ApplyCursor()
 {
-    return m_impl->hint;
-}
-
-void TControl::SetShowHint(bool show)
-{
-    m_impl->showHint = show;
-    SetHint(m_impl->hint);
-}
-
-bool TControl::ShowHint() const
-{
-    return m_impl->showHint;
-}
-
-void TControl::SetCursor(TCursor cursor)
-{
-    m_impl->cursor = cursor;
-    if (cursor == crDefault)
+    if (Cursor() == crDefault)
         m_impl->widget->unsetCursor();
     else
-        m_impl->widget->setCursor(QtCursorOf(Screen->Cursor(cursor)));
-}
-
-TCursor TControl::Cursor() const
-{
-    return m_impl->cursor;
+        m_impl->widget->setCursor(QtCursorOf(Screen->Cursor(Cursor())));
 }
 
 void TControl::SetFont(const std::string& name, int height, bool bold)

@@ -26,9 +26,6 @@ public:
 
 struct TControl::Impl {
     QPointer<QWidget> widget;
-    std::string hint;
-    bool showHint = false;
-    TCursor cursor = crDefault;
     // Set while the widget destroys itself and takes the control with it.
     bool widgetGoing = false;
 };

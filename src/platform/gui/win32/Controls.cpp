@@ -31,8 +31,9 @@ HWND topWindowOf(HWND window)
 void TNative::updateTooltip(TControl* control)
 {
     auto& d = *control->m_impl;
-    const bool show = d.showHint && !d.hint.empty() && d.hwnd;
-    std::wstring text = show ? Utf16(d.hint) : std::wstring();
+    const std::string hint = control->ShownHint();
+    const bool show = !hint.empty() && d.hwnd;
+    std::wstring text = show ? Utf16(hint) : std::wstring();
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by the common controls 5 and 6 alike
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -101,12 +102,11 @@ void TNative::fontChanged(TControl* control)
 bool TNative::commonMessage(TControl* control, HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
                             LRESULT& result)
 {
-    auto& d = *control->m_impl;
     switch (msg) {
     case WM_SETCURSOR:
         // The cursor from the screen's table, over the control's own area.
-        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && d.cursor != crDefault) {
-            ::SetCursor(reinterpret_cast<HCURSOR>(Screen->Cursor(d.cursor)));
+        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && control->Cursor() != crDefault) {
+            ::SetCursor(reinterpret_cast<HCURSOR>(Screen->Cursor(control->Cursor())));
             result = TRUE;
             return true;
         }
@@ -232,37 +232,13 @@ void TControl::SetFocus()
     ::SetFocus(m_impl->hwnd);
 }
 
-void TControl::SetHint(const std::string& hint)
+void TControl::ApplyHint()
 {
-    m_impl->hint = hint;
     TNative::updateTooltip(this);
 }
 
-const std::string& TControl::Hint() const
-{
-    return m_impl->hint;
-}
-
-void TControl::SetShowHint(bool show)
-{
-    m_impl->showHint = show;
-    TNative::updateTooltip(this);
-}
-
-bool TControl::ShowHint() const
-{
-    return m_impl->showHint;
-}
-
-void TControl::SetCursor(TCursor cursor)
-{
-    m_impl->cursor = cursor;
-}
-
-TCursor TControl::Cursor() const
-{
-    return m_impl->cursor;
-}
+// The cursor is asked for (WM_SETCURSOR) each time the mouse moves.
+void TControl::ApplyCursor() {}
 
 void TControl::SetFont(const std::string& name, int height, bool bold)
 {

@@ -12,9 +12,6 @@ class TForm;
 
 struct TControl::Impl {
     HWND hwnd = nullptr;
-    std::string hint;
-    bool showHint = false;
-    TCursor cursor = crDefault;
     // The control's own font, or none to use its parent's.
     HFONT ownFont = nullptr;
     // The tooltip that shows the hint, made when a hint is first shown.
