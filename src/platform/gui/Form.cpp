@@ -5,6 +5,28 @@
 
 #include "Application.h"
 
+#include <utility>
+
+void TForm::SetColor(TColor color)
+{
+    m_color = color;
+    ApplyColor();
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        CallHandler([this] { OnCreate(this); });
+}
+
+void TForm::WndProc(TMessage&) {}
+
+bool TForm::DoFirstShow()
+{
+    const bool first = !std::exchange(m_shown, true);
+    return first && m_position == TPosition::poOwnerFormCenter;
+}
+
 TCloseAction TForm::DoClose()
 {
     TCloseAction action = TCloseAction::caHide;

@@ -68,14 +68,15 @@ public:
     void SetCaption(const std::string& caption);
     std::string Caption() const;
     void SetBorder(TFormBorderStyle style, TBorderIcons icons);
-    TFormBorderStyle BorderStyle() const;
+    TFormBorderStyle BorderStyle() const { return m_borderStyle; }
     // Size of the client area; fixed unless the border is sizeable.
     void SetClientSize(int width, int height);
     int ClientWidth() const;
     int ClientHeight() const;
-    void SetPosition(TPosition position);
+    void SetPosition(TPosition position) { m_position = position; }
+    TPosition Position() const { return m_position; }
     void SetColor(TColor color);
-    TColor Color() const;
+    TColor Color() const { return m_color; }
     // The window's icon: a picture of the program's resources, named by its
     // path there, such as "quorvel.svg".
     void SetIcon(const std::string& resource);
@@ -131,6 +132,9 @@ public:
     // drag last moved; OnDropFiles gets it when it is taken. Returns the
     // action taken, or daNone.
     TDropActions DoDropFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered);
+    // The window is being shown: true the first time, when Position asks for
+    // it to be centred on its owner's window.
+    bool DoFirstShow();
 
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its
@@ -140,7 +144,14 @@ protected:
     virtual void WndProc(TMessage& message);
 
 private:
+    // The backend's part: the window takes Color().
+    void ApplyColor();
+
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TPosition m_position = TPosition::poDesigned;
+    TColor m_color;
+    bool m_shown = false;
 };

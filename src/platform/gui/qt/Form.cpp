@@ -20,11 +20,7 @@ struct TForm::Impl {
     class Window;
     Window* window = nullptr;
     HWND handle = 0;
-    TFormBorderStyle borderStyle = TFormBorderStyle::bsSizeable;
-    TPosition position = TPosition::poDesigned;
-    bool placed = false;
     QEventLoop* modalLoop = nullptr;
-    TColor color;
 };
 
 // A member of the form's Impl, so that it reaches the form's message handler.
@@ -117,13 +113,10 @@ protected:
 
     void showEvent(QShowEvent* event) override
     {
-        if (TForm* f = form()) {
-            Impl& d = *f->m_impl;
-            if (!d.placed && d.position == TPosition::poOwnerFormCenter && parentWidget()) {
-                const QRect owner = parentWidget()->window()->frameGeometry();
-                move(owner.center().x() - width() / 2, owner.center().y() - height() / 2);
-            }
-            d.placed = true;
+        TForm* f = form();
+        if (f && f->DoFirstShow() && parentWidget()) {
+            const QRect owner = parentWidget()->window()->frameGeometry();
+            move(owner.center().x() - width() / 2, owner.center().y() - height() / 2);
         }
         QWidget::showEvent(event);
     }
@@ -152,7 +145,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     QWidget* ownerWindow = ownerControl ? TNative::widget(ownerControl)->window() : nullptr;
     auto* window = new Impl::Window(this, ownerWindow);
     m_impl->window = window;
-    m_impl->color = ColorOf(window->palette().color(QPalette::Window));
+    m_color = ColorOf(window->palette().color(QPalette::Window));
     TNative::attach(this, window);
     // The one place a form asks the core for its handle.
     m_impl->handle = AllocateHWnd([window](TMessage& message) { SendFormMessage(window, message); });
@@ -185,7 +178,7 @@ std::string TForm::Caption() const
 void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
 {
     QWidget* window = m_impl->window;
-    m_impl->borderStyle = style;
+    m_borderStyle = style;
     // An owned window is its owner's dialog for the window manager.
     const bool owned = window->parentWidget() != nullptr;
     Qt::WindowFlags flags = style == TFormBorderStyle::bsDialog || owned ? Qt::Dialog : Qt::Window;
@@ -205,14 +198,9 @@ void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
         window->setFixedSize(window->size());
 }
 
-TFormBorderStyle TForm::BorderStyle() const
-{
-    return m_impl->borderStyle;
-}
-
 void TForm::SetClientSize(int width, int height)
 {
-    if (m_impl->borderStyle == TFormBorderStyle::bsSizeable)
+    if (m_borderStyle == TFormBorderStyle::bsSizeable)
         m_impl->window->resize(width, height);
     else
         m_impl->window->setFixedSize(width, height);
@@ -228,23 +216,12 @@ int TForm::ClientHeight() const
     return m_impl->window->height();
 }
 
-void TForm::SetPosition(TPosition position)
+void TForm::ApplyColor()
 {
-    m_impl->position = position;
-}
-
-void TForm::SetColor(TColor color)
-{
-    m_impl->color = color;
     QPalette pal = m_impl->window->palette();
-    pal.setColor(QPalette::Window, QtColorOf(color));
+    pal.setColor(QPalette::Window, QtColorOf(m_color));
     m_impl->window->setPalette(pal);
     m_impl->window->setAutoFillBackground(true);
-}
-
-TColor TForm::Color() const
-{
-    return m_impl->color;
 }
 
 void TForm::SetIcon(const std::string& resource)
@@ -283,10 +260,3 @@ bool ToolkitBlocksInput(const TForm* form)
     return modal && modal != QtNative(form);
 }
 
-void TForm::DoCreate()
-{
-    if (OnCreate)
-        CallHandler([this] { OnCreate(this); });
-}
-
-void TForm::WndProc(TMessage&) {}

@@ -48,14 +48,10 @@ DWORD styleOf(TFormBorderStyle border, const TBorderIcons& icons)
 }  // namespace
 
 struct TForm::Impl {
-    TFormBorderStyle borderStyle = TFormBorderStyle::bsSizeable;
-    TPosition position = TPosition::poDesigned;
-    bool placed = false;
     int modalLevel = 0;
     // Shared with a running ShowModal, which must not touch a form freed
     // meanwhile.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    TColor color;
     HBRUSH brush = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -121,13 +117,9 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
 
 void TNative::placeForm(TForm* form)
 {
-    auto& d = TNative::impl(form);
-    if (d.placed)
-        return;
-    d.placed = true;
     const HWND window = TNative::hwnd(form);
     const HWND owner = GetWindow(window, GW_OWNER);
-    if (d.position != TPosition::poOwnerFormCenter || !owner)
+    if (!form->DoFirstShow() || !owner)
         return;
     RECT o{};
     RECT w{};
@@ -167,15 +159,15 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     Win32WindowClass(FormClass, formProc, CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW));
     const auto* ownerControl = dynamic_cast<const TControl*>(owner);
     const HWND ownerWindow = ownerControl ? TNative::hwnd(GetParentForm(const_cast<TControl*>(ownerControl))) : nullptr;
-    const HWND window = CreateWindowExW(0, FormClass, L"", styleOf(m_impl->borderStyle, {}), CW_USEDEFAULT,
+    const HWND window = CreateWindowExW(0, FormClass, L"", styleOf(m_borderStyle, {}), CW_USEDEFAULT,
                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, ownerWindow, nullptr,
                                         Win32Instance(), nullptr);
     if (!window)
         throw std::runtime_error("Cannot create a window: " + SystemErrorText(GetLastError()));
-    m_impl->color = ColorOf(GetSysColor(COLOR_BTNFACE));
-    m_impl->brush = CreateSolidBrush(ColorRef(m_impl->color));
+    m_color = ColorOf(GetSysColor(COLOR_BTNFACE));
+    m_impl->brush = CreateSolidBrush(ColorRef(m_color));
     TNative::attach(this, window);
-    SetBackground(window, m_impl->brush, m_impl->color);
+    SetBackground(window, m_impl->brush, m_color);
 }
 
 TForm::~TForm()
@@ -217,7 +209,7 @@ void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
     const HWND window = Handle();
     const int width = ClientWidth();
     const int height = ClientHeight();
-    m_impl->borderStyle = style;
+    m_borderStyle = style;
     const LONG_PTR visible = GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE;
     SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(styleOf(style, icons)) | visible);
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME);
@@ -226,11 +218,6 @@ void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
     SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     SetClientSize(width, height);
-}
-
-TFormBorderStyle TForm::BorderStyle() const
-{
-    return m_impl->borderStyle;
 }
 
 void TForm::SetClientSize(int width, int height)
@@ -256,24 +243,13 @@ int TForm::ClientHeight() const
     return r.bottom;
 }
 
-void TForm::SetPosition(TPosition position)
+void TForm::ApplyColor()
 {
-    m_impl->position = position;
-}
-
-void TForm::SetColor(TColor color)
-{
-    m_impl->color = color;
     if (m_impl->brush)
         DeleteObject(m_impl->brush);
-    m_impl->brush = CreateSolidBrush(ColorRef(color));
-    SetBackground(Handle(), m_impl->brush, color);
+    m_impl->brush = CreateSolidBrush(ColorRef(m_color));
+    SetBackground(Handle(), m_impl->brush, m_color);
     InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-TColor TForm::Color() const
-{
-    return m_impl->color;
 }
 
 void TForm::SetIcon(const std::string& resource)
@@ -354,13 +330,6 @@ bool ToolkitBlocksInput(const TForm* form)
     return !IsWindowEnabled(TNative::hwnd(form));
 }
 
-void TForm::DoCreate()
-{
-    if (OnCreate)
-        CallHandler([this] { OnCreate(this); });
-}
-
-void TForm::WndProc(TMessage&) {}
 
 bool Win32PreTranslate(const MSG& message)
 {
