@@ -797,7 +797,7 @@ void pressKey(WORD key, bool ctrl)
     SetKeyboardState(state);
 }
 
-enum class KeyState { idle, busy, copyable, copied, selected };
+enum class KeyState { idle, busy, copyable, copied, selected, failed };
 enum class KeyEffect { nothing, opens, stops, copies };
 
 struct KeyCase {
@@ -840,6 +840,13 @@ TEST_P(Keys, ActAsTheirCommands)
         break;
     case KeyState::selected:
         form->ProdList->SetItemIndex(2);
+        break;
+    case KeyState::failed:
+        form->ProdList->SetItemIndex(2);
+        nextAnswer = dir.FilePath("missing.bin");
+        form->StartBt->Click();
+        ASSERT_TRUE(WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == "Открыть"; }));
+        ASSERT_EQ(form->MdLabel->Caption(), "файл не найден");
         break;
     case KeyState::idle:
         break;
@@ -904,7 +911,12 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlC_idle", KeyState::idle, 'C', true, KeyEffect::nothing},
                       KeyCase{"CtrlC_busy", KeyState::busy, 'C', true, KeyEffect::nothing},
                       KeyCase{"CtrlC_entry_selected", KeyState::selected, 'C', true, KeyEffect::nothing},
-                      KeyCase{"C_alone_copyable", KeyState::copyable, 'C', false, KeyEffect::nothing}),
+                      KeyCase{"C_alone_copyable", KeyState::copyable, 'C', false, KeyEffect::nothing},
+                      // Ctrl+Insert is the other copy key: the digest's copy, never the list's.
+                      KeyCase{"CtrlInsert_copyable_copies", KeyState::copyable, VK_INSERT, true, KeyEffect::copies},
+                      KeyCase{"CtrlInsert_entry_selected", KeyState::selected, VK_INSERT, true, KeyEffect::nothing},
+                      KeyCase{"CtrlInsert_after_failure", KeyState::failed, VK_INSERT, true, KeyEffect::nothing},
+                      KeyCase{"CtrlC_after_failure", KeyState::failed, 'C', true, KeyEffect::nothing}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 struct ListKeyCase {
