@@ -17,7 +17,6 @@ namespace {
 // colour of a window that paints its own background.
 constexpr wchar_t ReflectProperty[] = L"QuorvelReflect";
 constexpr wchar_t BrushProperty[] = L"QuorvelBrush";
-constexpr wchar_t ColorProperty[] = L"QuorvelColor";
 
 HWND topWindowOf(HWND window)
 {
@@ -127,7 +126,6 @@ void TControl::DestroyHandle()
         return;
     RemovePropW(window, ControlProperty);
     RemovePropW(window, BrushProperty);
-    RemovePropW(window, ColorProperty);
     RemovePropW(window, ReflectProperty);
     if (IsWindow(window))
         DestroyWindow(window);
@@ -386,11 +384,9 @@ HICON Win32ResourceIcon(const std::string& resource, int side)
 }
 
 
-void SetBackground(HWND window, HBRUSH brush, TColor color)
+void SetBackground(HWND window, HBRUSH brush)
 {
     SetPropW(window, BrushProperty, brush);
-    // One more than the colour, so that black is not taken for none.
-    SetPropW(window, ColorProperty, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(ColorRef(color)) + 1));
 }
 
 HBRUSH TNative::background(const TControl* control)
@@ -401,15 +397,3 @@ HBRUSH TNative::background(const TControl* control)
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-COLORREF TNative::backgroundColor(const TControl* control)
-{
-    for (const TControl* c = control; c; c = c->Parent())
-        if (const HANDLE color = c->m_impl->hwnd ? GetPropW(c->m_impl->hwnd, ColorProperty) : nullptr)
-            return static_cast<COLORREF>(reinterpret_cast<std::uintptr_t>(color) - 1);
-    return GetSysColor(COLOR_BTNFACE);
-}
-
-TControl* Win32ControlOf(HWND window)
-{
-    return ControlOf(window);
-}

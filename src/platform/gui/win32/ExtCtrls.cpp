@@ -133,7 +133,7 @@ void TPanel::SetColor(TColor color)
     if (m_impl->brush)
         DeleteObject(m_impl->brush);
     m_impl->brush = CreateSolidBrush(ColorRef(color));
-    SetBackground(TNative::hwnd(this), m_impl->brush, color);
+    SetBackground(TNative::hwnd(this), m_impl->brush);
     InvalidateRect(TNative::hwnd(this), nullptr, TRUE);
 }
 

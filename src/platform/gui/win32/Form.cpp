@@ -167,7 +167,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     m_color = ColorOf(GetSysColor(COLOR_BTNFACE));
     m_impl->brush = CreateSolidBrush(ColorRef(m_color));
     TNative::attach(this, window);
-    SetBackground(window, m_impl->brush, m_color);
+    SetBackground(window, m_impl->brush);
 }
 
 TForm::~TForm()
@@ -177,9 +177,8 @@ TForm::~TForm()
     SetAcceptFiles(false);
     DestroyComponents();
     DestroyHandle();
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(m_impl->brush)})
-        if (object)
-            DeleteObject(object);
+    if (m_impl->brush)
+        DeleteObject(m_impl->brush);
     for (HICON icon : {m_impl->bigIcon, m_impl->smallIcon})
         if (icon)
             DestroyIcon(icon);
@@ -248,7 +247,7 @@ void TForm::ApplyColor()
     if (m_impl->brush)
         DeleteObject(m_impl->brush);
     m_impl->brush = CreateSolidBrush(ColorRef(m_color));
-    SetBackground(Handle(), m_impl->brush, m_color);
+    SetBackground(Handle(), m_impl->brush);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

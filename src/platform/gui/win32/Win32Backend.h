@@ -36,9 +36,8 @@ struct TNative {
     static void attach(TControl* control, HWND window);
     // The font the control draws with: its own, or the nearest parent's.
     static HFONT font(const TControl* control);
-    // The brush and colour of the background a transparent control shows.
+    // The brush of the background a transparent control shows.
     static HBRUSH background(const TControl* control);
-    static COLORREF backgroundColor(const TControl* control);
     // Handles the messages that every control window treats alike (cursor,
     // hint, mouse leave); returns true with result set when it did.
     static bool commonMessage(TControl* control, HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -57,7 +56,7 @@ struct TNative {
 
 // A window that paints its own background (a form, a panel) names its brush
 // and colour here, for the transparent controls on it.
-void SetBackground(HWND window, HBRUSH brush, TColor color);
+void SetBackground(HWND window, HBRUSH brush);
 
 // The control a native window stands for, or none.
 TControl* ControlOf(HWND window);

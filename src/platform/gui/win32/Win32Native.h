@@ -24,8 +24,6 @@ HWND Win32Native(const TControl* control);
 HIMAGELIST Win32Native(const TImageList* images);
 // The font the control draws its text with (its own or its parent's).
 HFONT Win32Font(const TControl* control);
-// The control or form a native window stands for, or none.
-TControl* Win32ControlOf(HWND window);
 // The tooltip control that shows the control's hint, or none while no hint
 // shows.
 HWND Win32Tooltip(const TControl* control);
