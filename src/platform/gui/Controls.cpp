@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Application.h"
 #include "Form.h"
 
 namespace {
@@ -46,4 +47,12 @@ TForm* GetParentForm(TControl* control)
         control = control->Parent();
     }
     return nullptr;
+}
+
+bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, TKey key, TShiftState shift)
+{
+    if (!handler || key == vkNone)
+        return false;
+    CallHandler([&] { handler(sender, key, shift); });
+    return key == vkNone;
 }

@@ -47,6 +47,10 @@ inline constexpr TKey vkF1 = 0x70;
 // Letters and digits are their upper-case ASCII codes, 'A' and '0' onwards.
 using TKeyEvent = std::function<void(TObject* Sender, TKey& Key, TShiftState Shift)>;
 
+// Shows a key press to a handler; true when the handler used the key up (set
+// it to 0), so that it goes no further. A handler that fails leaves it.
+bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, TKey key, TShiftState shift);
+
 // Cursor identifiers as the windows use them; the screen's table maps them to
 // the desktop's cursors.
 using TCursor = int;

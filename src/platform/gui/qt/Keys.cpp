@@ -2,7 +2,6 @@
 
 #include "QtBackend.h"
 
-#include "Application.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -84,12 +83,7 @@ TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
 
 bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, QKeyEvent* event)
 {
-    TKey key = KeyOf(event->key());
-    if (!handler || key == vkNone)
-        return false;
-    const TShiftState shift = ShiftOf(event->modifiers(), QGuiApplication::mouseButtons());
-    CallHandler([&] { handler(sender, key, shift); });
-    if (key != vkNone)
+    if (!KeyUsedUp(handler, sender, KeyOf(event->key()), ShiftOf(event->modifiers(), QGuiApplication::mouseButtons())))
         return false;
     event->accept();
     return true;

@@ -295,11 +295,7 @@ TShiftState Win32ShiftState(WPARAM mouseKeys)
 
 bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, WPARAM virtualKey)
 {
-    if (!handler)
-        return false;
-    TKey key = static_cast<TKey>(virtualKey);
-    CallHandler([&] { handler(sender, key, Win32ShiftState(0)); });
-    return key == vkNone;
+    return KeyUsedUp(handler, sender, static_cast<TKey>(virtualKey), Win32ShiftState(0));
 }
 
 HWND Win32Native(const TControl* control)
