@@ -1223,7 +1223,9 @@ void TestMainWindow::dropWhileHashing()
     QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(small));
     QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
     QVERIFY(!m_form->Busy());
-    // No worker is left behind: the stopped one and the finished one end.
+    // No worker is left behind: the stopped one and the finished one end,
+    // and so does the finished job's clipboard reader once it has answered.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->CheckingClipboard(), 10000);
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 }
 
