@@ -31,16 +31,11 @@ std::optional<std::vector<std::string>> pathsOf(const QMimeData* data)
         return FileUriListPaths(data->data(uriList).toStdString());
     if (!data->hasUrls())
         return std::nullopt;
-    std::vector<std::string> paths;
-    for (const QUrl& url : data->urls()) {
-        std::optional<std::string> path = FileUriPath(url.toEncoded().toStdString());
-        if (!path)
-            return std::nullopt;
-        paths.push_back(std::move(*path));
-    }
-    if (paths.empty())
-        return std::nullopt;
-    return paths;
+    // Where the drag names no list of its own, Qt's reading of it, encoded again.
+    std::string list;
+    for (const QUrl& url : data->urls())
+        list += url.toEncoded().toStdString() + '\n';
+    return FileUriListPaths(list);
 }
 
 TDropActions actionsOf(Qt::DropActions actions)
