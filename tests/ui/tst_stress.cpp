@@ -391,8 +391,10 @@ void TestStress::reentrantStarts()
     qInfo("%d rounds, QUORVEL_STRESS_SEED=%u", iterations, seed);
     QRandomGenerator random(seed);
 
-    if (!m_form)
-        newWindow();
+    // A window of its own: one that shows a digest from before would pass
+    // for a job of this test.
+    m_form.reset();
+    newWindow();
     QWidget* window = QtNative(m_form.get());
     QTest::qWait(300);  // clicks of the test before this one are over
     const int threadsBefore = UnnamedThreadCount();
