@@ -26,6 +26,7 @@
 // dirty.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -96,9 +97,10 @@ public:
     void CheckUnchanged() const;
 
     // Whether the stream holds a read lease on the file (see above).
-    bool Leased() const { return m_leaseSlot >= 0; }
+    bool Leased() const;
 
 private:
+    // The file's identity, size and times, as the system reports them.
     struct Snapshot {
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
@@ -107,14 +109,16 @@ private:
         std::int64_t changedNs = 0;
         bool operator==(const Snapshot&) const = default;
     };
+    // The open file as the operating system holds it; each system's folder
+    // defines it with the constructor, Read and the two calls below.
+    struct Handle;
     Snapshot snapshot() const;
-    void takeLease();
-    void dropLease();
-    void checkLease() const;
+    // Raises EReadError when a hold the stream had on the file (a lease)
+    // was broken by a writer.
+    void checkHeld() const;
 
     std::string m_fileName;
-    int m_fd = -1;
+    std::unique_ptr<Handle> m_handle;
     std::int64_t m_position = 0;
     Snapshot m_atOpen;
-    int m_leaseSlot = -1;
 };

@@ -130,6 +130,25 @@ int openFollowing(const std::string& fileName, int flags)
 
 }  // namespace
 
+struct TFileStream::Handle {
+    int fd = -1;
+    // The slot of the read lease held on fd, or -1.
+    int leaseSlot = -1;
+
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle()
+    {
+        dropLease();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    void takeLease(const std::string& fileName);
+    void dropLease();
+};
+
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileName(fileName)
 {
     if ((mode & 0x0003) != fmOpenRead)
@@ -158,53 +177,45 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
     // name, which may lead elsewhere by now. O_NONBLOCK: a file under another
     // program's write lease refuses at once instead of holding us.
     const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    m_fd = openFollowing("/proc/self/fd/" + std::to_string(pathFd), flags);
-    if (m_fd < 0 && errno == ENOENT)
-        m_fd = openFollowing(fileName, flags);  // no /proc: the identity check below still holds
+    // From here on the handle closes the file (and lets a lease go) on every
+    // way out, a refusal below included.
+    m_handle = std::make_unique<Handle>();
+    m_handle->fd = openFollowing("/proc/self/fd/" + std::to_string(pathFd), flags);
+    if (m_handle->fd < 0 && errno == ENOENT)
+        m_handle->fd = openFollowing(fileName, flags);  // no /proc: the identity check below still holds
     const int openErrno = errno;
     ::close(pathFd);
-    if (m_fd < 0) {
+    if (m_handle->fd < 0) {
         if (openErrno == EWOULDBLOCK)
             throw EFOpenError(TStreamFailure::sfInUse,
                               "Cannot open file \"" + fileName + "\": it is in use by another program");
         throw openError(fileName, openErrno);
     }
-    try {
-        struct stat opened {};
-        if (::fstat(m_fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-            throw EFOpenError(TStreamFailure::sfChanged,
-                              "Cannot open file \"" + fileName + "\": it was replaced while it was opened");
-        ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
-        takeLease();
-        m_atOpen = snapshot();
-    } catch (...) {
-        dropLease();
-        ::close(m_fd);
-        throw;
-    }
-    ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    struct stat opened {};
+    if (::fstat(m_handle->fd, &opened) != 0 || opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+        throw EFOpenError(TStreamFailure::sfChanged,
+                          "Cannot open file \"" + fileName + "\": it was replaced while it was opened");
+    ::fcntl(m_handle->fd, F_SETFL, ::fcntl(m_handle->fd, F_GETFL) & ~O_NONBLOCK);
+    m_handle->takeLease(fileName);
+    m_atOpen = snapshot();
+    ::posix_fadvise(m_handle->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-TFileStream::~TFileStream()
-{
-    dropLease();
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+TFileStream::~TFileStream() = default;
 
-void TFileStream::takeLease()
+void TFileStream::Handle::takeLease(const std::string& fileName)
 {
     if (!installLeaseHandler())
         return;
-    const int slot = claimLeaseSlot(m_fd);
+    const int slot = claimLeaseSlot(fd);
     if (slot < 0)
         return;
     // The break is signalled to this thread alone, which may be blocked in a
     // read that the signal then interrupts.
     f_owner_ex owner {F_OWNER_TID, static_cast<pid_t>(::gettid())};
-    if (::fcntl(m_fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(m_fd, F_SETOWN_EX, &owner) == 0
-        && ::fcntl(m_fd, F_SETLEASE, F_RDLCK) == 0) {
-        m_leaseSlot = slot;
+    if (::fcntl(fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0
+        && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        leaseSlot = slot;
         return;
     }
     const int error = errno;
@@ -212,24 +223,30 @@ void TFileStream::takeLease()
     // Refused because someone holds the file open for writing or keeps a
     // writable shared mapping of it: what we would read may change under us.
     if (error == EAGAIN)
-        throw EFOpenError(TStreamFailure::sfInUse, "Cannot open file \"" + m_fileName
+        throw EFOpenError(TStreamFailure::sfInUse, "Cannot open file \"" + fileName
                                                        + "\": it is in use by another program (open for writing)");
     // EACCES, EPERM: not our file and no capability for leases; EINVAL: the
     // file system has none. The change check at the end still applies.
 }
 
-void TFileStream::dropLease()
+void TFileStream::Handle::dropLease()
 {
-    if (m_leaseSlot < 0)
+    if (leaseSlot < 0)
         return;
-    ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
-    leaseSlots[m_leaseSlot].fd.store(-1, std::memory_order_release);
-    m_leaseSlot = -1;
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    leaseSlots[leaseSlot].fd.store(-1, std::memory_order_release);
+    leaseSlot = -1;
 }
 
-void TFileStream::checkLease() const
+bool TFileStream::Leased() const
 {
-    if (m_leaseSlot >= 0 && leaseSlots[m_leaseSlot].broken.load(std::memory_order_acquire))
+    return m_handle->leaseSlot >= 0;
+}
+
+void TFileStream::checkHeld() const
+{
+    const int slot = m_handle->leaseSlot;
+    if (slot >= 0 && leaseSlots[slot].broken.load(std::memory_order_acquire))
         throw EReadError(TStreamFailure::sfChanged,
                          "File \"" + m_fileName + "\" was opened for writing by another program while it was read");
 }
@@ -237,15 +254,10 @@ void TFileStream::checkLease() const
 TFileStream::Snapshot TFileStream::snapshot() const
 {
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
+    if (::fstat(m_handle->fd, &st) != 0)
         throw EReadError(TStreamFailure::sfReadError, describe("Cannot read file", m_fileName, errno));
     return Snapshot{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                     static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
-}
-
-std::int64_t TFileStream::Size() const
-{
-    return snapshot().size;
 }
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
@@ -253,13 +265,13 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
     auto* out = static_cast<char*>(buffer);
     std::int32_t total = 0;
     while (total < count) {
-        checkLease();
-        const ssize_t got = ::pread(m_fd, out + total, static_cast<size_t>(count - total), m_position);
+        checkHeld();
+        const ssize_t got = ::pread(m_handle->fd, out + total, static_cast<size_t>(count - total), m_position);
         if (got < 0) {
             const int error = errno;
             if (repeatAfter(error))
                 continue;
-            checkLease();
+            checkHeld();
             if (error == EINTR)
                 throw EReadError(TStreamFailure::sfReadError,
                                  "Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
@@ -270,19 +282,6 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
         total += static_cast<std::int32_t>(got);
         m_position += got;
     }
-    checkLease();
+    checkHeld();
     return total;
-}
-
-void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
-{
-    if (Read(buffer, count) != count)
-        throw EReadError(TStreamFailure::sfChanged, "Cannot read file \"" + m_fileName + "\": it ended early");
-}
-
-void TFileStream::CheckUnchanged() const
-{
-    checkLease();
-    if (!(snapshot() == m_atOpen))
-        throw EReadError(TStreamFailure::sfChanged, "File \"" + m_fileName + "\" changed while it was read");
 }

@@ -2,15 +2,12 @@
 // own share modes, so "writing denied to others" holds for real: while the
 // stream is open no one can open the file for writing, and a file someone
 // already holds open for writing cannot be opened at all. Only a name that
-// LookAtName finds to be a file on a disk is ever opened. The stream keeps
-// its handle as a C runtime descriptor, the form its header stores.
+// LookAtName finds to be a file on a disk is ever opened.
 
 #include "FileStream.h"
 
 #include "WinApi.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <stdexcept>
 
 namespace {
@@ -60,12 +57,16 @@ TStreamFailure failureOf(DWORD error, const std::wstring& name)
     }
 }
 
-HANDLE handleOf(int fd)
-{
-    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-}
-
 }  // namespace
+
+struct TFileStream::Handle {
+    HANDLE file;
+
+    explicit Handle(HANDLE opened) : file(opened) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { CloseHandle(file); }
+};
 
 TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileName(fileName)
 {
@@ -118,23 +119,24 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
         throw EFOpenError(TStreamFailure::sfInUse, describe("Cannot open file", fileName, error));
     }
     // Any other refusal says only that the file system keeps no locks.
-    m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
-    if (m_fd < 0) {
-        CloseHandle(file);
-        throw EFOpenError("Cannot open file \"" + fileName + "\": no descriptor left");
-    }
+    m_handle = std::make_unique<Handle>(file);
     m_atOpen = snapshot();
 }
 
-TFileStream::~TFileStream()
+TFileStream::~TFileStream() = default;
+
+// Windows has no lease that a writer could break: the share mode keeps
+// writers out when the caller asks for it, and the change check does the rest.
+bool TFileStream::Leased() const
 {
-    if (m_fd >= 0)
-        _close(m_fd);  // closes the handle too
+    return false;
 }
+
+void TFileStream::checkHeld() const {}
 
 TFileStream::Snapshot TFileStream::snapshot() const
 {
-    const HANDLE file = handleOf(m_fd);
+    const HANDLE file = m_handle->file;
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO times{};
     if (!GetFileInformationByHandle(file, &info)
@@ -144,14 +146,6 @@ TFileStream::Snapshot TFileStream::snapshot() const
                     (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
                     static_cast<std::int64_t>((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow),
                     nanoseconds(times.LastWriteTime), nanoseconds(times.ChangeTime)};
-}
-
-std::int64_t TFileStream::Size() const
-{
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(handleOf(m_fd), &size))
-        throw EReadError(TStreamFailure::sfReadError, describe("Cannot read file", m_fileName, GetLastError()));
-    return size.QuadPart;
 }
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
@@ -164,7 +158,7 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
         at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(m_position));
         at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(m_position) >> 32);
         DWORD got = 0;
-        if (!ReadFile(handleOf(m_fd), out + total, static_cast<DWORD>(count - total), &got, &at)) {
+        if (!ReadFile(m_handle->file, out + total, static_cast<DWORD>(count - total), &got, &at)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF)
                 break;
@@ -178,16 +172,4 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
         m_position += got;
     }
     return total;
-}
-
-void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
-{
-    if (Read(buffer, count) != count)
-        throw EReadError(TStreamFailure::sfChanged, "Cannot read file \"" + m_fileName + "\": it ended early");
-}
-
-void TFileStream::CheckUnchanged() const
-{
-    if (!(snapshot() == m_atOpen))
-        throw EReadError(TStreamFailure::sfChanged, "File \"" + m_fileName + "\" changed while it was read");
 }
