@@ -677,8 +677,8 @@ void TestMainWindow::links()
     QList<QImage> pictures;
     for (int k = 0; k < list->Count(); ++k) {
         const TListItem* item = list->Item(k);
-        const QTreeWidgetItem* row = QtNative(item);
-        QCOMPARE(tree->topLevelItem(k), row);
+        const QTreeWidgetItem* row = tree->topLevelItem(k);
+        QVERIFY(row);
         QCOMPARE(item->Index(), k);
         QVERIFY(!item->Caption().empty());
         QCOMPARE(row->text(0), QText(item->Caption()));
@@ -725,8 +725,8 @@ void TestMainWindow::linkDoubleClick()
     TListView* list = m_form->ProdList;
     QTreeWidget* tree = QtNative(list);
     TListItem* item = list->Item(entry);
-    tree->scrollToItem(QtNative(item));
-    const QPoint at = tree->visualItemRect(QtNative(item)).center();
+    tree->scrollToItem(tree->topLevelItem(item->Index()));
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(item->Index())).center();
     doubleClick(tree->viewport(), at);
     QCOMPARE(list->ItemIndex(), entry);
     QCOMPARE(m_urls.opened.size(), 1);
@@ -749,12 +749,12 @@ void TestMainWindow::emptySpaceDeselects()
     QtNative(m_form.get())->setFixedSize(374, 500);
     list->SetBounds(8, 44, 358, 440);
     QTest::qWait(50);
-    const QPoint entry = tree->visualItemRect(QtNative(list->Item(3))).center();
+    const QPoint entry = tree->visualItemRect(QtNative(list)->topLevelItem(3)).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, entry);
     QCOMPARE(list->ItemIndex(), 3);
     QCOMPARE(list->ItemFocused(), list->Item(3));
     // Hovering an entry marks it hot but selects nothing else.
-    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(list->Item(5))).center());
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(list)->topLevelItem(5)).center());
     QTRY_COMPARE(list->HotItem(), list->Item(5));
     QCOMPARE(tree->viewport()->cursor().shape(), Qt::PointingHandCursor);
     QCOMPARE(list->ItemIndex(), 3);
@@ -1578,7 +1578,7 @@ void TestMainWindow::keyboardShowsListFocus()
     QVERIFY(list->ItemFocused() == nullptr);
     if (clicked >= 0) {
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          tree->visualItemRect(QtNative(list->Item(clicked))).center());
+                          tree->visualItemRect(QtNative(list)->topLevelItem(clicked)).center());
         QCOMPARE(list->ItemIndex(), clicked);
     }
     for (int move : moves)
@@ -1590,13 +1590,13 @@ void TestMainWindow::keyboardShowsListFocus()
         QVERIFY(at > 1);
     // Selected and focused together.
     QCOMPARE(list->ItemFocused(), list->Item(at));
-    QVERIFY(QtNative(list->Item(at))->isSelected());
+    QVERIFY(QtNative(list)->topLevelItem(at)->isSelected());
 
     // Drawn so: the row's face in the selection colour, and a focus frame on
     // its edge in a colour other than that face.
     QApplication::processEvents();
     const QImage drawn = tree->viewport()->grab().toImage();
-    const QRect row = tree->visualItemRect(QtNative(list->Item(at)));
+    const QRect row = tree->visualItemRect(QtNative(list)->topLevelItem(at));
     QVERIFY(drawn.rect().contains(row));
     const int x = row.right() - 8;  // clear of the text
     const QColor face = drawn.pixelColor(x, row.center().y());

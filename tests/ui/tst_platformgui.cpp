@@ -282,7 +282,7 @@ void TestPlatformGui::selectionReports()
         list.AddItem("entry " + std::to_string(i), i);
     QList<QPair<int, bool>> reports;
     list.OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
-        reports.append({QtNative(&list)->indexOfTopLevelItem(QtNative(item)), selected});
+        reports.append({item->Index(), selected});
         if (!selected)
             list.SetItemFocused(nullptr);  // as the main window's handler does
     };
@@ -290,15 +290,15 @@ void TestPlatformGui::selectionReports()
     QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
     QTreeWidget* tree = QtNative(&list);
 
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(list.Item(2))).center());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(list.Item(5))).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(&list)->topLevelItem(2)).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(&list)->topLevelItem(5)).center());
     const QList<QPair<int, bool>> expected{{2, true}, {2, false}, {5, true}};
     QCOMPARE(reports, expected);
     QCOMPARE(list.ItemIndex(), 5);
     // The entry clicked last holds the focus although the handler cleared it.
     QCOMPARE(list.ItemFocused(), list.Item(5));
     // Hovering another entry selects nothing.
-    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(list.Item(6))).center());
+    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(&list)->topLevelItem(6)).center());
     QTRY_COMPARE(list.HotItem(), list.Item(6));
     QCOMPARE(list.ItemIndex(), 5);
     QCOMPARE(reports.size(), 3);
@@ -357,7 +357,7 @@ void TestPlatformGui::selectionDrawnOnlyWhileFocused()
     QVERIFY(QTest::qWaitForWindowActive(window));
 
     list.SetItemIndex(1);
-    const QRect row = tree->visualItemRect(QtNative(list.Item(1)));
+    const QRect row = tree->visualItemRect(QtNative(&list)->topLevelItem(1));
     const QPoint probe(row.right() - 5, row.center().y());  // right of the text
     const QColor highlight = tree->palette().color(QPalette::Active, QPalette::Highlight);
 

@@ -15,7 +15,6 @@ class TImageList;
 
 class TListItem {
 public:
-    ~TListItem();
     TListItem(const TListItem&) = delete;
     TListItem& operator=(const TListItem&) = delete;
 
@@ -28,45 +27,51 @@ public:
 
 private:
     friend class TListView;
-    friend struct TNative;
-    TListItem(std::string caption, int imageIndex, std::vector<std::string> subItems, int index);
+    TListItem(std::string caption, int imageIndex, std::vector<std::string> subItems, int index)
+        : m_caption(std::move(caption)), m_imageIndex(imageIndex), m_subItems(std::move(subItems)), m_index(index)
+    {
+    }
 
     std::string m_caption;
     int m_imageIndex;
     std::vector<std::string> m_subItems;
     int m_index;
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
 };
 
 using TSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
 
+// The list keeps its entries, its column, its colour and the hot entry; the
+// native list shows them and keeps the selection and the focus frame, which
+// it moves by itself as the keys and the mouse ask.
 class TListView : public TControl {
 public:
     explicit TListView(TWinControl* parent);
     ~TListView() override;
 
     void SetColumn(const std::string& caption, int width);
+    const std::string& ColumnCaption() const { return m_columnCaption; }
+    int ColumnWidth() const { return m_columnWidth; }
     // Pictures for the entries; set before the entries are added.
     void SetSmallImages(TImageList* images);
-    TImageList* SmallImages() const;
+    TImageList* SmallImages() const { return m_images; }
 
     TListItem* AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems = {});
-    int Count() const;
+    int Count() const { return static_cast<int>(m_items.size()); }
     TListItem* Item(int index) const;
 
     // Index of the first selected entry, or -1.
     int ItemIndex() const;
     // Selects the entry and gives it the focus; -1 selects none.
     void SetItemIndex(int index);
-    TListItem* Selected() const;
+    TListItem* Selected() const { return Item(ItemIndex()); }
     // The entry that holds the focus (the focus frame), or none.
-    TListItem* ItemFocused() const;
+    TListItem* ItemFocused() const { return Item(FocusedRow()); }
     void SetItemFocused(TListItem* item);
     // The entry under the mouse, or none.
-    TListItem* HotItem() const;
+    TListItem* HotItem() const { return Item(m_hot); }
 
     void SetColor(TColor color);
+    TColor Color() const { return m_color; }
 
     // Called for each entry that gains (Selected true) or loses its selection.
     TSelectItemEvent OnSelectItem;
@@ -76,8 +81,42 @@ public:
     // keys move through the list, its selection and focus frame show.
     TKeyEvent OnKeyDown;
 
+    // The backend's words about what the user did.
+    // The native list's selection changed: each entry's change since the
+    // last word is reported, losses first, then gains. A handler of a loss
+    // may take the focus frame away; the newly selected entry then holds it,
+    // as a list that moves the focus after the selection has it.
+    void NotifySelectionChanged();
+    // The mouse is over entry index now (-1: over none).
+    void NotifyHot(int index);
+    void NotifyDblClick();
+
 private:
+    // The backend's part: what the native list is told.
+    void ApplyColumn();
+    void ApplyColor();
+    void ApplyImages();
+    void InsertRow(const TListItem& item);
+    // Redraws the rows whose look the hot entry changed (the one that was
+    // hot before and the one that is now) and sets the mouse cursor.
+    void ApplyHot(int previous);
+    // The selection and the focus frame, as the native list keeps them.
+    bool RowSelected(int index) const;
+    int FocusedRow() const;
+    // Selects the row and gives it the focus frame; -1 clears the selection.
+    void SelectRow(int index);
+    // Moves the focus frame to the row; -1 takes it away.
+    void FocusRow(int index);
+
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::vector<std::unique_ptr<TListItem>> m_items;
+    // What has been reported as selected so far, entry by entry.
+    std::vector<bool> m_reported;
+    std::string m_columnCaption;
+    int m_columnWidth = 0;
+    TImageList* m_images = nullptr;
+    TColor m_color{255, 255, 255};
+    int m_hot = -1;
 };

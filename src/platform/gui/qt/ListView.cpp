@@ -20,25 +20,13 @@
 
 namespace {
 
-// A row of the tree that knows the entry it shows.
-class QtListItem final : public QTreeWidgetItem {
-public:
-    explicit QtListItem(TListItem* item) : Item(item) {}
-    TListItem* const Item;
-};
-
 class QtListView final : public QTreeWidget, public QtBackLink {
 public:
     QtListView(TListView* list, QWidget* parent);
 
-    TListItem* entryOf(const QModelIndex& index) const
-    {
-        auto* row = static_cast<QtListItem*>(itemFromIndex(index));
-        return row ? row->Item : nullptr;
-    }
-    TListItem* entryOf(QTreeWidgetItem* row) const { return row ? static_cast<QtListItem*>(row)->Item : nullptr; }
-    QModelIndex hotIndex() const { return m_hot; }
-    QModelIndex indexOfRow(QTreeWidgetItem* row) const { return indexFromItem(row); }
+    // The tree's index of an entry's row; -1 gives an invalid index.
+    QModelIndex indexOfRow(int row) const { return row >= 0 ? model()->index(row, 0) : QModelIndex(); }
+    TListView* owner() const { return static_cast<TListView*>(Control); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -52,20 +40,23 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override
     {
         QTreeWidget::mouseMoveEvent(event);
-        setHot(indexAt(event->position().toPoint()));
+        if (TListView* list = owner()) {
+            const QModelIndex index = indexAt(event->position().toPoint());
+            list->NotifyHot(index.isValid() ? index.row() : -1);
+        }
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
         QTreeWidget::mouseDoubleClickEvent(event);
-        if (TListView* list = owner(); list && list->OnDblClick)
-            CallHandler([list] { list->OnDblClick(list); });
+        if (TListView* list = owner())
+            list->NotifyDblClick();
     }
 
     bool viewportEvent(QEvent* event) override
     {
-        if (event->type() == QEvent::Leave)
-            setHot(QModelIndex());
+        if (TListView* list = owner(); list && event->type() == QEvent::Leave)
+            list->NotifyHot(-1);
         return QTreeWidget::viewportEvent(event);
     }
 
@@ -115,12 +106,6 @@ protected:
         viewport()->update();
     }
 
-private:
-    TListView* owner() const { return static_cast<TListView*>(Control); }
-    void setHot(const QModelIndex& index);
-    void selectionChangedBy(const QItemSelection& selected, const QItemSelection& deselected);
-
-    QPersistentModelIndex m_hot;
 };
 
 // Draws the hot entry underlined, and the selection only while the list has
@@ -135,7 +120,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!m_view->hasFocus())
             option->state &= ~QStyle::State_Selected;
-        if (m_view->hotIndex().isValid() && m_view->hotIndex() == index)
+        if (const TListView* list = m_view->owner(); list && list->HotItem() && list->HotItem()->Index() == index.row())
             option->font.setUnderline(true);
     }
 
@@ -168,66 +153,17 @@ QtListView::QtListView(TListView* list, QWidget* parent) : QTreeWidget(parent), 
     header()->setStretchLastSection(false);
     setItemDelegate(new QtListViewDelegate(this));
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                selectionChangedBy(selected, deselected);
+            [this] {
+                if (TListView* list = owner())
+                    list->NotifySelectionChanged();
             });
-}
-
-void QtListView::selectionChangedBy(const QItemSelection& selected, const QItemSelection& deselected)
-{
-    TListView* list = owner();
-    if (!list || !list->OnSelectItem)
-        return;
-    // Losses first, then gains, as one click reports them.
-    for (const QModelIndex& index : deselected.indexes()) {
-        TListItem* item = entryOf(index);
-        CallHandler([&] { list->OnSelectItem(list, item, false); });
-    }
-    // A handler may have taken the focus away from the entry just clicked; as
-    // in a list that moves the focus after the selection, the newly selected
-    // entry holds it.
-    if (!selected.isEmpty() && !currentIndex().isValid())
-        selectionModel()->setCurrentIndex(selected.indexes().first(), QItemSelectionModel::NoUpdate);
-    for (const QModelIndex& index : selected.indexes()) {
-        TListItem* item = entryOf(index);
-        CallHandler([&] { list->OnSelectItem(list, item, true); });
-    }
-}
-
-void QtListView::setHot(const QModelIndex& index)
-{
-    if (QModelIndex(m_hot) == index)
-        return;
-    if (m_hot.isValid())
-        viewport()->update(visualRect(m_hot));
-    m_hot = index;
-    if (m_hot.isValid()) {
-        viewport()->update(visualRect(m_hot));
-        viewport()->setCursor(QtCursorOf(Screen->Cursor(crHandPoint)));
-    } else {
-        viewport()->unsetCursor();
-    }
 }
 
 }  // namespace
 
-struct TListItem::Impl {
-    QtListItem* row = nullptr;  // owned by the tree
-};
-
 struct TListView::Impl {
     QtListView* widget = nullptr;
-    TImageList* images = nullptr;
-    std::vector<std::unique_ptr<TListItem>> items;
 };
-
-TListItem::TListItem(std::string caption, int imageIndex, std::vector<std::string> subItems, int index)
-    : m_caption(std::move(caption)), m_imageIndex(imageIndex), m_subItems(std::move(subItems)), m_index(index),
-      m_impl(std::make_unique<Impl>())
-{
-}
-
-TListItem::~TListItem() = default;
 
 TListView::TListView(TWinControl* parent) : TControl(parent, parent), m_impl(std::make_unique<Impl>())
 {
@@ -237,107 +173,75 @@ TListView::TListView(TWinControl* parent) : TControl(parent, parent), m_impl(std
 
 TListView::~TListView()
 {
-    // The rows go with the tree; the entries after them.
     DestroyHandle();
 }
 
-void TListView::SetColumn(const std::string& caption, int width)
+void TListView::ApplyColumn()
 {
-    m_impl->widget->setHeaderLabels({QtText(caption)});
-    m_impl->widget->header()->resizeSection(0, width);
+    m_impl->widget->setHeaderLabels({QtText(m_columnCaption)});
+    m_impl->widget->header()->resizeSection(0, m_columnWidth);
 }
 
-void TListView::SetSmallImages(TImageList* images)
-{
-    m_impl->images = images;
-}
+// Each row takes its picture as it is added.
+void TListView::ApplyImages() {}
 
-TImageList* TListView::SmallImages() const
-{
-    return m_impl->images;
-}
-
-TListItem* TListView::AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems)
-{
-    auto* item = new TListItem(caption, imageIndex, std::move(subItems), Count());
-    m_impl->items.emplace_back(item);
-    auto* row = new QtListItem(item);
-    row->setText(0, QtText(caption));
-    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (m_impl->images)
-        row->setIcon(0, QtIcon(m_impl->images, imageIndex));
-    TNative::impl(item).row = row;
-    m_impl->widget->addTopLevelItem(row);
-    return item;
-}
-
-int TListView::Count() const
-{
-    return static_cast<int>(m_impl->items.size());
-}
-
-TListItem* TListView::Item(int index) const
-{
-    if (index < 0 || index >= Count())
-        return nullptr;
-    return m_impl->items[static_cast<std::size_t>(index)].get();
-}
-
-int TListView::ItemIndex() const
-{
-    for (int i = 0; i < Count(); ++i) {
-        if (m_impl->widget->topLevelItem(i)->isSelected())
-            return i;
-    }
-    return -1;
-}
-
-void TListView::SetItemIndex(int index)
-{
-    if (index < 0 || index >= Count()) {
-        m_impl->widget->clearSelection();
-        return;
-    }
-    m_impl->widget->setCurrentItem(m_impl->widget->topLevelItem(index));
-}
-
-TListItem* TListView::Selected() const
-{
-    return Item(ItemIndex());
-}
-
-TListItem* TListView::ItemFocused() const
-{
-    return m_impl->widget->entryOf(m_impl->widget->currentItem());
-}
-
-void TListView::SetItemFocused(TListItem* item)
-{
-    QtListView* view = m_impl->widget;
-    view->selectionModel()->setCurrentIndex(item ? view->indexOfRow(TNative::impl(item).row) : QModelIndex(),
-                                            QItemSelectionModel::NoUpdate);
-    view->viewport()->update();
-}
-
-TListItem* TListView::HotItem() const
-{
-    const QModelIndex hot = m_impl->widget->hotIndex();
-    return hot.isValid() ? m_impl->widget->entryOf(hot) : nullptr;
-}
-
-void TListView::SetColor(TColor color)
+void TListView::ApplyColor()
 {
     QPalette pal = m_impl->widget->palette();
-    pal.setColor(QPalette::Base, QtColorOf(color));
+    pal.setColor(QPalette::Base, QtColorOf(m_color));
     m_impl->widget->setPalette(pal);
+}
+
+void TListView::InsertRow(const TListItem& item)
+{
+    auto* row = new QTreeWidgetItem;
+    row->setText(0, QtText(item.Caption()));
+    row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    if (m_images)
+        row->setIcon(0, QtIcon(m_images, item.ImageIndex()));
+    m_impl->widget->addTopLevelItem(row);
+}
+
+void TListView::ApplyHot(int previous)
+{
+    QtListView* view = m_impl->widget;
+    for (const int row : {previous, m_hot}) {
+        if (row >= 0)
+            view->viewport()->update(view->visualRect(view->indexOfRow(row)));
+    }
+    if (m_hot >= 0)
+        view->viewport()->setCursor(QtCursorOf(Screen->Cursor(crHandPoint)));
+    else
+        view->viewport()->unsetCursor();
+}
+
+bool TListView::RowSelected(int index) const
+{
+    return m_impl->widget->topLevelItem(index)->isSelected();
+}
+
+int TListView::FocusedRow() const
+{
+    const QModelIndex current = m_impl->widget->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TListView::SelectRow(int index)
+{
+    if (index < 0)
+        m_impl->widget->clearSelection();
+    else
+        m_impl->widget->setCurrentItem(m_impl->widget->topLevelItem(index));
+}
+
+void TListView::FocusRow(int index)
+{
+    QtListView* view = m_impl->widget;
+    view->selectionModel()->setCurrentIndex(view->indexOfRow(index), QItemSelectionModel::NoUpdate);
+    view->viewport()->update();
 }
 
 QTreeWidget* QtNative(const TListView* list)
 {
     return list ? TNative::impl(list).widget : nullptr;
-}
-
-QTreeWidgetItem* QtNative(const TListItem* item)
-{
-    return item ? TNative::impl(item).row : nullptr;
 }

@@ -21,7 +21,6 @@ class TControl;
 class TImage;
 class TImageList;
 class TLabel;
-class TListItem;
 class TListView;
 class TSpeedButton;
 
@@ -30,7 +29,6 @@ QWidget* QtNative(const TControl* control);
 QLabel* QtNative(const TLabel* label);
 QToolButton* QtNative(const TSpeedButton* button);
 QTreeWidget* QtNative(const TListView* list);
-QTreeWidgetItem* QtNative(const TListItem* item);
 // The control a widget stands for, or none.
 TControl* QtControlOf(const QWidget* widget);
 

@@ -14,34 +14,16 @@
 
 #include <commctrl.h>
 
-#include <vector>
-
-struct TListItem::Impl {};
 
 struct TListView::Impl {
     HWND list = nullptr;
-    TImageList* images = nullptr;
-    std::vector<std::unique_ptr<TListItem>> items;
-    // What the list has reported as selected so far, entry by entry.
-    std::vector<bool> reported;
-    int hot = -1;
     HFONT underlined = nullptr;
     HFONT underlinedFrom = nullptr;
 
     static LRESULT CALLBACK proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
     static bool reflected(TControl* control, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
-    static void reportSelection(TListView* list);
-    static void setHot(TListView* list, int index);
     HFONT underlinedFont(HFONT base);
 };
-
-TListItem::TListItem(std::string caption, int imageIndex, std::vector<std::string> subItems, int index)
-    : m_caption(std::move(caption)), m_imageIndex(imageIndex), m_subItems(std::move(subItems)), m_index(index),
-      m_impl(std::make_unique<Impl>())
-{
-}
-
-TListItem::~TListItem() = default;
 
 HFONT TListView::Impl::underlinedFont(HFONT base)
 {
@@ -57,43 +39,6 @@ HFONT TListView::Impl::underlinedFont(HFONT base)
     return underlined;
 }
 
-void TListView::Impl::setHot(TListView* list, int index)
-{
-    Impl& d = *list->m_impl;
-    if (d.hot == index)
-        return;
-    const int old = d.hot;
-    d.hot = index;
-    for (const int i : {old, index})
-        if (i >= 0)
-            SendMessageW(d.list, LVM_REDRAWITEMS, static_cast<WPARAM>(i), i);
-}
-
-void TListView::Impl::reportSelection(TListView* list)
-{
-    Impl& d = *list->m_impl;
-    // Losses first, then gains, as one click makes them.
-    std::vector<int> lost;
-    std::vector<int> gained;
-    for (int i = 0; i < static_cast<int>(d.items.size()); ++i) {
-        const bool now = SendMessageW(d.list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED) != 0;
-        if (now != d.reported[static_cast<std::size_t>(i)]) {
-            d.reported[static_cast<std::size_t>(i)] = now;
-            (now ? gained : lost).push_back(i);
-        }
-    }
-    if (!list->OnSelectItem)
-        return;
-    for (const int i : lost) {
-        TListItem* item = list->Item(i);
-        CallHandler([&] { list->OnSelectItem(list, item, false); });
-    }
-    for (const int i : gained) {
-        TListItem* item = list->Item(i);
-        CallHandler([&] { list->OnSelectItem(list, item, true); });
-    }
-}
-
 LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     auto* list = dynamic_cast<TListView*>(ControlOf(window));
@@ -101,7 +46,6 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         RemoveWindowSubclass(window, proc, 0);
     if (!list)
         return DefSubclassProc(window, msg, wParam, lParam);
-    Impl& d = *list->m_impl;
     auto& c = TNative::control(list);
     switch (msg) {
     case WM_MOUSEMOVE: {
@@ -113,12 +57,12 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         LVHITTESTINFO hit{};
         hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         const int index = static_cast<int>(SendMessageW(window, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-        setHot(list, index >= 0 && (hit.flags & LVHT_ONITEM) ? index : -1);
+        list->NotifyHot(index >= 0 && (hit.flags & LVHT_ONITEM) ? index : -1);
         break;
     }
     case WM_MOUSELEAVE:
         c.tracking = false;
-        setHot(list, -1);
+        list->NotifyHot(-1);
         break;
     case WM_KEYDOWN: {
         if (KeyUsedUp(list->OnKeyDown, list, wParam))
@@ -134,7 +78,7 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         return result;
     }
     case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && d.hot >= 0) {
+        if (reinterpret_cast<HWND>(wParam) == window && LOWORD(lParam) == HTCLIENT && list->HotItem()) {
             ::SetCursor(reinterpret_cast<HCURSOR>(Screen->Cursor(crHandPoint)));
             return TRUE;
         }
@@ -156,13 +100,12 @@ bool TListView::Impl::reflected(TControl* control, UINT msg, WPARAM, LPARAM lPar
     case LVN_ITEMCHANGED: {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
-            reportSelection(list);
+            list->NotifySelectionChanged();
         result = 0;
         return true;
     }
     case NM_DBLCLK:
-        if (list->OnDblClick)
-            CallHandler([list] { list->OnDblClick(list); });
+        list->NotifyDblClick();
         result = 0;
         return true;
     case NM_CUSTOMDRAW: {
@@ -171,7 +114,8 @@ bool TListView::Impl::reflected(TControl* control, UINT msg, WPARAM, LPARAM lPar
             result = CDRF_NOTIFYITEMDRAW;
             return true;
         }
-        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && static_cast<int>(draw->nmcd.dwItemSpec) == d.hot) {
+        if (draw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT && list->HotItem()
+            && static_cast<int>(draw->nmcd.dwItemSpec) == list->HotItem()->Index()) {
             SelectObject(draw->nmcd.hdc, d.underlinedFont(TNative::font(list)));
             result = CDRF_NEWFONT;
             return true;
@@ -205,61 +149,60 @@ TListView::~TListView()
         DeleteObject(m_impl->underlined);
 }
 
-void TListView::SetColumn(const std::string& caption, int width)
+void TListView::ApplyColumn()
 {
-    std::wstring text = Utf16(caption);
+    std::wstring text = Utf16(m_columnCaption);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = text.data();
-    column.cx = width;
+    column.cx = m_columnWidth;
     if (SendMessageW(m_impl->list, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)) == 0)
         SendMessageW(m_impl->list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }
 
-void TListView::SetSmallImages(TImageList* images)
+void TListView::ApplyImages()
 {
-    m_impl->images = images;
-    const HIMAGELIST list = Win32Native(images);
+    const HIMAGELIST list = Win32Native(m_images);
     SendMessageW(m_impl->list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(list));
     SendMessageW(m_impl->list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
 }
 
-TImageList* TListView::SmallImages() const
+void TListView::ApplyColor()
 {
-    return m_impl->images;
+    SendMessageW(m_impl->list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorRef(m_color)));
+    SendMessageW(m_impl->list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorRef(m_color)));
+    InvalidateRect(m_impl->list, nullptr, TRUE);
 }
 
-TListItem* TListView::AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems)
+void TListView::InsertRow(const TListItem& item)
 {
-    auto* item = new TListItem(caption, imageIndex, std::move(subItems), Count());
-    m_impl->items.emplace_back(item);
-    m_impl->reported.push_back(false);
-    std::wstring text = Utf16(caption);
+    std::wstring text = Utf16(item.Caption());
     LVITEMW row{};
     row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
-    row.iItem = item->Index();
+    row.iItem = item.Index();
     row.pszText = text.data();
-    row.iImage = imageIndex;
-    row.lParam = item->Index();
+    row.iImage = item.ImageIndex();
+    row.lParam = item.Index();
     SendMessageW(m_impl->list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
-    return item;
 }
 
-int TListView::Count() const
+void TListView::ApplyHot(int previous)
 {
-    return static_cast<int>(m_impl->items.size());
+    // The hot row's font comes from custom draw; the cursor from WM_SETCURSOR.
+    for (const int i : {previous, m_hot}) {
+        if (i >= 0)
+            SendMessageW(m_impl->list, LVM_REDRAWITEMS, static_cast<WPARAM>(i), i);
+    }
 }
 
-TListItem* TListView::Item(int index) const
+bool TListView::RowSelected(int index) const
 {
-    if (index < 0 || index >= Count())
-        return nullptr;
-    return m_impl->items[static_cast<std::size_t>(index)].get();
+    return SendMessageW(m_impl->list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) != 0;
 }
 
-int TListView::ItemIndex() const
+int TListView::FocusedRow() const
 {
-    return static_cast<int>(SendMessageW(m_impl->list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return static_cast<int>(SendMessageW(m_impl->list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 namespace {
@@ -274,42 +217,18 @@ void setState(HWND list, int index, UINT state, UINT mask)
 
 }  // namespace
 
-void TListView::SetItemIndex(int index)
+void TListView::SelectRow(int index)
 {
-    if (index < 0 || index >= Count()) {
+    if (index < 0)
         setState(m_impl->list, -1, 0, LVIS_SELECTED);
-        return;
-    }
-    setState(m_impl->list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    else
+        setState(m_impl->list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-TListItem* TListView::Selected() const
+void TListView::FocusRow(int index)
 {
-    return Item(ItemIndex());
-}
-
-TListItem* TListView::ItemFocused() const
-{
-    return Item(static_cast<int>(SendMessageW(m_impl->list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
-}
-
-void TListView::SetItemFocused(TListItem* item)
-{
-    if (item) {
-        setState(m_impl->list, item->Index(), LVIS_FOCUSED, LVIS_FOCUSED);
-    } else if (const TListItem* focused = ItemFocused()) {
-        setState(m_impl->list, focused->Index(), 0, LVIS_FOCUSED);
-    }
-}
-
-TListItem* TListView::HotItem() const
-{
-    return Item(m_impl->hot);
-}
-
-void TListView::SetColor(TColor color)
-{
-    SendMessageW(m_impl->list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorRef(color)));
-    SendMessageW(m_impl->list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorRef(color)));
-    InvalidateRect(m_impl->list, nullptr, TRUE);
+    if (index >= 0)
+        setState(m_impl->list, index, LVIS_FOCUSED, LVIS_FOCUSED);
+    else if (const int focused = FocusedRow(); focused >= 0)
+        setState(m_impl->list, focused, 0, LVIS_FOCUSED);
 }

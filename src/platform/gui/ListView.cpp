@@ -1,0 +1,100 @@
+// The list's entries and its rules for reporting the selection and the hot
+// entry, the same over every native list.
+
+#include "ListView.h"
+
+#include "Application.h"
+
+void TListView::SetColumn(const std::string& caption, int width)
+{
+    m_columnCaption = caption;
+    m_columnWidth = width;
+    ApplyColumn();
+}
+
+void TListView::SetSmallImages(TImageList* images)
+{
+    m_images = images;
+    ApplyImages();
+}
+
+TListItem* TListView::AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems)
+{
+    auto* item = new TListItem(caption, imageIndex, std::move(subItems), Count());
+    m_items.emplace_back(item);
+    m_reported.push_back(false);
+    InsertRow(*item);
+    return item;
+}
+
+TListItem* TListView::Item(int index) const
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return m_items[static_cast<std::size_t>(index)].get();
+}
+
+int TListView::ItemIndex() const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (RowSelected(i))
+            return i;
+    }
+    return -1;
+}
+
+void TListView::SetItemIndex(int index)
+{
+    SelectRow(index >= 0 && index < Count() ? index : -1);
+}
+
+void TListView::SetItemFocused(TListItem* item)
+{
+    FocusRow(item ? item->Index() : -1);
+}
+
+void TListView::SetColor(TColor color)
+{
+    m_color = color;
+    ApplyColor();
+}
+
+void TListView::NotifySelectionChanged()
+{
+    std::vector<int> lost;
+    std::vector<int> gained;
+    for (int i = 0; i < Count(); ++i) {
+        const bool now = RowSelected(i);
+        if (now != m_reported[static_cast<std::size_t>(i)]) {
+            m_reported[static_cast<std::size_t>(i)] = now;
+            (now ? gained : lost).push_back(i);
+        }
+    }
+    for (const int i : lost) {
+        if (OnSelectItem)
+            CallHandler([&] { OnSelectItem(this, Item(i), false); });
+    }
+    if (!gained.empty() && FocusedRow() < 0)
+        FocusRow(gained.front());
+    for (const int i : gained) {
+        if (OnSelectItem)
+            CallHandler([&] { OnSelectItem(this, Item(i), true); });
+    }
+}
+
+void TListView::NotifyHot(int index)
+{
+    if (index < 0 || index >= Count())
+        index = -1;
+    if (index == m_hot)
+        return;
+    const int previous = m_hot;
+    m_hot = index;
+    ApplyHot(previous);
+}
+
+void TListView::NotifyDblClick()
+{
+    if (OnDblClick)
+        CallHandler([this] { OnDblClick(this); });
+}
