@@ -61,3 +61,14 @@ TDropActions TForm::DoDropFiles(const std::optional<std::vector<std::string>>& p
         CallHandler([&] { OnDropFiles(this, *paths); });
     return action;
 }
+
+bool TForm::DoKeyPreview(TKey key, TShiftState shift)
+{
+    return KeyPreview && FormTakesInput(this) && KeyUsedUp(OnKeyDown, this, key, shift);
+}
+
+bool TForm::DoKeyDown(TKey key, TShiftState shift)
+{
+    // With key preview OnKeyDown has seen the key already.
+    return !KeyPreview && KeyUsedUp(OnKeyDown, this, key, shift);
+}

@@ -136,6 +136,15 @@ public:
     // it to be centred on its owner's window.
     bool DoFirstShow();
 
+    // --- The key rules, for the backends ---
+    // A key press is about to reach the window's focused control (or the
+    // window, if none has the focus): with key preview, OnKeyDown sees it
+    // first, while the window takes input. True when the key was used up.
+    bool DoKeyPreview(TKey key, TShiftState shift);
+    // A key press reached the window itself, no control having taken it:
+    // without key preview, OnKeyDown sees it now. True when used up.
+    bool DoKeyDown(TKey key, TShiftState shift);
+
 protected:
     // Runs OnCreate; a form's constructor calls it as its last step, once its
     // controls exist.

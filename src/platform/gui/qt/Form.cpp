@@ -86,29 +86,36 @@ protected:
             d.modalLoop->quit();
     }
 
-    // --- Key preview ---
+    // Key preview: every key press delivered to a widget of this window.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
         auto* widget = static_cast<QWidget*>(watched);
         TForm* f = form();
-        if (!f || !f->KeyPreview || widget->window() != this)
+        if (!f || widget->window() != this)
             return false;
         // Only where the key is delivered first, not again on its way up
         // from a widget that left it alone.
         if (widget != (focusWidget() ? focusWidget() : this))
             return false;
-        return KeyUsedUp(f->OnKeyDown, f, static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        return accepted(key, f->DoKeyPreview(KeyOf(key->key()), ShiftOf(key->modifiers(), QGuiApplication::mouseButtons())));
     }
-    // --- end of key preview ---
 
     void keyPressEvent(QKeyEvent* event) override
     {
         TForm* f = form();
-        if (f && !f->KeyPreview && KeyUsedUp(f->OnKeyDown, f, event))
+        if (f && accepted(event, f->DoKeyDown(KeyOf(event->key()), ShiftOf(event->modifiers(), QGuiApplication::mouseButtons()))))
             return;
         QWidget::keyPressEvent(event);
+    }
+
+    static bool accepted(QKeyEvent* event, bool usedUp)
+    {
+        if (usedUp)
+            event->accept();
+        return usedUp;
     }
 
     void showEvent(QShowEvent* event) override

@@ -105,8 +105,7 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
             placeForm(form);
         break;
     case WM_KEYDOWN:
-        // With key preview the loop has shown the key to OnKeyDown already.
-        if (!form->KeyPreview && KeyUsedUp(form->OnKeyDown, form, wParam))
+        if (form->DoKeyDown(static_cast<TKey>(wParam), Win32ShiftState(0)))
             return 0;
         break;
     default:
@@ -340,9 +339,6 @@ bool Win32PreTranslate(const MSG& message)
         return false;
     if (Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), Win32ShiftState(0)))
         return true;
-    // --- Key preview ---
     // The form sees the key before the focused control's window does.
-    if (message.message != WM_KEYDOWN || !form->KeyPreview || !IsWindowEnabled(root))
-        return false;
-    return KeyUsedUp(form->OnKeyDown, form, message.wParam);
+    return message.message == WM_KEYDOWN && form->DoKeyPreview(static_cast<TKey>(message.wParam), Win32ShiftState(0));
 }
