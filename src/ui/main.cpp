@@ -198,7 +198,7 @@ TMainForm::~TMainForm()
 {
     // However the window goes, its worker is let go: it touches nothing of
     // the window from here on, and the thread layer frees it once it ends.
-    StopHashing();
+    AbandonWorker();
 }
 
 void TMainForm::FormCreate(TObject*)
@@ -210,7 +210,7 @@ void TMainForm::FormCreate(TObject*)
 void TMainForm::FormClose(TObject*, TCloseAction&)
 {
     // Also a start still on its way: no worker begins after the close.
-    StopHashing();
+    AbandonWorker();
 }
 
 void TMainForm::WndProc(TMessage& Message)
@@ -290,14 +290,14 @@ void TMainForm::StartBtClick(TObject*)
     }
     if (!chosen)
         return;
-    BeginJob(OpenDialog->FileName);
+    QueueJob(OpenDialog->FileName);
 }
 
-void TMainForm::BeginJob(const std::string& FileName)
+void TMainForm::QueueJob(const std::string& FileName)
 {
     // One job at a time: a worker still running is let go before its
     // record is replaced.
-    StopHashing();
+    AbandonWorker();
     StartBt->SetCaption("Стоп");
     ResetLabel();
     auto fileDat = std::make_shared<TFileDat>();
@@ -311,15 +311,15 @@ void TMainForm::BeginJob(const std::string& FileName)
     }
 }
 
-void TMainForm::StartHashing(const std::string& FileName)
+void TMainForm::ChooseFile(const std::string& FileName)
 {
     // As for a click: a start message still queued is handled first, so that
     // the job it starts is the one stopped here and no second worker starts.
     Application->ProcessMessages();
     if (FBusy)
-        StopHashing();
+        AbandonWorker();
     OpenDialog->FileName = FileName;
-    BeginJob(FileName);
+    QueueJob(FileName);
 }
 
 bool TMainForm::FormDragFiles(TObject*, const std::vector<std::string>& Paths)
@@ -333,7 +333,7 @@ void TMainForm::FormDropFiles(TObject*, const std::vector<std::string>& Paths)
 {
     // The window asks FormDragFiles once more as the drop arrives, and hands
     // on only a drop it still takes.
-    StartHashing(Paths.front());
+    ChooseFile(Paths.front());
 }
 
 void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
@@ -342,7 +342,7 @@ void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
     if (!line.Valid)
         WriteErrorLine(UsageLine);
     else if (line.FileName)
-        StartHashing(ExpandFileName(*line.FileName));
+        ChooseFile(ExpandFileName(*line.FileName));
 }
 
 void TMainForm::WMStartHash(TMessage&)
@@ -352,7 +352,7 @@ void TMainForm::WMStartHash(TMessage&)
     if (!FStartPending || !FFileDat)
         return;
     FStartPending = false;
-    StopHashing();
+    AbandonWorker();
     FBusy = true;
     FDigestShown = false;
     auto* thread = new CMd5Thread();
@@ -417,7 +417,7 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     CheckAgainstClipboard();
 }
 
-void TMainForm::StopHashing()
+void TMainForm::AbandonWorker()
 {
     // A start still on its way is called off with the job it would start.
     FStartPending = false;
@@ -436,7 +436,7 @@ void TMainForm::StopHashing()
 
 void TMainForm::StopJob()
 {
-    StopHashing();
+    AbandonWorker();
     StartBt->SetCaption("Открыть");
     ResetLabel();
 }

@@ -51,7 +51,7 @@ public:
     // Hashes the file as if it had been chosen in the open dialog, which
     // offers it next time; a running job is stopped first. A file dropped on
     // the window and the file of the command line start here.
-    void StartHashing(const std::string& FileName);
+    void ChooseFile(const std::string& FileName);
     bool FormDragFiles(TObject* Sender, const std::vector<std::string>& Paths);
     void FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths);
     // Acts on the program's arguments: a file is hashed as soon as the window
@@ -73,13 +73,15 @@ private:
     void WMHashProgress(TMessage& Message);
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
-    void StopHashing();
-    // The Stop command: the job is let go, the window back to Idle with an
+    // The worker's part of a stop: a running worker is told to stop and let
+    // go, and a start still queued is called off; the window is left as it is.
+    void AbandonWorker();
+    // The Stop command: the worker is let go, the window back to Idle with an
     // empty label.
     void StopJob();
     // The window's part of a new job on the file: button, label, job record,
-    // and the start message.
-    void BeginJob(const std::string& FileName);
+    // and the start message, on whose arrival the worker starts.
+    void QueueJob(const std::string& FileName);
     // Empty caption, state 0: nothing to copy; no mark.
     void ResetLabel();
     // Reads the clipboard, without waiting for it, to compare the digest on
