@@ -1,12 +1,11 @@
-// The widget half of the platform layer on its own: close actions and modal
-// show of forms, posted messages, the open dialog's set-up and answers, the
-// list's selection reports and focus-dependent drawing, label hints, and
+// What the Qt widgets behind the layer do beyond the contract every toolkit
+// keeps (tests/ui/contract): the open dialog's set-up, answers and columns,
+// the list's focus-dependent drawing and its copy keys, label hints, and
 // ProcessMessages serving worker requests.
 
 #include "Application.h"
 #include "Clipboard.h"
 #include "Form.h"
-#include "HeaderPin.h"
 #include "Label.h"
 #include "ListView.h"
 #include "OpenDialog.h"
@@ -15,12 +14,9 @@
 #include "Thread.h"
 #include "UiTestSupport.h"
 
-#include <QDialog>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QTreeView>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -32,14 +28,6 @@
 #include <stdexcept>
 
 namespace {
-
-class RecordingForm final : public TForm {
-public:
-    QList<TMessage> received;
-
-protected:
-    void WndProc(TMessage& message) override { received.append(message); }
-};
 
 class SyncThread final : public TThread {
 public:
@@ -64,14 +52,8 @@ private slots:
     void cleanupTestCase();
     void init() { m_errorBoxes.clear(); }
 
-    void closeAction_data();
-    void closeAction();
-    void failingCloseHandlerKeepsWindow();
-    void showModal();
-    void postedMessages();
     void openDialog_data();
     void openDialog();
-    void selectionReports();
     void selectionDrawnOnlyWhileFocused();
     void listCopiesNothing_data();
     void listCopiesNothing();
@@ -79,15 +61,7 @@ private slots:
     void processMessagesServesWorkers();
     void openDialogFitsItsColumns_data();
     void openDialogFitsItsColumns();
-    void keyPreview_data();
-    void keyPreview();
-    void headerPinMargin_data();
-    void headerPinMargin();
 
-    void formDrop_data();
-    void formDrop();
-    void formDropAskedAgainAtTheDrop();
-    void formDropRefusedBehindAModalWindow();
 };
 
 void TestPlatformGui::initTestCase()
@@ -102,113 +76,6 @@ void TestPlatformGui::cleanupTestCase()
 {
     TApplication::SetErrorBoxHook(nullptr);
     SetOpenDialogAnswerHook(nullptr);
-}
-
-void TestPlatformGui::closeAction_data()
-{
-    QTest::addColumn<TCloseAction>("action");
-    QTest::addColumn<bool>("visible");
-    QTest::addColumn<bool>("alive");
-    QTest::addColumn<bool>("closeResult");
-    QTest::newRow("caNone") << TCloseAction::caNone << true << true << false;
-    QTest::newRow("caHide") << TCloseAction::caHide << false << true << true;
-    QTest::newRow("caFree") << TCloseAction::caFree << false << false << true;
-    QTest::newRow("caMinimize") << TCloseAction::caMinimize << true << true << false;
-}
-
-void TestPlatformGui::closeAction()
-{
-    QFETCH(TCloseAction, action);
-    QFETCH(bool, visible);
-    QFETCH(bool, alive);
-    QFETCH(bool, closeResult);
-
-    auto* form = new TForm;
-    QPointer<QWidget> window = QtNative(form);  // goes with the form
-    form->SetBorder(TFormBorderStyle::bsSingle, {});
-    form->SetClientSize(200, 100);
-    form->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    int calls = 0;
-    form->OnClose = [&](TObject* sender, TCloseAction& a) {
-        ++calls;
-        QCOMPARE(sender, static_cast<TObject*>(form));
-        QCOMPARE(a, TCloseAction::caHide);  // what closing does unless the handler says otherwise
-        a = action;
-    };
-    QCOMPARE(window->close(), closeResult);
-    QCOMPARE(calls, 1);
-    QTest::qWait(20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(!window.isNull(), alive);
-    if (window) {
-        QCOMPARE(window->isVisible(), visible);
-        QCOMPARE(form->Visible(), visible);
-        QCOMPARE(window->isMinimized(), action == TCloseAction::caMinimize);
-        delete form;
-        QVERIFY(window.isNull());
-    }
-}
-
-void TestPlatformGui::failingCloseHandlerKeepsWindow()
-{
-    TForm form;
-    form.Show();
-    form.OnClose = [](TObject*, TCloseAction&) { throw std::runtime_error("cannot close now"); };
-    QVERIFY(!QtNative(&form)->close());
-    QVERIFY(form.Visible());
-    QCOMPARE(m_errorBoxes.size(), 1);
-    QCOMPARE(m_errorBoxes.first(), qMakePair(QStringLiteral("Test title"), QStringLiteral("cannot close now")));
-}
-
-void TestPlatformGui::showModal()
-{
-    TForm owner;
-    owner.Show();
-    auto* dialog = new TForm(&owner);
-    QPointer<QWidget> window = QtNative(dialog);  // goes with the form
-    QCOMPARE(owner.ComponentCount(), 1);
-    dialog->OnClose = [](TObject*, TCloseAction& a) { a = TCloseAction::caFree; };
-    QTimer::singleShot(50, window, [&] {
-        QVERIFY(window->isVisible());
-        QCOMPARE(window->windowModality(), Qt::ApplicationModal);
-        dialog->Close();
-    });
-    QCOMPARE(dialog->ShowModal(), mrCancel);
-    // Freed once the loop handles the release that closing posted.
-    QVERIFY(!window.isNull());
-    QCOMPARE(owner.ComponentCount(), 1);
-    QTRY_VERIFY(window.isNull());
-    QCOMPARE(owner.ComponentCount(), 0);
-
-    TForm second(&owner);
-    QTimer::singleShot(20, QtNative(&second), [&] {
-        second.ModalResult = mrOk;
-        second.Close();
-    });
-    QCOMPARE(second.ShowModal(), mrOk);
-}
-
-void TestPlatformGui::postedMessages()
-{
-    auto* form = new RecordingForm;
-    const HWND handle = form->Handle();
-    QVERIFY(handle != 0);
-    QVERIFY(PostMessage(handle, WM_USER + 5, 7, -3));
-    QVERIFY(PostMessage(handle, WM_USER + 6, 0, 0));
-    QVERIFY(form->received.isEmpty());  // posted, not sent
-    QCoreApplication::processEvents();
-    QCOMPARE(form->received.size(), 2);
-    QCOMPARE(form->received[0].Msg, WM_USER + 5);
-    QCOMPARE(form->received[0].WParam, WPARAM(7));
-    QCOMPARE(form->received[0].LParam, LPARAM(-3));
-    QCOMPARE(form->received[1].Msg, WM_USER + 6);
-
-    // Messages queued for a window that goes are dropped with it.
-    QVERIFY(PostMessage(handle, WM_USER + 5, 1, 0));
-    delete form;
-    QCoreApplication::processEvents();
-    QVERIFY(!PostMessage(handle, WM_USER + 5, 1, 0));
 }
 
 void TestPlatformGui::openDialog_data()
@@ -270,38 +137,6 @@ void TestPlatformGui::openDialog()
         QCOMPARE(setUp.parent, QtNative(&owner));
     }
     SetOpenDialogAnswerHook(nullptr);
-}
-
-void TestPlatformGui::selectionReports()
-{
-    TForm form;
-    form.SetClientSize(300, 400);
-    TListView list(&form);
-    list.SetBounds(0, 0, 300, 400);
-    for (int i = 0; i < 8; ++i)
-        list.AddItem("entry " + std::to_string(i), i);
-    QList<QPair<int, bool>> reports;
-    list.OnSelectItem = [&](TObject*, TListItem* item, bool selected) {
-        reports.append({item->Index(), selected});
-        if (!selected)
-            list.SetItemFocused(nullptr);  // as the main window's handler does
-    };
-    form.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
-    QTreeWidget* tree = QtNative(&list);
-
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(&list)->topLevelItem(2)).center());
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(QtNative(&list)->topLevelItem(5)).center());
-    const QList<QPair<int, bool>> expected{{2, true}, {2, false}, {5, true}};
-    QCOMPARE(reports, expected);
-    QCOMPARE(list.ItemIndex(), 5);
-    // The entry clicked last holds the focus although the handler cleared it.
-    QCOMPARE(list.ItemFocused(), list.Item(5));
-    // Hovering another entry selects nothing.
-    QTest::mouseMove(tree->viewport(), tree->visualItemRect(QtNative(&list)->topLevelItem(6)).center());
-    QTRY_COMPARE(list.HotItem(), list.Item(6));
-    QCOMPARE(list.ItemIndex(), 5);
-    QCOMPARE(reports.size(), 3);
 }
 
 void TestPlatformGui::listCopiesNothing_data()
@@ -412,155 +247,6 @@ void TestPlatformGui::processMessagesServesWorkers()
     thread.WaitFor();
 }
 
-namespace {
-
-struct DropAnswers {
-    QList<bool> accepted;  // enter, move, drop
-    QList<Qt::DropAction> actions;
-};
-
-// Enter, move and drop as the window receives them from Qt's drag handling.
-DropAnswers dragOnto(QWidget* window, const QMimeData& data, Qt::DropActions offered)
-{
-    DropAnswers answers;
-    const QPoint at = window->rect().center();
-    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
-    for (QDropEvent* event : {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
-        QCoreApplication::sendEvent(window, event);
-        answers.accepted.append(event->isAccepted());
-        answers.actions.append(event->isAccepted() ? event->dropAction() : Qt::IgnoreAction);
-    }
-    return answers;
-}
-
-QStringList qtPaths(const std::vector<std::string>& paths)
-{
-    QStringList list;
-    for (const std::string& path : paths)
-        list.append(QFile::decodeName(QByteArray::fromStdString(path)));
-    return list;
-}
-
-}  // namespace
-
-void TestPlatformGui::formDrop_data()
-{
-    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/tmp/папка/файл ✓.bin"));
-    const QUrl second = QUrl::fromLocalFile(QStringLiteral("/tmp/b.bin"));
-    const QUrl web(QStringLiteral("https://www.rfc-editor.org/rfc/rfc1321"));
-    const Qt::DropActions any = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QTest::addColumn<QList<QUrl>>("urls");
-    QTest::addColumn<bool>("formTakes");  // OnDragFiles's answer
-    QTest::addColumn<Qt::DropActions>("offered");
-    QTest::addColumn<Qt::DropAction>("action");  // answered to enter, move and drop
-    QTest::addColumn<int>("asked");              // times OnDragFiles was asked
-    QTest::newRow("one file taken") << QList<QUrl>{file} << true << any << Qt::CopyAction << 3;
-    // Qt hands the move and the drop only to a window that took the drag.
-    QTest::newRow("one file refused") << QList<QUrl>{file} << false << any << Qt::IgnoreAction << 1;
-    // Which lists to take is the form's choice.
-    QTest::newRow("two files taken") << QList<QUrl>{file, second} << true << any << Qt::CopyAction << 3;
-    QTest::newRow("a web address") << QList<QUrl>{web} << true << any << Qt::IgnoreAction << 0;
-    QTest::newRow("a file and a web address") << QList<QUrl>{file, web} << true << any << Qt::IgnoreAction << 0;
-    QTest::newRow("no address at all") << QList<QUrl>{} << true << any << Qt::IgnoreAction << 0;
-    QTest::newRow("offered as a link") << QList<QUrl>{file} << true << Qt::DropActions(Qt::LinkAction)
-                                       << Qt::LinkAction << 3;
-    QTest::newRow("offered only to move") << QList<QUrl>{file} << true << Qt::DropActions(Qt::MoveAction)
-                                          << Qt::IgnoreAction << 0;
-}
-
-void TestPlatformGui::formDrop()
-{
-    QFETCH(QList<QUrl>, urls);
-    QFETCH(bool, formTakes);
-    QFETCH(Qt::DropActions, offered);
-    QFETCH(Qt::DropAction, action);
-    QFETCH(int, asked);
-
-    RecordingForm form;
-    QList<QStringList> askedWith;
-    QList<QStringList> dropped;
-    form.OnDragFiles = [&](TObject* sender, const std::vector<std::string>& paths) {
-        [&] { QCOMPARE(sender, static_cast<TObject*>(&form)); }();
-        askedWith.append(qtPaths(paths));
-        return formTakes;
-    };
-    form.OnDropFiles = [&](TObject*, const std::vector<std::string>& paths) { dropped.append(qtPaths(paths)); };
-    QWidget* window = QtNative(&form);
-    QVERIFY(!form.AcceptFiles());
-    QVERIFY(!window->acceptDrops());
-    form.SetAcceptFiles(true);
-    QVERIFY(form.AcceptFiles());
-    QVERIFY(window->acceptDrops());
-    form.Show();
-
-    QMimeData data;
-    if (urls.isEmpty())
-        data.setText(QStringLiteral("just text"));
-    else
-        data.setUrls(urls);
-    const DropAnswers answers = dragOnto(window, data, offered);
-    const bool taken = action != Qt::IgnoreAction;
-    QCOMPARE(answers.accepted, (QList<bool>{taken, taken, taken}));
-    QCOMPARE(answers.actions, (QList<Qt::DropAction>{action, action, action}));
-    QCOMPARE(askedWith.size(), asked);
-    QStringList local;
-    for (const QUrl& url : urls)
-        local.append(url.toLocalFile());
-    for (const QStringList& paths : askedWith)
-        QCOMPARE(paths, local);
-    QCOMPARE(dropped.size(), taken ? 1 : 0);
-    if (taken)
-        QCOMPARE(dropped.first(), local);
-
-    form.SetAcceptFiles(false);
-    QVERIFY(!form.AcceptFiles());
-    QVERIFY(!window->acceptDrops());
-    askedWith.clear();
-    dragOnto(window, data, offered);
-    QVERIFY(askedWith.isEmpty());
-}
-
-void TestPlatformGui::formDropAskedAgainAtTheDrop()
-{
-    RecordingForm form;
-    int asked = 0;
-    int dropped = 0;
-    // Taken while the drag moves, refused when the drop comes (the file went).
-    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked < 3; };
-    form.OnDropFiles = [&](TObject*, const std::vector<std::string>&) { ++dropped; };
-    form.SetAcceptFiles(true);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.bin"))});
-    const DropAnswers answers = dragOnto(QtNative(&form), data, Qt::CopyAction);
-    QCOMPARE(answers.accepted, (QList<bool>{true, true, false}));
-    QCOMPARE(asked, 3);
-    QCOMPARE(dropped, 0);
-}
-
-void TestPlatformGui::formDropRefusedBehindAModalWindow()
-{
-    RecordingForm form;
-    int asked = 0;
-    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked > 0; };
-    form.SetAcceptFiles(true);
-    form.Show();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.bin"))});
-    {
-        QDialog modal(QtNative(&form));
-        modal.setWindowModality(Qt::ApplicationModal);
-        modal.show();
-        QTRY_COMPARE(QApplication::activeModalWidget(), &modal);
-        const DropAnswers answers = dragOnto(QtNative(&form), data, Qt::CopyAction);
-        QCOMPARE(answers.accepted, (QList<bool>{false, false, false}));
-        QCOMPARE(asked, 0);
-    }
-    const DropAnswers answers = dragOnto(QtNative(&form), data, Qt::CopyAction);
-    QCOMPARE(answers.accepted, (QList<bool>{true, true, true}));
-}
-
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
@@ -629,91 +315,6 @@ void TestPlatformGui::openDialogFitsItsColumns()
     QVERIFY(!dialog.Execute());
     SetOpenDialogAnswerHook(nullptr);
     QVERIFY(checked);
-}
-
-void TestPlatformGui::keyPreview_data()
-{
-    QTest::addColumn<bool>("preview");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("formTakes");
-    QTest::addColumn<bool>("listTakes");
-    QTest::addColumn<QStringList>("seen");  // who saw the key, in order
-    const QStringList formOnly{QStringLiteral("form")};
-    const QStringList formList{QStringLiteral("form"), QStringLiteral("list")};
-    const QStringList listForm{QStringLiteral("list"), QStringLiteral("form")};
-    const QStringList listOnly{QStringLiteral("list")};
-    QTest::newRow("preview, form takes it") << true << int(Qt::Key_Escape) << true << false << formOnly;
-    // Left alone by both: the form is not asked again on the key's way up.
-    QTest::newRow("preview, nobody takes it") << true << int(Qt::Key_F5) << false << false << formList;
-    QTest::newRow("preview, list takes it") << true << int(Qt::Key_F5) << false << true << formList;
-    QTest::newRow("no preview, list leaves it") << false << int(Qt::Key_F5) << true << false << listForm;
-    QTest::newRow("no preview, list takes it") << false << int(Qt::Key_F5) << true << true << listOnly;
-}
-
-void TestPlatformGui::keyPreview()
-{
-    QFETCH(bool, preview);
-    QFETCH(int, key);
-    QFETCH(bool, formTakes);
-    QFETCH(bool, listTakes);
-    QFETCH(QStringList, seen);
-    TForm form;
-    form.SetClientSize(200, 150);
-    TListView list(&form);
-    list.SetBounds(0, 0, 200, 150);
-    list.AddItem("entry", 0);
-    QStringList order;
-    form.KeyPreview = preview;
-    form.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
-        order << QStringLiteral("form");
-        if (formTakes)
-            k = vkNone;
-    };
-    list.OnKeyDown = [&](TObject*, TKey& k, TShiftState) {
-        order << QStringLiteral("list");
-        if (listTakes)
-            k = vkNone;
-    };
-    list.SetFocus();
-    form.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
-    QCOMPARE(QtNative(&form)->focusWidget(), static_cast<QWidget*>(QtNative(&list)));
-    QTest::keyClick(QtNative(&list), Qt::Key(key));
-    QCOMPARE(order, seen);
-}
-
-void TestPlatformGui::headerPinMargin_data()
-{
-    QTest::addColumn<int>("width");
-    QTest::newRow("358") << 358;
-    QTest::newRow("200") << 200;
-    QTest::newRow("120") << 120;
-}
-
-// Square, as tall as the header row, HeaderPinMargin short of its right end,
-// and following the list when it changes size.
-void TestPlatformGui::headerPinMargin()
-{
-    QFETCH(int, width);
-    TForm form;
-    form.SetClientSize(374, 332);
-    TListView list(&form);
-    list.SetBounds(8, 44, 358, 200);
-    list.SetColumn("Полезные ссылки", 354);
-    auto* pin = new TSpeedButton(&form);
-    PinToHeaderEnd(pin, &list);
-    form.Show();
-    QWidget* window = QtNative(&form);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    list.SetBounds(8, 44, width, 200);
-    QTreeWidget* tree = QtNative(&list);
-    QHeaderView* header = tree->header();
-    QTRY_COMPARE(QtNative(pin)->geometry().top(), header->mapTo(window, QPoint(0, 0)).y());
-    const QRect placed = QtNative(pin)->geometry();
-    const int rowEnd = tree->mapTo(window, QPoint(tree->width() - tree->frameWidth(), 0)).x();
-    QCOMPARE(placed.right(), rowEnd - 1 - HeaderPinMargin);
-    QCOMPARE(placed.height(), header->height());
-    QCOMPARE(placed.width(), placed.height());
 }
 
 #include "tst_platformgui.moc"

@@ -1,14 +1,15 @@
 // The widget layer over the Windows API, driven through the real windows'
 // handles: messages sent and posted as the system and the worker send and
 // post them, and the layer's seams where a modal box or the shell would
-// otherwise take over.
+// otherwise take over. What every toolkit keeps alike (closing, modal show,
+// posted messages, key preview, the list's reports, the header pin, drops)
+// is the contract's suite, tests/ui/contract.
 
 #include "Application.h"
 #include "Clipboard.h"
 #include "ClipboardOwnerWin32.h"
 #include "ExtCtrls.h"
 #include "Form.h"
-#include "HeaderPin.h"
 #include "ImageList.h"
 #include "Label.h"
 #include "ListView.h"
@@ -18,7 +19,6 @@
 #include "SpeedButton.h"
 #include "SystemMove.h"
 #include "Thread.h"
-#include "TestDropData.h"
 #include "TestWin32.h"
 #include "Win32Native.h"
 
@@ -175,23 +175,16 @@ TEST_F(Win32Gui, FormIsARealWindowOfItsOwnClass)
     EXPECT_EQ(form.Caption(), "Quorvel — проверка");
 }
 
-TEST_F(Win32Gui, PostedUserMessagesReachWndProcInOrder)
+// The messages the system sends a form are its own; only the program's own
+// reach WndProc (their posting and order are the contract's).
+TEST_F(Win32Gui, SystemMessagesDoNotReachWndProc)
 {
     RecordingForm form;
-    // From a worker thread, as the hashing worker posts its progress.
-    std::thread poster([window = form.Handle()] {
-        for (WPARAM p = 1; p <= 3; ++p)
-            PostMessageW(window, WM_USER + 2, p, 0);
-    });
-    poster.join();
-    PostMessageW(form.Handle(), WM_USER + 1, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return form.received.size() == 4; }));
-    EXPECT_EQ(form.received[0].Msg, 1026u);
-    EXPECT_EQ(form.received[2].WParam, 3u);
-    EXPECT_EQ(form.received[3].Msg, 1025u);
-    // The system's own messages do not reach it.
     SendMessageW(form.Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x"));
-    EXPECT_EQ(form.received.size(), 4u);
+    SendMessageW(form.Handle(), WM_SIZE, 0, 0);
+    EXPECT_TRUE(form.received.empty());
+    SendMessageW(form.Handle(), WM_USER + 1, 0, 0);
+    EXPECT_EQ(form.received.size(), 1u);
 }
 
 TEST_F(Win32Gui, HandlerExceptionGoesToTheErrorBox)
@@ -262,91 +255,15 @@ TEST_F(Win32Gui, ColourPaintsTheBackground)
     ReleaseDC(nullptr, screen);
 }
 
-struct CloseCase {
-    const char* name;
-    TCloseAction action;
-    bool visibleAfter;
-    bool freed;
-};
-
-class FormClose : public Win32Gui, public ::testing::WithParamInterface<CloseCase> {};
-
-TEST_P(FormClose, ActionDecides)
-{
-    const CloseCase& c = GetParam();
-    bool destroyed = false;
-    struct Watched final : TForm {
-        bool* flag;
-        explicit Watched(bool* f) : flag(f) {}
-        ~Watched() override { *flag = true; }
-    };
-    auto* form = new Watched(&destroyed);
-    const HWND window = form->Handle();
-    form->OnClose = [&](TObject*, TCloseAction& action) { action = c.action; };
-    form->Show();
-    ASSERT_TRUE(IsWindowVisible(window));
-    SendMessageW(window, WM_CLOSE, 0, 0);
-    // caFree destroys the form only when the loop handles the release.
-    EXPECT_FALSE(destroyed) << c.name;
-    ProcessPostedMessages();
-    EXPECT_EQ(destroyed, c.freed) << c.name;
-    EXPECT_EQ(IsWindow(window) != FALSE, !c.freed) << c.name;
-    if (!c.freed) {
-        EXPECT_EQ(IsWindowVisible(window) != FALSE, c.visibleAfter) << c.name;
-        delete form;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Gui, FormClose,
-                         ::testing::Values(CloseCase{"caNone", TCloseAction::caNone, true, false},
-                                           CloseCase{"caHide", TCloseAction::caHide, false, false},
-                                           CloseCase{"caFree", TCloseAction::caFree, false, true}),
-                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
-
-TEST_F(Win32Gui, FailingCloseHandlerKeepsTheWindow)
-{
-    RecordingForm form;
-    form.Show();
-    form.OnClose = [](TObject*, TCloseAction&) { throw std::runtime_error("no"); };
-    form.Close();
-    EXPECT_TRUE(IsWindowVisible(form.Handle()));
-    EXPECT_EQ(Win32GuiEnvironment::errorBoxes().size(), 1u);
-}
-
-TEST_F(Win32Gui, ShowModalDisablesTheOwnerAndFreesOnClose)
+// The window of a form made with an owner is owned by the owner's window, so
+// that it stays above it and a modal show can disable it (the rest of modal
+// show is the contract's).
+TEST_F(Win32Gui, AnOwnedFormsWindowIsOwned)
 {
     RecordingForm owner;
-    owner.Show();
-    bool destroyed = false;
-    struct Dialog final : TForm {
-        bool* flag;
-        Dialog(TComponent* o, bool* f) : TForm(o), flag(f) {}
-        ~Dialog() override { *flag = true; }
-    };
-    auto* dialog = new Dialog(&owner, &destroyed);
-    dialog->OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
-    const HWND window = dialog->Handle();
-    EXPECT_EQ(GetWindow(window, GW_OWNER), owner.Handle());
-    bool ownerDisabledMeanwhile = false;
-    bool dialogShownMeanwhile = false;
-    // Runs inside the modal loop: looks, then closes the dialog.
-    owner.onMessage = [&](TMessage&) {
-        ownerDisabledMeanwhile = !IsWindowEnabled(owner.Handle());
-        dialogShownMeanwhile = IsWindowVisible(window) != FALSE;
-        PostMessageW(window, WM_CLOSE, 0, 0);
-    };
-    PostMessageW(owner.Handle(), WM_USER + 1, 0, 0);
-    EXPECT_EQ(dialog->ShowModal(), mrCancel);
-    EXPECT_TRUE(ownerDisabledMeanwhile);
-    EXPECT_TRUE(dialogShownMeanwhile);
-    EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
-    // Hidden at once, destroyed when the loop handles the release.
-    EXPECT_FALSE(destroyed);
-    EXPECT_FALSE(IsWindowVisible(window));
-    ProcessPostedMessages();
-    EXPECT_TRUE(destroyed);
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(owner.ComponentCount(), 0);
+    auto* dialog = new TForm(&owner);
+    EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), owner.Handle());
+    EXPECT_EQ(owner.ComponentCount(), 1);
 }
 
 // ---- Label -------------------------------------------------------------
@@ -643,62 +560,17 @@ TEST_F(ListFixture, ReportViewWithOneColumnAndPictures)
     }
 }
 
-struct SelectStep {
-    int index;  // SetItemIndex's argument
-    std::vector<std::pair<int, bool>> reports;
-    int itemIndex;
-};
-
-TEST_F(ListFixture, SelectionChangesAreReportedLossesFirst)
+// The list tells its parent of a double-click (NM_DBLCLK); the parent hands
+// the note back to the list (the clicks themselves are the contract's).
+TEST_F(ListFixture, TheDoubleClickNoteSentToTheParentReports)
 {
-    const SelectStep steps[] = {
-        {2, {{2, true}}, 2},
-        {5, {{2, false}, {5, true}}, 5},
-        {5, {}, 5},
-        {-1, {{5, false}}, -1},
-        {-1, {}, -1},
-    };
-    for (const SelectStep& step : steps) {
-        reports.clear();
-        list->SetItemIndex(step.index);
-        EXPECT_EQ(reports, step.reports) << "SetItemIndex(" << step.index << ")";
-        EXPECT_EQ(list->ItemIndex(), step.itemIndex);
-    }
-}
-
-TEST_F(ListFixture, FocusFrameCanBeTakenAway)
-{
-    list->SetItemIndex(3);
-    ASSERT_NE(list->ItemFocused(), nullptr);
-    EXPECT_EQ(list->ItemFocused()->Index(), 3);
-    list->SetItemFocused(nullptr);
-    EXPECT_EQ(list->ItemFocused(), nullptr);
-    EXPECT_EQ(list->ItemIndex(), 3);
-    list->SetItemFocused(list->Item(4));
-    EXPECT_EQ(list->ItemFocused(), list->Item(4));
-}
-
-TEST_F(ListFixture, ClicksSelectAndDoubleClickReports)
-{
-    SetFocus(window());
-    // The list watches the button's release itself; it is queued first.
-    PostMessageW(window(), WM_LBUTTONUP, 0, middleOf(4));
-    SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, middleOf(4));
-    ProcessPostedMessages();
-    EXPECT_EQ(list->ItemIndex(), 4);
-    EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{4, true}}));
-    EXPECT_EQ(doubleClicks, 0);
-    SendMessageW(window(), WM_LBUTTONDBLCLK, MK_LBUTTON, middleOf(4));
-    PostMessageW(window(), WM_LBUTTONUP, 0, middleOf(4));
-    ProcessPostedMessages();
-    EXPECT_EQ(doubleClicks, 1);
-    // The notification as the list sends it to its parent.
     NMITEMACTIVATE note{};
     note.hdr.hwndFrom = window();
     note.hdr.code = NM_DBLCLK;
     note.iItem = 4;
     SendMessageW(form.Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    EXPECT_EQ(doubleClicks, 2);
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(ListFixture, HotTrackingUnderlinesAndShowsTheHandSelectingNothing)
@@ -742,22 +614,6 @@ TEST_F(ListFixture, HotTrackingUnderlinesAndShowsTheHandSelectingNothing)
     SendMessageW(window(), WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(list->HotItem(), nullptr);
     EXPECT_EQ(list->ItemIndex(), -1);
-}
-
-TEST_F(ListFixture, ClickOnEmptySpaceDeselects)
-{
-    SetFocus(window());
-    list->SetItemIndex(2);
-    reports.clear();
-    // Room below the last entry.
-    list->SetBounds(8, 0, 358, 330);
-    const RECT last = itemRect(14);
-    const LPARAM below = MAKELPARAM(50, last.bottom + 10);
-    PostMessageW(window(), WM_LBUTTONUP, 0, below);
-    SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, below);
-    ProcessPostedMessages();
-    EXPECT_EQ(list->ItemIndex(), -1);
-    EXPECT_EQ(reports, (std::vector<std::pair<int, bool>>{{2, false}}));
 }
 
 // ---- Open dialog -----------------------------------------------------------
@@ -1225,189 +1081,6 @@ TEST_F(ButtonFixture, DrawsItsGlyphBesideTheCaption)
     EXPECT_EQ(faceInGlyphColumn(8), 0);
     button->SetCaption("Открыть");
     EXPECT_GT(faceInGlyphColumn(8), 30);  // glyph and caption, centred together
-}
-
-// ---- Key preview -------------------------------------------------------------
-
-struct KeyPreviewCase {
-    const char* name;
-    bool preview;
-    WORD key;
-    bool formTakes;
-    bool listTakes;
-    std::vector<std::string> seen;  // who saw the key, in order
-};
-
-class KeyPreview : public ListFixture, public ::testing::WithParamInterface<KeyPreviewCase> {};
-
-// A key as the desktop delivers it: posted to the focused window and taken
-// from the queue by the program's loop.
-TEST_P(KeyPreview, FormSeesKeysFirst)
-{
-    const KeyPreviewCase& c = GetParam();
-    std::vector<std::string> order;
-    form.KeyPreview = c.preview;
-    form.OnKeyDown = [&](TObject*, TKey& key, TShiftState) {
-        order.push_back("form");
-        if (c.formTakes)
-            key = vkNone;
-    };
-    list->OnKeyDown = [&](TObject*, TKey& key, TShiftState) {
-        order.push_back("list");
-        if (c.listTakes)
-            key = vkNone;
-    };
-    list->SetFocus();
-    ASSERT_EQ(GetFocus(), window());
-    PostMessageW(window(), WM_KEYDOWN, c.key, 1);
-    Application->ProcessMessages();
-    EXPECT_EQ(order, c.seen);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32Gui, KeyPreview,
-    ::testing::Values(KeyPreviewCase{"PreviewFormTakes", true, VK_ESCAPE, true, false, {"form"}},
-                      KeyPreviewCase{"PreviewNobodyTakes", true, VK_F5, false, false, {"form", "list"}},
-                      KeyPreviewCase{"PreviewListTakes", true, VK_F5, false, true, {"form", "list"}},
-                      // A list view keeps the keys it is sent to itself.
-                      KeyPreviewCase{"NoPreview", false, VK_F5, true, false, {"list"}}),
-    [](const ::testing::TestParamInfo<KeyPreviewCase>& info) { return std::string(info.param.name); });
-
-// ---- The pin at the header's end ---------------------------------------------
-
-class HeaderPinPlace : public ListFixture, public ::testing::WithParamInterface<int> {};
-
-// Square, as tall as the header row, HeaderPinMargin short of its right end,
-// and following the list when it changes size.
-TEST_P(HeaderPinPlace, KeepsItsMarginFromTheHeadersEnd)
-{
-    auto* pin = new TSpeedButton(&form);
-    PinToHeaderEnd(pin, list);
-    list->SetBounds(8, 44, GetParam(), 200);
-    const HWND header = reinterpret_cast<HWND>(SendMessageW(window(), LVM_GETHEADER, 0, 0));
-    RECT row{};
-    GetWindowRect(header, &row);
-    RECT inner{};
-    GetClientRect(window(), &inner);
-    MapWindowPoints(window(), HWND_DESKTOP, reinterpret_cast<POINT*>(&inner), 2);
-    RECT placed{};
-    GetWindowRect(Win32Native(pin), &placed);
-    EXPECT_EQ(placed.right, inner.right - HeaderPinMargin);
-    EXPECT_EQ(placed.top, row.top);
-    EXPECT_EQ(placed.bottom - placed.top, row.bottom - row.top);
-    EXPECT_EQ(placed.right - placed.left, placed.bottom - placed.top);
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Gui, HeaderPinPlace, ::testing::Values(358, 200, 120));
-// ---- Files dropped on a form ----------------------------------------------
-
-struct FormDropCase {
-    const char* name;
-    bool files;                      // a file list, or only a text
-    std::vector<std::string> paths;  // the list, or the text's first entry
-    bool formTakes;                  // OnDragFiles's answer
-    DWORD offered;
-    DWORD effect;                    // answered on entering, moving and dropping
-};
-
-class FormDrop : public Win32Gui, public ::testing::WithParamInterface<FormDropCase> {};
-
-TEST_P(FormDrop, TheRegisteredTargetAsksTheFormAndAnswersTheEffect)
-{
-    const FormDropCase& c = GetParam();
-    RecordingForm form;
-    std::vector<std::vector<std::string>> asked;
-    std::vector<std::vector<std::string>> dropped;
-    form.OnDragFiles = [&](TObject* sender, const std::vector<std::string>& paths) {
-        EXPECT_EQ(sender, &form);
-        asked.push_back(paths);
-        return c.formTakes;
-    };
-    form.OnDropFiles = [&](TObject*, const std::vector<std::string>& paths) { dropped.push_back(paths); };
-    const HWND window = form.Handle();
-    EXPECT_FALSE(form.AcceptFiles());
-    EXPECT_EQ(Win32DropTarget(&form), nullptr);
-    EXPECT_EQ(RevokeDragDrop(window), DRAGDROP_E_NOTREGISTERED);
-    form.SetAcceptFiles(true);
-    EXPECT_TRUE(form.AcceptFiles());
-    IDropTarget* target = Win32DropTarget(&form);
-    ASSERT_NE(target, nullptr);
-    EXPECT_EQ(RegisterDragDrop(window, target), DRAGDROP_E_ALREADYREGISTERED);
-
-    TestDataObject* data = c.files ? TestDataObject::Files(c.paths) : TestDataObject::Text(c.paths.front());
-    const TestDropEffects effects = TestDragAndDrop(target, data, c.offered);
-    data->Release();
-    EXPECT_EQ(effects.enter, c.effect);
-    EXPECT_EQ(effects.over, c.effect);
-    EXPECT_EQ(effects.drop, c.effect);
-    // Asked on entering, moving and dropping; never for what is not files.
-    EXPECT_EQ(asked.size(), c.files && c.offered != DROPEFFECT_MOVE ? 3u : 0u);
-    for (const auto& paths : asked)
-        EXPECT_EQ(paths, c.paths);
-    if (c.effect != DROPEFFECT_NONE) {
-        ASSERT_EQ(dropped.size(), 1u);
-        EXPECT_EQ(dropped.front(), c.paths);
-    } else {
-        EXPECT_TRUE(dropped.empty());
-    }
-
-    form.SetAcceptFiles(false);
-    EXPECT_FALSE(form.AcceptFiles());
-    EXPECT_EQ(Win32DropTarget(&form), nullptr);
-    EXPECT_EQ(RevokeDragDrop(window), DRAGDROP_E_NOTREGISTERED);
-}
-
-constexpr DWORD AnyEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32Gui, FormDrop,
-    ::testing::Values(
-        // The paths come through whole, beyond Windows-1251 too.
-        FormDropCase{"one_file_taken", true, {"C:\\папка\\файл ✓ 🦊.bin"}, true, AnyEffect, DROPEFFECT_COPY},
-        FormDropCase{"one_file_refused", true, {"C:\\a.bin"}, false, AnyEffect, DROPEFFECT_NONE},
-        // Which lists to take is the form's choice.
-        FormDropCase{"two_files_taken", true, {"C:\\a.bin", "D:\\b.bin"}, true, AnyEffect, DROPEFFECT_COPY},
-        FormDropCase{"a_web_address", false, {"https://www.rfc-editor.org/"}, true, AnyEffect, DROPEFFECT_NONE},
-        FormDropCase{"offered_as_a_link", true, {"C:\\a.bin"}, true, DROPEFFECT_LINK, DROPEFFECT_LINK},
-        FormDropCase{"offered_only_to_move", true, {"C:\\a.bin"}, true, DROPEFFECT_MOVE, DROPEFFECT_NONE}),
-    [](const ::testing::TestParamInfo<FormDropCase>& info) { return std::string(info.param.name); });
-
-TEST_F(Win32Gui, ADropIsTakenOnlyIfTheFormStillTakesItThen)
-{
-    RecordingForm form;
-    int asked = 0;
-    int dropped = 0;
-    // Taken while the drag moves, refused when the drop comes (the file went).
-    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked < 3; };
-    form.OnDropFiles = [&](TObject*, const std::vector<std::string>&) { ++dropped; };
-    form.SetAcceptFiles(true);
-    TestDataObject* data = TestDataObject::Files({"C:\\a.bin"});
-    const TestDropEffects effects = TestDragAndDrop(Win32DropTarget(&form), data);
-    data->Release();
-    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_COPY));
-    EXPECT_EQ(effects.over, static_cast<DWORD>(DROPEFFECT_COPY));
-    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
-    EXPECT_EQ(asked, 3);
-    EXPECT_EQ(dropped, 0);
-}
-
-TEST_F(Win32Gui, ADisabledFormTakesNoDrop)
-{
-    // As the program's windows are while a modal one is shown.
-    RecordingForm form;
-    int asked = 0;
-    form.OnDragFiles = [&](TObject*, const std::vector<std::string>&) { return ++asked > 0; };
-    form.SetAcceptFiles(true);
-    EnableWindow(form.Handle(), FALSE);
-    TestDataObject* data = TestDataObject::Files({"C:\\a.bin"});
-    TestDropEffects effects = TestDragAndDrop(Win32DropTarget(&form), data);
-    EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
-    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
-    EXPECT_EQ(asked, 0);
-    EnableWindow(form.Handle(), TRUE);
-    effects = TestDragAndDrop(Win32DropTarget(&form), data);
-    data->Release();
-    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_COPY));
 }
 
 // ---- The program's arguments -----------------------------------------------

@@ -1,0 +1,103 @@
+#pragma once
+// What the window scenarios do and look at through a toolkit. Each backend's
+// driver acts as the desktop would (the window manager's close box, a key
+// delivered to the focused window, a click on a list's row, a drag from a
+// file manager) and reads the native windows' own state, so that one suite
+// checks the layer's contract over every toolkit.
+
+#include "Controls.h"
+#include "Form.h"
+#include "ListView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Driver {
+
+// Where the toolkits themselves differ, and the scenarios expect what the
+// toolkit does.
+struct Traits {
+    // The desktop goes on telling a window about a drag (moves, the drop)
+    // after the window refused it at the start.
+    bool dragStepsAfterARefusal;
+    // A drag can carry local files and web addresses together.
+    bool mixedDragData;
+    // A key the focused list leaves alone goes on to its window.
+    bool listPassesUnusedKeysUp;
+};
+Traits TraitsOf();
+
+// Lets the toolkit handle what is queued (posted messages, deferred
+// deletions, worker requests).
+void Pump();
+// Pumps until the condition holds or the time is up; the condition's last
+// value.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+
+// ---- Windows ----
+// The window manager's close box, as the user clicks it.
+void UserClose(TForm* form);
+bool NativeVisible(TForm* form);
+bool NativeMinimized(TForm* form);
+// Whether the toolkit keeps the user's input from the form now, as it does
+// behind a modal window.
+bool NativeBlocksInput(TForm* form);
+// A modal window of the toolkit's own over the form, shown while the
+// returned object lives.
+std::shared_ptr<void> ShowToolkitModal(TForm* over);
+
+// ---- Keys and the mouse ----
+// Whether the control has the keyboard focus in its window.
+bool HasFocus(TControl* control);
+// A key press (and its release) as the desktop delivers it to the control
+// that has the focus, in its active window, with the modifiers held.
+void PressKey(TControl* focused, TKey key, TShiftState shift = 0);
+// Lets what a key or a click started play out: a shortcut's click comes a
+// moment after the button's press is shown.
+void Settle();
+// A click, and a double-click, on the middle of a list's row; the mouse
+// resting there; a click on the empty space below the last row.
+void ClickRow(TListView* list, int row);
+void DoubleClickRow(TListView* list, int row);
+void HoverRow(TListView* list, int row);
+void ClickBelowRows(TListView* list);
+
+// ---- Drops ----
+struct DragData {
+    std::vector<std::string> files;  // local paths, this system's form
+    std::vector<std::string> webAddresses;
+    // Neither: the drag carries only this text.
+    std::string text;
+};
+// What the window answered to each step of a drag over its middle: daNone
+// for a refusal, or for a step the desktop did not deliver.
+struct DropAnswers {
+    TDropActions enter = daNone;
+    TDropActions over = daNone;
+    TDropActions drop = daNone;
+    friend bool operator==(const DropAnswers&, const DropAnswers&) = default;
+};
+DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered);
+// Whether the native window is registered to take drops.
+bool NativeAcceptsDrops(TForm* form);
+// An absolute local path on this system for a name given with '/' between
+// its parts.
+std::string LocalPath(const std::string& relative);
+
+// ---- Geometry, in the form's client coordinates ----
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int right() const { return left + width; }  // one past the last column
+};
+Rect Geometry(TControl* control);
+// The list's header row (its top and height), and where the list's inner
+// area ends on the right (inside its frame).
+Rect HeaderRow(TListView* list);
+int InnerRight(TListView* list);
+
+}  // namespace Driver

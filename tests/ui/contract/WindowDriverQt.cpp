@@ -1,0 +1,242 @@
+// The window scenarios' driver over Qt on the offscreen platform: events
+// delivered as Qt's own input handling delivers them (QTest), and the
+// widgets' state read back.
+
+#include "WindowDriver.h"
+
+#include "QtBackend.h"
+#include "QtNative.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace Driver {
+
+namespace {
+
+QWidget* windowOf(TForm* form)
+{
+    return QtNative(static_cast<TControl*>(form));
+}
+
+QPoint rowMiddle(TListView* list, int row)
+{
+    QTreeWidget* tree = QtNative(list);
+    return tree->visualItemRect(tree->topLevelItem(row)).center();
+}
+
+Qt::DropActions qtActions(TDropActions actions)
+{
+    Qt::DropActions result;
+    if (actions & daCopy)
+        result |= Qt::CopyAction;
+    if (actions & daMove)
+        result |= Qt::MoveAction;
+    if (actions & daLink)
+        result |= Qt::LinkAction;
+    return result;
+}
+
+TDropActions answerOf(const QDropEvent& event)
+{
+    if (!event.isAccepted())
+        return daNone;
+    switch (event.dropAction()) {
+    case Qt::CopyAction:
+        return daCopy;
+    case Qt::LinkAction:
+        return daLink;
+    case Qt::MoveAction:
+        return daMove;
+    default:
+        return daNone;
+    }
+}
+
+}  // namespace
+
+Traits TraitsOf()
+{
+    // Qt's own test of a drag sends each step; the window is asked only
+    // while it takes the drag. A key a widget ignores goes to its parent.
+    return Traits{false, true, true};
+}
+
+void Pump()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        Pump();
+        if (condition())
+            return true;
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(5);
+    }
+}
+
+void UserClose(TForm* form)
+{
+    windowOf(form)->close();
+}
+
+bool NativeVisible(TForm* form)
+{
+    return windowOf(form)->isVisible();
+}
+
+bool NativeMinimized(TForm* form)
+{
+    return windowOf(form)->isMinimized();
+}
+
+bool NativeBlocksInput(TForm* form)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != windowOf(form);
+}
+
+std::shared_ptr<void> ShowToolkitModal(TForm* over)
+{
+    auto modal = std::make_shared<QDialog>(windowOf(over));
+    modal->setWindowModality(Qt::ApplicationModal);
+    modal->show();
+    return modal;
+}
+
+bool HasFocus(TControl* control)
+{
+    QWidget* widget = QtNative(control);
+    return widget->window()->focusWidget() == widget;
+}
+
+void PressKey(TControl* focused, TKey key, TShiftState shift)
+{
+    // Shortcuts serve only the active window.
+    QWidget* widget = QtNative(focused);
+    widget->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(widget->window()))
+        return;  // the scenario then sees the key had no effect
+    QTest::keyClick(widget, Qt::Key(QtKeyOf(key)), QtModifiersOf(shift));
+}
+
+void Settle()
+{
+    // A shortcut clicks its button with a short animated press first.
+    QTest::qWait(200);
+}
+
+void ClickRow(TListView* list, int row)
+{
+    QTest::mouseClick(QtNative(list)->viewport(), Qt::LeftButton, {}, rowMiddle(list, row));
+}
+
+void DoubleClickRow(TListView* list, int row)
+{
+    QWidget* viewport = QtNative(list)->viewport();
+    const QPoint at = rowMiddle(list, row);
+    // As the desktop sends it: a click, then a press that is the double-click,
+    // then its release (QTest's double-click leaves the button down).
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+
+void HoverRow(TListView* list, int row)
+{
+    QTest::mouseMove(QtNative(list)->viewport(), rowMiddle(list, row));
+}
+
+void ClickBelowRows(TListView* list)
+{
+    QTreeWidget* tree = QtNative(list);
+    const QRect last = tree->visualItemRect(tree->topLevelItem(tree->topLevelItemCount() - 1));
+    const QPoint below(last.center().x(), last.bottom() + 10);
+    if (!tree->viewport()->rect().contains(below))
+        return;
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, below);
+}
+
+DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : data.files)
+        urls.append(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+    for (const std::string& address : data.webAddresses)
+        urls.append(QUrl(QtText(address)));
+    if (urls.isEmpty())
+        mime.setText(QtText(data.text));
+    else
+        mime.setUrls(urls);
+
+    DropAnswers answers;
+    QWidget* window = windowOf(form);
+    // Qt hands a drag only to a window that takes drops.
+    if (!window->acceptDrops())
+        return answers;
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, qtActions(offered), &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    answers.enter = answerOf(enter);
+    if (answers.enter == daNone)
+        return answers;
+    QDragMoveEvent move(at, qtActions(offered), &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    answers.over = answerOf(move);
+    if (answers.over == daNone)
+        return answers;
+    QDropEvent drop(at, qtActions(offered), &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    answers.drop = answerOf(drop);
+    return answers;
+}
+
+bool NativeAcceptsDrops(TForm* form)
+{
+    return windowOf(form)->acceptDrops();
+}
+
+std::string LocalPath(const std::string& relative)
+{
+    return "/tmp/" + relative;
+}
+
+Rect Geometry(TControl* control)
+{
+    QWidget* widget = QtNative(control);
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return Rect{at.x(), at.y(), widget->width(), widget->height()};
+}
+
+Rect HeaderRow(TListView* list)
+{
+    QTreeWidget* tree = QtNative(list);
+    QHeaderView* header = tree->header();
+    const QPoint at = header->mapTo(tree->window(), QPoint(0, 0));
+    return Rect{at.x(), at.y(), header->width(), header->height()};
+}
+
+int InnerRight(TListView* list)
+{
+    QTreeWidget* tree = QtNative(list);
+    return tree->mapTo(tree->window(), QPoint(tree->width() - tree->frameWidth(), 0)).x();
+}
+
+}  // namespace Driver

@@ -1,0 +1,246 @@
+// The window scenarios' driver over the Windows API, under Wine's null
+// graphics driver: messages sent and posted to the real windows as the
+// system sends and posts them, a drag driven through the window's registered
+// drop target, and the windows' state read through their handles.
+
+#include "WindowDriver.h"
+
+#include "Application.h"
+#include "TestDropData.h"
+#include "TestWin32.h"
+#include "Win32Native.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Driver {
+
+namespace {
+
+HWND handleOf(TControl* control)
+{
+    return Win32Native(control);
+}
+
+RECT rowRect(TListView* list, int row)
+{
+    RECT r{};
+    r.left = LVIR_BOUNDS;
+    SendMessageW(handleOf(list), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    return r;
+}
+
+LPARAM at(int x, int y)
+{
+    return MAKELPARAM(x, y);
+}
+
+LPARAM rowMiddle(TListView* list, int row)
+{
+    const RECT r = rowRect(list, row);
+    return at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A click as the list view sees it: it watches the button's release itself,
+// so the release is queued before the press is sent.
+void click(HWND window, UINT press, LPARAM where)
+{
+    PostMessageW(window, WM_LBUTTONUP, 0, where);
+    SendMessageW(window, press, MK_LBUTTON, where);
+    Application->ProcessMessages();
+}
+
+TDropActions actionsOf(DWORD effect)
+{
+    return ((effect & DROPEFFECT_COPY) ? daCopy : daNone) | ((effect & DROPEFFECT_MOVE) ? daMove : daNone)
+           | ((effect & DROPEFFECT_LINK) ? daLink : daNone);
+}
+
+DWORD effectOf(TDropActions actions)
+{
+    return ((actions & daCopy) ? DROPEFFECT_COPY : 0) | ((actions & daMove) ? DROPEFFECT_MOVE : 0)
+           | ((actions & daLink) ? DROPEFFECT_LINK : 0);
+}
+
+// A rectangle of a window in the client coordinates of its top-level window.
+Rect inRoot(HWND window, RECT r)
+{
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(window, GA_ROOT), reinterpret_cast<POINT*>(&r), 2);
+    return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+Traits TraitsOf()
+{
+    // The shell asks a drop target on every move and at the drop, whatever
+    // it answered before; a file list carries nothing but files; a list view
+    // keeps the keys it is sent.
+    return Traits{true, false, false};
+}
+
+void Pump()
+{
+    Application->ProcessMessages();
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        Pump();
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+void UserClose(TForm* form)
+{
+    SendMessageW(handleOf(form), WM_CLOSE, 0, 0);
+}
+
+bool NativeVisible(TForm* form)
+{
+    return IsWindowVisible(handleOf(form)) != FALSE;
+}
+
+bool NativeMinimized(TForm* form)
+{
+    return IsIconic(handleOf(form)) != FALSE;
+}
+
+bool NativeBlocksInput(TForm* form)
+{
+    return IsWindowEnabled(handleOf(form)) == FALSE;
+}
+
+std::shared_ptr<void> ShowToolkitModal(TForm* over)
+{
+    // What a modal window of the system's does: the owner takes no input
+    // while it is shown.
+    const HWND owner = handleOf(over);
+    const HWND modal = CreateWindowExW(0, L"STATIC", L"modal", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 100, 60,
+                                       owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    EnableWindow(owner, FALSE);
+    return std::shared_ptr<void>(modal, [owner](void* window) {
+        EnableWindow(owner, TRUE);
+        DestroyWindow(static_cast<HWND>(window));
+    });
+}
+
+bool HasFocus(TControl* control)
+{
+    return GetFocus() == handleOf(control);
+}
+
+void PressKey(TControl* focused, TKey key, TShiftState shift)
+{
+    // The modifiers as the thread's keyboard state holds them; the key
+    // posted to the focused window and taken from the queue by the loop.
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    const auto hold = [&](bool down) {
+        state[VK_CONTROL] = state[VK_LCONTROL] = down && (shift & ssCtrl) ? 0x80 : 0;
+        state[VK_SHIFT] = state[VK_LSHIFT] = down && (shift & ssShift) ? 0x80 : 0;
+        state[VK_MENU] = state[VK_LMENU] = down && (shift & ssAlt) ? 0x80 : 0;
+        SetKeyboardState(state);
+    };
+    hold(true);
+    PostMessageW(handleOf(focused), WM_KEYDOWN, key, 1);
+    PostMessageW(handleOf(focused), WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    Application->ProcessMessages();
+    hold(false);
+}
+
+void Settle()
+{
+    Application->ProcessMessages();
+}
+
+void ClickRow(TListView* list, int row)
+{
+    click(handleOf(list), WM_LBUTTONDOWN, rowMiddle(list, row));
+}
+
+void DoubleClickRow(TListView* list, int row)
+{
+    ClickRow(list, row);
+    click(handleOf(list), WM_LBUTTONDBLCLK, rowMiddle(list, row));
+}
+
+void HoverRow(TListView* list, int row)
+{
+    SendMessageW(handleOf(list), WM_MOUSEMOVE, 0, rowMiddle(list, row));
+}
+
+void ClickBelowRows(TListView* list)
+{
+    const RECT last = rowRect(list, list->Count() - 1);
+    click(handleOf(list), WM_LBUTTONDOWN, at(50, last.bottom + 10));
+}
+
+DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered)
+{
+    DropAnswers answers;
+    IDropTarget* target = Win32DropTarget(form);
+    // No target registered: the shell shows "no drop" and asks nothing.
+    if (!target)
+        return answers;
+    TestDataObject* object = nullptr;
+    if (!data.files.empty())
+        object = TestDataObject::Files(data.files);
+    else
+        object = TestDataObject::Text(data.webAddresses.empty() ? data.text : data.webAddresses.front());
+    const TestDropEffects effects = TestDragAndDrop(target, object, effectOf(offered));
+    object->Release();
+    answers.enter = actionsOf(effects.enter);
+    answers.over = actionsOf(effects.over);
+    answers.drop = actionsOf(effects.drop);
+    return answers;
+}
+
+bool NativeAcceptsDrops(TForm* form)
+{
+    // Registered: registering again is refused as already done; not
+    // registered: revoking is refused as nothing to revoke.
+    if (IDropTarget* target = Win32DropTarget(form))
+        return RegisterDragDrop(handleOf(form), target) == DRAGDROP_E_ALREADYREGISTERED;
+    return RevokeDragDrop(handleOf(form)) != DRAGDROP_E_NOTREGISTERED;
+}
+
+std::string LocalPath(const std::string& relative)
+{
+    std::string path = "C:\\" + relative;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+Rect Geometry(TControl* control)
+{
+    RECT r{};
+    GetWindowRect(handleOf(control), &r);
+    return inRoot(handleOf(control), r);
+}
+
+Rect HeaderRow(TListView* list)
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(handleOf(list), LVM_GETHEADER, 0, 0));
+    RECT r{};
+    GetWindowRect(header, &r);
+    return inRoot(handleOf(list), r);
+}
+
+int InnerRight(TListView* list)
+{
+    RECT inner{};
+    GetClientRect(handleOf(list), &inner);
+    MapWindowPoints(handleOf(list), GetAncestor(handleOf(list), GA_ROOT), reinterpret_cast<POINT*>(&inner), 2);
+    return inner.right;
+}
+
+}  // namespace Driver
