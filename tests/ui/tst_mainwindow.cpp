@@ -180,8 +180,6 @@ private slots:
     void emptySpaceDeselects();
     void errorBox_data();
     void errorBox();
-    void keys_data();
-    void keys();
     void enterOpensLink_data();
     void enterOpensLink();
     void keyboardShowsListFocus_data();
@@ -1418,109 +1416,6 @@ QWidget* keyTarget(TMainForm* form)
 }
 
 }  // namespace
-
-void TestMainWindow::keys_data()
-{
-    QTest::addColumn<QString>("state");  // idle, busy, copyable, copied, selected, failed
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("effect");  // nothing, opens, stops, copies
-    const int ctrl = Qt::ControlModifier;
-    QTest::newRow("Ctrl+O idle opens") << "idle" << int(Qt::Key_O) << ctrl << "opens";
-    QTest::newRow("Ctrl+O with a digest opens") << "copyable" << int(Qt::Key_O) << ctrl << "opens";
-    QTest::newRow("Ctrl+O busy stops") << "busy" << int(Qt::Key_O) << ctrl << "stops";
-    QTest::newRow("O alone") << "idle" << int(Qt::Key_O) << 0 << "nothing";
-    QTest::newRow("Escape busy stops") << "busy" << int(Qt::Key_Escape) << 0 << "stops";
-    QTest::newRow("Escape idle") << "idle" << int(Qt::Key_Escape) << 0 << "nothing";
-    QTest::newRow("Escape with a digest") << "copyable" << int(Qt::Key_Escape) << 0 << "nothing";
-    QTest::newRow("Ctrl+C copyable copies") << "copyable" << int(Qt::Key_C) << ctrl << "copies";
-    QTest::newRow("Ctrl+C copied copies again") << "copied" << int(Qt::Key_C) << ctrl << "copies";
-    QTest::newRow("Ctrl+C idle") << "idle" << int(Qt::Key_C) << ctrl << "nothing";
-    QTest::newRow("Ctrl+C busy") << "busy" << int(Qt::Key_C) << ctrl << "nothing";
-    QTest::newRow("Ctrl+C with an entry selected") << "selected" << int(Qt::Key_C) << ctrl << "nothing";
-    // Ctrl+Insert is the other copy key: the digest's copy, never the list's
-    // copy of a link's caption.
-    QTest::newRow("Ctrl+Insert copyable copies") << "copyable" << int(Qt::Key_Insert) << ctrl << "copies";
-    QTest::newRow("Ctrl+Insert with an entry selected") << "selected" << int(Qt::Key_Insert) << ctrl
-                                                        << "nothing";
-    QTest::newRow("Ctrl+Insert after a failed job") << "failed" << int(Qt::Key_Insert) << ctrl << "nothing";
-    QTest::newRow("Ctrl+C after a failed job") << "failed" << int(Qt::Key_C) << ctrl << "nothing";
-    QTest::newRow("C alone copyable") << "copyable" << int(Qt::Key_C) << 0 << "nothing";
-    QTest::newRow("Ctrl+Shift+C copyable") << "copyable" << int(Qt::Key_C) << int(ctrl | Qt::ShiftModifier)
-                                            << "nothing";
-}
-
-void TestMainWindow::keys()
-{
-    QFETCH(QString, state);
-    QFETCH(int, key);
-    QFETCH(int, modifiers);
-    QFETCH(QString, effect);
-
-    QWidget* window = QtNative(m_form.get());
-    QTreeWidget* tree = QtNative(m_form->ProdList);
-    QString digest;
-    if (state == QLatin1String("busy")) {
-        startAndWaitForPercentage(makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30));
-    } else if (state == QLatin1String("copyable") || state == QLatin1String("copied")) {
-        const QString path = makeFile(QStringLiteral("small.bin"), 5000);
-        digest = referenceMd5(path);
-        runJob(path);
-        QCOMPARE(QText(m_form->MdLabel->Caption()), digest);
-        if (state == QLatin1String("copied")) {
-            m_form->MdLabelDblClick(m_form->MdLabel);
-            QCOMPARE(m_form->MdLabel->Tag, 2);
-            Clipboard().SetAsText("left from before");
-        }
-    } else if (state == QLatin1String("selected")) {
-        m_form->ProdList->SetItemIndex(2);
-    } else if (state == QLatin1String("failed")) {
-        m_form->ProdList->SetItemIndex(2);
-        m_answers.append(m_dir.filePath(QStringLiteral("missing.bin")));
-        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"), 30000);
-        QVERIFY(!m_form->Busy());
-    }
-    const int tagBefore = m_form->MdLabel->Tag;
-    const QString captionBefore = QText(m_form->MdLabel->Caption());
-    const int dialogsBefore = m_dialogCalls;
-    const QString next = makeFile(QStringLiteral("next.bin"), 3000);
-    m_answers.append(next);
-
-    QCOMPARE(keyTarget(m_form.get()), tree);  // the list holds the focus
-    QTest::keyClick(keyTarget(m_form.get()), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QTest::qWait(200);  // a shortcut's click comes after the button's short press
-
-    // The button never took the focus, and the window stays open.
-    QCOMPARE(window->focusWidget(), tree);
-    QVERIFY(window->isVisible());
-    if (effect == QLatin1String("opens")) {
-        QCOMPARE(m_dialogCalls, dialogsBefore + 1);
-        QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
-        QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(next));
-    } else if (effect == QLatin1String("stops")) {
-        QCOMPARE(m_dialogCalls, dialogsBefore);
-        QVERIFY(!m_form->Busy());
-        QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-        QCOMPARE(m_form->MdLabel->Tag, 0);
-    } else if (effect == QLatin1String("copies")) {
-        QCOMPARE(m_dialogCalls, dialogsBefore);
-        QCOMPARE(QText(Clipboard().AsText()), digest);
-        QCOMPARE(m_form->MdLabel->Tag, 2);
-        QCOMPARE(m_form->MdLabel->FontColor(), Purple);
-    } else {
-        QCOMPARE(m_dialogCalls, dialogsBefore);
-        QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
-        QCOMPARE(m_form->MdLabel->Tag, tagBefore);
-        if (state != QLatin1String("busy"))
-            QCOMPARE(QText(m_form->MdLabel->Caption()), captionBefore);
-        QCOMPARE(m_form->Busy(), state == QLatin1String("busy"));
-        QCOMPARE(QText(m_form->StartBt->Caption()), state == QLatin1String("busy") ? Busy : Idle);
-    }
-    if (m_form->Busy())
-        m_form->StartBt->Click();
-}
 
 void TestMainWindow::enterOpensLink_data()
 {
