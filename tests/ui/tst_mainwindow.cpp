@@ -166,7 +166,6 @@ private slots:
 
     void layout();
     void wholeJob();
-    void stopMidJob();
     void closeWhileHashing_data();
     void closeWhileHashing();
     void cancelChangesNothing_data();
@@ -443,45 +442,6 @@ void TestMainWindow::wholeJob()
     doubleClick(QtNative(m_form->MdLabel));
     QCOMPARE(QText(Clipboard().AsText()), expected);
     QCOMPARE(m_form->MdLabel->Tag, 0);
-}
-
-void TestMainWindow::stopMidJob()
-{
-    const QString path = makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30);
-    const int threadsBefore = UnnamedThreadCount();
-    ProgressSpy spy(m_form.get());
-    startAndWaitForPercentage(path);
-
-    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-    QCOMPARE(m_dialogCalls, 1);
-    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
-    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
-    QVERIFY(!m_form->Busy());
-    QVERIFY(m_form->HashThread() == nullptr);
-    QVERIFY(m_form->FileDat()->MD5Str.empty());
-    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-
-    // Reports still queued from the stopped worker change nothing, nor does
-    // one that arrives later still.
-    const auto reportsAtStop = spy.reports.size();
-    QVERIFY(PostMessage(m_form->Handle(), WM_USER + 2, 42, 0));
-    QTest::qWait(500);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-    QVERIFY(spy.reports.size() - reportsAtStop >= 1);
-    QVERIFY(spy.reports.size() - reportsAtStop <= 2);
-    for (auto i = reportsAtStop; i < spy.reports.size(); ++i)
-        QCOMPARE(spy.reports[i].caption, QString());
-
-    // The window is ready for the next job.
-    const QString small = makeFile(QStringLiteral("after-stop.bin"), 70000);
-    runJob(small);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(small));
 }
 
 void TestMainWindow::closeWhileHashing_data()

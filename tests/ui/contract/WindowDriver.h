@@ -48,6 +48,9 @@ bool NativeBlocksInput(TForm* form);
 // returned object lives.
 std::shared_ptr<void> ShowToolkitModal(TForm* over);
 
+// The hint the native control shows when the mouse rests on it.
+std::string NativeHint(TControl* control);
+
 // ---- Keys and the mouse ----
 // Whether the control has the keyboard focus in its window.
 bool HasFocus(TControl* control);

@@ -119,6 +119,11 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over)
     return modal;
 }
 
+std::string NativeHint(TControl* control)
+{
+    return StdText(QtNative(control)->toolTip());
+}
+
 bool HasFocus(TControl* control)
 {
     QWidget* widget = QtNative(control);

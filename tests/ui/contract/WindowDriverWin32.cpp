@@ -133,6 +133,11 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over)
     });
 }
 
+std::string NativeHint(TControl* control)
+{
+    return Win32TooltipText(control);
+}
+
 bool HasFocus(TControl* control)
 {
     return GetFocus() == handleOf(control);

@@ -1,10 +1,12 @@
-// The main window's keys, the same over every toolkit: each key acts as its
-// command in each of the window's states, or does nothing. The keys are
-// delivered as the desktop delivers them (WindowDriver.h); the open dialog
-// answers through the layer's seam.
+// The main window's behaviour, the same over every toolkit: a stop in the
+// middle of a job, and each key acting as its command in each of the
+// window's states, or doing nothing. Keys are delivered as the desktop
+// delivers them (WindowDriver.h); the open dialog answers through the
+// layer's seam.
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ExtCtrls.h"
 #include "Label.h"
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
@@ -12,24 +14,43 @@
 #include "SpeedButton.h"
 #include "TestFiles.h"
 #include "WindowDriver.h"
+#include "Messages.h"
 #include "main.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string Idle = "Открыть";
 const std::string Busy = "Стоп";
+constexpr UINT ProgressMessage = WM_USER + 2;  // as the worker posts it
+
+// The main window, with the label's caption noted after each progress report
+// it handled.
+class SpiedMainForm final : public TMainForm {
+public:
+    std::vector<std::string> afterReports;
+
+protected:
+    void WndProc(TMessage& message) override
+    {
+        TMainForm::WndProc(message);
+        if (message.Msg == ProgressMessage)
+            afterReports.push_back(MdLabel->Caption());
+    }
+};
 
 class MainScenario : public ::testing::Test {
 protected:
     TempDir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<SpiedMainForm> form;
     int dialogs = 0;
     std::string answer;
     int threadsAtStart = 0;
@@ -41,7 +62,7 @@ protected:
             ++dialogs;
             return answer;
         });
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<SpiedMainForm>();
         form->Show();
         ASSERT_TRUE(Driver::WaitUntil([this] { return Driver::NativeVisible(form.get()); }));
     }
@@ -72,6 +93,56 @@ protected:
         return path;
     }
 };
+
+TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
+{
+    answer = makeBigFile();
+    const int threadsBefore = UnnamedThreadCount();
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    ASSERT_TRUE(form->Busy());
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    // A report as the worker posts it shows as it comes.
+    ASSERT_TRUE(PostMessage(form->Handle(), ProgressMessage, 42, 0));
+    ASSERT_TRUE(Driver::WaitUntil([this] {
+        return std::find(form->afterReports.begin(), form->afterReports.end(), "обработка: 42%")
+               != form->afterReports.end();
+    }));
+
+    form->StartBt->Click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(form->MdLabel->ShownHint(), "");
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    EXPECT_EQ(form->MdLabel->Cursor(), crDefault);
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->HashThread(), nullptr);
+    EXPECT_TRUE(form->FileDat()->MD5Str.empty());
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+
+    // Reports still queued from the stopped worker change nothing, nor does
+    // one that arrives later still.
+    const std::size_t atStop = form->afterReports.size();
+    ASSERT_TRUE(PostMessage(form->Handle(), ProgressMessage, 42, 0));
+    EXPECT_TRUE(Driver::WaitUntil([&] { return form->afterReports.size() > atStop; }));
+    Driver::Settle();
+    for (std::size_t k = atStop; k < form->afterReports.size(); ++k)
+        EXPECT_EQ(form->afterReports[k], "") << "report " << k;
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+
+    // The window is ready for the next job.
+    const std::string bytes(70000, 's');
+    answer = makeFile("after-stop.bin", bytes);
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+}
 
 enum class KeyState { idle, busy, copyable, copied, selected, failed };
 enum class KeyEffect { nothing, opens, stops, copies };

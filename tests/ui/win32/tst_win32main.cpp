@@ -669,30 +669,6 @@ std::string makeBigFile(const TempDir& dir, const char* name = "big.bin")
     return path;
 }
 
-TEST_F(MainWindow, StopLeavesAnEmptyLabel)
-{
-    // Large enough to be still hashing at the second click.
-    answer = makeBigFile(dir);
-    form->StartBt->Click();
-    ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
-    // A report as the worker posts it, and then the worker's own.
-    SendMessageW(form->Handle(), WM_USER + 2, 42, 0);
-    EXPECT_EQ(form->MdLabel->Caption(), "обработка: 42%");
-    EXPECT_TRUE(WaitUntil([this] {
-        const std::string shown = form->MdLabel->Caption();
-        return shown != "обработка: 42%" && shown.rfind("обработка: ", 0) == 0 && shown.back() == '%';
-    }));
-    form->StartBt->Click();
-    EXPECT_FALSE(form->Busy());
-    EXPECT_EQ(form->StartBt->Caption(), "Открыть");
-    EXPECT_EQ(form->MdLabel->Caption(), "");
-    EXPECT_FALSE(IsWindowVisible(Win32Native(form->DigestMark)));
-    EXPECT_EQ(form->MdLabel->Tag, 0);
-    // Late reports are ignored.
-    ProcessPostedMessages();
-    EXPECT_EQ(form->MdLabel->Caption(), "");
-}
-
 TEST_F(MainWindow, AboutIsModalAndFreedOnClose)
 {
     static TMainForm* mainForm = nullptr;
