@@ -44,9 +44,6 @@ public:
         ADD_FAILURE() << "a bevel draws no text";
     }
     void Draw(const TRect&, const TPicture&) override { ADD_FAILURE() << "a bevel draws no picture"; }
-    void ButtonFace(const TRect&, TButtonState, bool) override { ADD_FAILURE() << "a bevel has no face"; }
-    TColor ButtonTextColor() override { return {}; }
-    TPoint ButtonDownShift() override { return {}; }
 };
 
 struct BevelCase {

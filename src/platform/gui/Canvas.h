@@ -57,10 +57,6 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// The look of a push button's face: as it rests, under the mouse, or held
-// down. A flat button rests without a face of its own.
-enum class TButtonState { bsUp, bsHot, bsDown };
-
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
@@ -82,10 +78,4 @@ public:
 
     // The picture stretched over the rectangle, sharp at the screen's scale.
     virtual void Draw(const TRect& rect, const TPicture& picture) = 0;
-
-    // A button's face and edge as the desktop draws them, the colour of its
-    // caption, and how far its content moves while it is held down.
-    virtual void ButtonFace(const TRect& rect, TButtonState state, bool flat) = 0;
-    virtual TColor ButtonTextColor() = 0;
-    virtual TPoint ButtonDownShift() = 0;
 };

@@ -7,8 +7,6 @@
 
 #include <QImageReader>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionToolButton>
 #include <QWidget>
 
 namespace {
@@ -129,47 +127,4 @@ void QtCanvas::TextRect(const TRect& rect, const std::string& text, TAlignment a
 void QtCanvas::Draw(const TRect& rect, const TPicture& picture)
 {
     TNative::impl(&picture).icon.paint(&m_painter, qtRect(rect), Qt::AlignCenter);
-}
-
-namespace {
-
-// The style's description of a tool button's face alone, in the state given.
-QStyleOptionToolButton faceOption(const QWidget* widget, const TRect& rect, TButtonState state, bool flat)
-{
-    QStyleOptionToolButton option;
-    option.initFrom(widget);
-    option.rect = qtRect(rect);
-    option.state &= ~QStyle::State_MouseOver;
-    if (state != TButtonState::bsUp)
-        option.state |= QStyle::State_MouseOver;
-    option.state |= state == TButtonState::bsDown ? QStyle::State_Sunken : QStyle::State_Raised;
-    if (flat)
-        option.state |= QStyle::State_AutoRaise;
-    option.subControls = QStyle::SC_ToolButton;
-    option.activeSubControls = QStyle::SC_None;
-    option.toolButtonStyle = Qt::ToolButtonIconOnly;
-    option.font = widget->font();
-    return option;
-}
-
-}  // namespace
-
-void QtCanvas::ButtonFace(const TRect& rect, TButtonState state, bool flat)
-{
-    const QStyleOptionToolButton option = faceOption(m_widget, rect, state, flat);
-    m_widget->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &m_painter, m_widget);
-}
-
-TColor QtCanvas::ButtonTextColor()
-{
-    return ColorOf(m_widget->palette().color(QPalette::Active, QPalette::ButtonText));
-}
-
-TPoint QtCanvas::ButtonDownShift()
-{
-    const QStyleOptionToolButton option = faceOption(m_widget, {0, 0, m_widget->width(), m_widget->height()},
-                                                     TButtonState::bsDown, false);
-    const QStyle* style = m_widget->style();
-    return {style->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, m_widget),
-            style->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, m_widget)};
 }

@@ -33,9 +33,6 @@ public:
     void TextRect(const TRect& rect, const std::string& text, TAlignment alignment, TTextLayout layout,
                   TColor color) override;
     void Draw(const TRect& rect, const TPicture& picture) override;
-    void ButtonFace(const TRect& rect, TButtonState state, bool flat) override;
-    TColor ButtonTextColor() override;
-    TPoint ButtonDownShift() override;
 
 private:
     HDC m_dc;
