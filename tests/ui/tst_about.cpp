@@ -211,8 +211,8 @@ void TestAbout::components()
                          qPrintable(w->objectName() + QLatin1Char('/') + other->objectName()));
     }
     // The texts are not cut off.
-    QLabel* info = QtNative(form->InfoLabel);
-    QLabel* name = QtNative(form->ProdNameLabel);
+    QtGraphicWidget* info = QtNative(form->InfoLabel);
+    QtGraphicWidget* name = QtNative(form->ProdNameLabel);
     QVERIFY(info->width() >= info->sizeHint().width());
     QVERIFY(info->height() >= info->sizeHint().height());
     QVERIFY(name->width() >= name->sizeHint().width());
@@ -249,13 +249,14 @@ void TestAbout::infoLabelShowsLineBreaks()
 {
     TAboutForm* form = showAbout();
     QVERIFY(form);
-    QLabel* info = QtNative(form->InfoLabel);
+    QtGraphicWidget* info = QtNative(form->InfoLabel);
 
     TLabel reference(form->BakPanel);
-    QLabel* drawn = QtNative(&reference);
+    QtGraphicWidget* drawn = QtNative(&reference);
     drawn->setFont(info->font());
-    drawn->setPalette(info->palette());
-    drawn->setAlignment(info->alignment());
+    reference.SetFontColor(form->InfoLabel->FontColor());
+    reference.SetAlignment(form->InfoLabel->Alignment());
+    reference.SetLayout(form->InfoLabel->Layout());
     drawn->setGeometry(info->geometry());
     QString lines = QText(form->InfoLabel->Caption());
     QVERIFY(lines.contains(QStringLiteral("\r\n")));

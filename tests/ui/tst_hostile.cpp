@@ -651,12 +651,20 @@ void TestHostile::hostileInputs()
         QCOMPARE(m_form->MdLabel->Tag, 0);
         QCOMPARE(QText(m_form->MdLabel->Caption()), reason);
         QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-        QCOMPARE(QtNative(m_form->MdLabel)->palette().color(QPalette::WindowText), QColor(96, 96, 112));
+        // And drawn in it: the label's own pixels carry the muted colour.
+        {
+            const QImage drawn = QtNative(m_form->MdLabel)->grab().toImage();
+            int muted = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    muted += drawn.pixelColor(x, y) == QColor(96, 96, 112);
+            QVERIFY2(muted > 10, qPrintable(QString::number(muted)));
+        }
         QVERIFY(m_form->FileDat()->MD5Str.empty());
         QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
         QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
         // The whole reason is on show, not cut by the label's edges.
-        QLabel* label = QtNative(m_form->MdLabel);
+        QtGraphicWidget* label = QtNative(m_form->MdLabel);
         QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
         Clipboard().SetAsText("kept by the user");
         QTest::mouseMove(label, label->rect().center());

@@ -302,7 +302,7 @@ void TestMainWindow::layout()
 {
     TMainForm& f = *m_form;
     QWidget* window = QtNative(&f);
-    QLabel* label = QtNative(f.MdLabel);
+    QtGraphicWidget* label = QtNative(f.MdLabel);
     QToolButton* button = QtNative(f.StartBt);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
     QCOMPARE(window->size(), QSize(374, 332));
@@ -314,7 +314,7 @@ void TestMainWindow::layout()
     QCOMPARE(window->font().family(), QStringLiteral("MS Sans Serif"));
 
     // Each component carries its field's name, and the widgets their names too.
-    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("MdLabel")), label);
+    QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("MdLabel")), label);
     QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("StartBt")), button);
     QCOMPARE(window->findChild<QTreeWidget*>(QStringLiteral("ProdList")), QtNative(f.ProdList));
     QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("AboutBt")), QtNative(f.AboutBt));
@@ -332,10 +332,25 @@ void TestMainWindow::layout()
     QCOMPARE(f.MdLabel->Caption(), std::string());
     QCOMPARE(f.MdLabel->Tag, 0);
     QCOMPARE(f.MdLabel->FontColor(), Navy);
-    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     QCOMPARE(label->font().pixelSize(), 15);
     QCOMPARE(label->font().family(), QStringLiteral("Arial"));
-    QVERIFY(label->alignment() & Qt::AlignHCenter);
+    QCOMPARE(f.MdLabel->Alignment(), TAlignment::taCenter);
+    // And drawn so: a caption's navy ink is centred in the label.
+    f.MdLabel->SetCaption("d41d8cd98f00b204e9800998ecf8427e");
+    {
+        const QImage drawn = label->grab().toImage();
+        int first = drawn.width();
+        int last = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixelColor(x, y) == QColor(0, 0, 128)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        QVERIFY(last >= 0);
+        QVERIFY2(std::abs(first - (drawn.width() - 1 - last)) <= 3, qPrintable(QStringLiteral("%1 %2").arg(first).arg(last)));
+    }
+    f.MdLabel->SetCaption("");
     QVERIFY(label->toolTip().isEmpty());
     QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
 
@@ -864,7 +879,7 @@ void TestMainWindow::clipboardCheck()
 
     // Beside the digest, measured with the label's real font: over no
     // control, its right edge within a few pixels of the digest's end.
-    QLabel* label = QtNative(m_form->MdLabel);
+    QtGraphicWidget* label = QtNative(m_form->MdLabel);
     const QRect markBox = markWidget->geometry();
     QVERIFY(!markBox.intersects(label->geometry()));
     QVERIFY(!markBox.intersects(QtNative(m_form->StartBt)->geometry()));

@@ -214,7 +214,7 @@ void TestPlatformGui::labelHint()
     TForm window;
     auto* labelOwned = new TLabel(&window);
     TLabel& label = *labelOwned;
-    QLabel* shown = QtNative(&label);
+    QtGraphicWidget* shown = QtNative(&label);
     label.SetHint("подсказка");
     QVERIFY(shown->toolTip().isEmpty());  // hints are off until asked for
     label.SetShowHint(true);

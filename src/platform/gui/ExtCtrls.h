@@ -4,6 +4,7 @@
 // frame) and an image (a picture fitted into its box).
 
 #include "Controls.h"
+#include "GraphicControl.h"
 
 #include <memory>
 #include <string>
@@ -36,26 +37,31 @@ enum class TBevelStyle { bsLowered, bsRaised };
 
 // Pure decoration: it takes no mouse input, so presses reach what lies below.
 // Its colours follow its parent's background.
-class TBevel : public TControl {
+class TBevel : public TGraphicControl {
 public:
     explicit TBevel(TWinControl* parent);
     ~TBevel() override;
 
     void SetShape(TBevelShape shape);
-    TBevelShape Shape() const;
+    TBevelShape Shape() const { return m_shape; }
     void SetStyle(TBevelStyle style);
-    TBevelStyle Style() const;
+    TBevelStyle Style() const { return m_style; }
+
+    void Paint(TCanvas& canvas) override;
 
 private:
-    friend struct TNative;
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    TBevelShape m_shape = TBevelShape::bsBox;
+    TBevelStyle m_style = TBevelStyle::bsLowered;
 };
 
-// A picture drawn centred in the control and scaled down to fit, keeping its
+// Draws a bevel's lines in the box: a lowered edge dark at the top and left,
+// a raised one light there.
+void PaintBevel(TCanvas& canvas, const TRect& box, TBevelShape shape, TBevelStyle style);
+
+// A picture drawn centred in the control and scaled to fit, keeping its
 // proportions; vector pictures are drawn sharp at any screen scale. Presses
 // pass through to what lies below.
-class TImage : public TControl {
+class TImage : public TGraphicControl {
 public:
     explicit TImage(TWinControl* parent);
     ~TImage() override;
@@ -63,9 +69,14 @@ public:
     // Takes a picture of the program's resources, named by its path there,
     // such as "quorvel.svg". Returns whether a picture was found there.
     bool LoadPicture(const std::string& resource);
+    const TPicture& Picture() const { return m_picture; }
+
+    void Paint(TCanvas& canvas) override;
 
 private:
-    friend struct TNative;
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    TPicture m_picture;
 };
+
+// Where a picture of the size goes in the box: as large as fits with its
+// proportions kept, centred.
+TRect FitPicture(TSize picture, const TRect& box);

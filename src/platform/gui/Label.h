@@ -3,35 +3,47 @@
 // enter/leave events, and presses that pass through to what lies below. Its
 // caption keeps CR LF pairs, and shows each as one line break.
 
-#include "Controls.h"
+#include "GraphicControl.h"
 
-#include <memory>
 #include <string>
 
-enum class TTextLayout { tlTop, tlCenter, tlBottom };
-
-class TLabel : public TControl {
+class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TWinControl* parent);
     ~TLabel() override;
 
     void SetCaption(const std::string& caption);
-    const std::string& Caption() const;
+    const std::string& Caption() const { return m_caption; }
 
     // Horizontal and vertical place of the text in the label; left and top
     // until set.
     void SetAlignment(TAlignment alignment);
+    TAlignment Alignment() const { return m_alignment; }
     void SetLayout(TTextLayout layout);
+    TTextLayout Layout() const { return m_layout; }
 
+    // The desktop's colour for window text until set.
     void SetFontColor(TColor color);
-    TColor FontColor() const;
+    TColor FontColor() const { return m_fontColor; }
 
     TControlEvent OnDblClick;
     TControlEvent OnMouseEnter;
     TControlEvent OnMouseLeave;
 
+    void Paint(TCanvas& canvas) override;
+    std::string Text() const override { return m_caption; }
+    void MouseEnter() override;
+    void MouseLeave() override;
+    void DblClick() override;
+
 private:
-    friend struct TNative;
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    void Call(const TControlEvent& handler);
+
+    std::string m_caption;
+    TAlignment m_alignment = TAlignment::taLeftJustify;
+    TTextLayout m_layout = TTextLayout::tlTop;
+    TColor m_fontColor;
 };
+
+// The desktop's colour for text in a window.
+TColor WindowTextColor();

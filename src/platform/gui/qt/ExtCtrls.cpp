@@ -1,9 +1,10 @@
-// TPanel, TBevel and TImage as small painted widgets.
+// TPanel as a small painted widget; the picture behind a TImage.
 
 #include "ExtCtrls.h"
 
 #include "Application.h"
 #include "QtBackend.h"
+#include "QtCanvas.h"
 #include "QtNative.h"
 
 #include <QMouseEvent>
@@ -73,83 +74,6 @@ protected:
     }
 };
 
-class QtBevel final : public QWidget, public QtBackLink {
-public:
-    QtBevel(TBevel* bevel, QWidget* parent) : QWidget(parent), QtBackLink(bevel)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    TBevelShape Shape = TBevelShape::bsBox;
-    TBevelStyle Style = TBevelStyle::bsLowered;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        // The colours follow whatever lies below, so the bevel suits any background.
-        const QColor base = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
-                                           : palette().color(QPalette::Window);
-        const bool raised = Style == TBevelStyle::bsRaised;
-        const QColor light = base.lighter(135);
-        const QColor shadow = base.darker(160);
-        const QColor& first = raised ? light : shadow;
-        const QColor& second = raised ? shadow : light;
-        const QRect r = rect().adjusted(0, 0, -1, -1);
-
-        QPainter painter(this);
-        switch (Shape) {
-        case TBevelShape::bsBox:
-            drawEdge(painter, r, raised, base);
-            break;
-        case TBevelShape::bsFrame:
-            // Two nested edges of opposite sense read as an etched groove.
-            drawEdge(painter, r.adjusted(0, 0, -1, -1), !raised, base);
-            drawEdge(painter, r.adjusted(1, 1, 0, 0), raised, base);
-            break;
-        case TBevelShape::bsTopLine:
-            painter.setPen(first);
-            painter.drawLine(0, 0, r.right(), 0);
-            painter.setPen(second);
-            painter.drawLine(0, 1, r.right(), 1);
-            break;
-        case TBevelShape::bsBottomLine:
-            painter.setPen(first);
-            painter.drawLine(0, r.bottom() - 1, r.right(), r.bottom() - 1);
-            painter.setPen(second);
-            painter.drawLine(0, r.bottom(), r.right(), r.bottom());
-            break;
-        case TBevelShape::bsLeftLine:
-            painter.setPen(first);
-            painter.drawLine(0, 0, 0, r.bottom());
-            painter.setPen(second);
-            painter.drawLine(1, 0, 1, r.bottom());
-            break;
-        case TBevelShape::bsRightLine:
-            painter.setPen(first);
-            painter.drawLine(r.right() - 1, 0, r.right() - 1, r.bottom());
-            painter.setPen(second);
-            painter.drawLine(r.right(), 0, r.right(), r.bottom());
-            break;
-        }
-    }
-};
-
-class QtImage final : public QWidget, public QtBackLink {
-public:
-    QtImage(TImage* image, QWidget* parent) : QWidget(parent), QtBackLink(image) {}
-
-    QIcon Picture;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (Picture.isNull())
-            return;
-        QPainter painter(this);
-        Picture.paint(&painter, rect(), Qt::AlignCenter);
-    }
-};
-
 }  // namespace
 
 struct TPanel::Impl {
@@ -194,66 +118,7 @@ TPanelBevel TPanel::BevelOuter() const
     return m_impl->widget->BevelOuter;
 }
 
-struct TBevel::Impl {
-    QtBevel* widget = nullptr;
-};
-
-TBevel::TBevel(TWinControl* parent) : TControl(parent, parent), m_impl(std::make_unique<Impl>())
-{
-    m_impl->widget = new QtBevel(this, TNative::widget(parent));
-    TNative::attach(this, m_impl->widget);
-}
-
-TBevel::~TBevel()
-{
-    DestroyHandle();
-}
-
-void TBevel::SetShape(TBevelShape shape)
-{
-    m_impl->widget->Shape = shape;
-    m_impl->widget->update();
-}
-
-TBevelShape TBevel::Shape() const
-{
-    return m_impl->widget->Shape;
-}
-
-void TBevel::SetStyle(TBevelStyle style)
-{
-    m_impl->widget->Style = style;
-    m_impl->widget->update();
-}
-
-TBevelStyle TBevel::Style() const
-{
-    return m_impl->widget->Style;
-}
-
-struct TImage::Impl {
-    QtImage* widget = nullptr;
-};
-
-TImage::TImage(TWinControl* parent) : TControl(parent, parent), m_impl(std::make_unique<Impl>())
-{
-    m_impl->widget = new QtImage(this, TNative::widget(parent));
-    TNative::attach(this, m_impl->widget);
-}
-
-TImage::~TImage()
-{
-    DestroyHandle();
-}
-
-bool TImage::LoadPicture(const std::string& resource)
-{
-    m_impl->widget->Picture = QtResourceIcon(resource);
-    m_impl->widget->update();
-    return !m_impl->widget->Picture.isNull();
-}
-
 QIcon QtPicture(const TImage* image)
 {
-    return image ? TNative::impl(image).widget->Picture : QIcon();
+    return image ? TNative::impl(&image->Picture()).icon : QIcon();
 }

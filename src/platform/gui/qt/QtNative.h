@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QIcon>
-#include <QLabel>
 #include <QString>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -24,9 +23,22 @@ class TLabel;
 class TListView;
 class TSpeedButton;
 
+// The widget of a control that paints itself (a label, a speed button, a
+// bevel, an image).
+class QtGraphicWidget : public QWidget {
+public:
+    // The text the control shows, empty for none.
+    QString text() const;
+    // The room the text takes in the widget's font.
+    QSize sizeHint() const override;
+
+protected:
+    using QWidget::QWidget;
+};
+
 // The widget behind a control or a form; a form's is its top-level window.
 QWidget* QtNative(const TControl* control);
-QLabel* QtNative(const TLabel* label);
+QtGraphicWidget* QtNative(const TLabel* label);
 QToolButton* QtNative(const TSpeedButton* button);
 QTreeWidget* QtNative(const TListView* list);
 // The control a widget stands for, or none.

@@ -1,0 +1,130 @@
+// TCanvas over a QPainter; TPicture over a QIcon of the compiled-in
+// resources.
+
+#include "QtCanvas.h"
+
+#include "QtBackend.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+QRect qtRect(const TRect& r)
+{
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+// The colour the edges are made from: the background below the control.
+QColor background(const QWidget* widget)
+{
+    const QWidget* below = widget->parentWidget() ? widget->parentWidget() : widget;
+    return below->palette().color(QPalette::Window);
+}
+
+Qt::Alignment horizontal(TAlignment alignment)
+{
+    switch (alignment) {
+    case TAlignment::taRightJustify:
+        return Qt::AlignRight;
+    case TAlignment::taCenter:
+        return Qt::AlignHCenter;
+    case TAlignment::taLeftJustify:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+Qt::Alignment vertical(TTextLayout layout)
+{
+    switch (layout) {
+    case TTextLayout::tlCenter:
+        return Qt::AlignVCenter;
+    case TTextLayout::tlBottom:
+        return Qt::AlignBottom;
+    case TTextLayout::tlTop:
+        break;
+    }
+    return Qt::AlignTop;
+}
+
+// Qt's text drawing takes a CR for a space and a line feed for a break, so a
+// CR LF pair is one break; tabs are expanded as the desktop's labels do.
+constexpr int TextFlags = Qt::TextExpandTabs;
+
+}  // namespace
+
+TPicture::TPicture() : m_impl(std::make_unique<Impl>()) {}
+
+TPicture::~TPicture() = default;
+
+bool TPicture::Load(const std::string& resource)
+{
+    m_impl->icon = QtResourceIcon(resource);
+    if (m_impl->icon.isNull()) {
+        m_impl->icon = QIcon();
+        m_impl->size = QSize();
+        return false;
+    }
+    // A vector picture's own size, read without drawing it; failing that,
+    // the size it takes in a square, which keeps its proportions.
+    m_impl->size = QImageReader(QtResourcePath(resource)).size();
+    if (!m_impl->size.isValid() || m_impl->size.isEmpty())
+        m_impl->size = m_impl->icon.actualSize(QSize(256, 256));
+    return true;
+}
+
+bool TPicture::Empty() const
+{
+    return m_impl->icon.isNull();
+}
+
+TSize TPicture::Size() const
+{
+    return {m_impl->size.width(), m_impl->size.height()};
+}
+
+void QtCanvas::FillRect(const TRect& rect, TColor color)
+{
+    m_painter.fillRect(qtRect(rect), QtColorOf(color));
+}
+
+void QtCanvas::Line(TPoint from, TPoint to, TColor color)
+{
+    m_painter.setPen(QtColorOf(color));
+    m_painter.drawLine(from.X, from.Y, to.X, to.Y);
+}
+
+TColor QtCanvas::EdgeLight()
+{
+    return ColorOf(background(m_widget).lighter(135));
+}
+
+TColor QtCanvas::EdgeShadow()
+{
+    return ColorOf(background(m_widget).darker(160));
+}
+
+QSize QtTextExtent(const QWidget* widget, const QString& text)
+{
+    return widget->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::AlignTop | TextFlags, text).size();
+}
+
+TSize QtCanvas::TextExtent(const std::string& text)
+{
+    const QSize size = QtTextExtent(m_widget, QtText(text));
+    return {size.width(), size.height()};
+}
+
+void QtCanvas::TextRect(const TRect& rect, const std::string& text, TAlignment alignment, TTextLayout layout,
+                        TColor color)
+{
+    m_painter.setPen(QtColorOf(color));
+    m_painter.drawText(qtRect(rect), horizontal(alignment) | vertical(layout) | TextFlags, QtText(text));
+}
+
+void QtCanvas::Draw(const TRect& rect, const TPicture& picture)
+{
+    TNative::impl(&picture).icon.paint(&m_painter, qtRect(rect), Qt::AlignCenter);
+}

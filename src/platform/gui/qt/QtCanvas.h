@@ -1,0 +1,39 @@
+#pragma once
+// The canvas over a QPainter on a control's widget, and the pictures behind
+// TPicture.
+
+#include "Canvas.h"
+
+#include <QIcon>
+#include <QSize>
+
+class QPainter;
+class QWidget;
+
+struct TPicture::Impl {
+    QIcon icon;
+    QSize size;
+};
+
+class QtCanvas final : public TCanvas {
+public:
+    // Draws with the painter, in the widget's font and palette.
+    QtCanvas(QWidget* widget, QPainter& painter) : m_widget(widget), m_painter(painter) {}
+
+    void FillRect(const TRect& rect, TColor color) override;
+    void Line(TPoint from, TPoint to, TColor color) override;
+    TColor EdgeLight() override;
+    TColor EdgeShadow() override;
+    TSize TextExtent(const std::string& text) override;
+    void TextRect(const TRect& rect, const std::string& text, TAlignment alignment, TTextLayout layout,
+                  TColor color) override;
+    void Draw(const TRect& rect, const TPicture& picture) override;
+
+private:
+    QWidget* m_widget;
+    QPainter& m_painter;
+};
+
+// The text's size in the widget's font, lines broken as TCanvas::TextRect
+// breaks them.
+QSize QtTextExtent(const QWidget* widget, const QString& text);
