@@ -9,6 +9,8 @@
 #include "Form.h"
 #include "ListView.h"
 
+class TLabel;
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +52,13 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over);
 
 // The hint the native control shows when the mouse rests on it.
 std::string NativeHint(TControl* control);
+// How many of the pixels the control paints (over nothing, or over white)
+// are within tolerance of the colour in each of red, green and blue.
+int PixelsNear(TControl* control, TColor colour, int tolerance = 40);
+// The width of a label's caption as drawn, in the label's own font.
+int CaptionWidth(TLabel* label);
+// A double-click on the control, as the desktop sends it.
+void DoubleClick(TControl* control);
 
 // ---- Keys and the mouse ----
 // Whether the control has the keyboard focus in its window.

@@ -5,6 +5,7 @@
 #include "WindowDriver.h"
 
 #include "QtBackend.h"
+#include "Label.h"
 #include "QtNative.h"
 
 #include <QApplication>
@@ -13,10 +14,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QMimeData>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <cstdlib>
 
 namespace Driver {
 
@@ -122,6 +126,36 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over)
 std::string NativeHint(TControl* control)
 {
     return StdText(QtNative(control)->toolTip());
+}
+
+int PixelsNear(TControl* control, TColor colour, int tolerance)
+{
+    const QImage image = QtNative(control)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            // What is left transparent shows nothing of the control's own.
+            count += c.alpha() > 200 && std::abs(c.red() - colour.R) < tolerance
+                     && std::abs(c.green() - colour.G) < tolerance && std::abs(c.blue() - colour.B) < tolerance;
+        }
+    return count;
+}
+
+int CaptionWidth(TLabel* label)
+{
+    QtGraphicWidget* widget = QtNative(label);
+    return widget->fontMetrics().horizontalAdvance(widget->text());
+}
+
+void DoubleClick(TControl* control)
+{
+    QWidget* widget = QtNative(control);
+    const QPoint at = widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
 bool HasFocus(TControl* control)

@@ -6,6 +6,7 @@
 #include "WindowDriver.h"
 
 #include "Application.h"
+#include "Label.h"
 #include "TestDropData.h"
 #include "TestWin32.h"
 #include "Win32Native.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace Driver {
 
@@ -136,6 +138,51 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over)
 std::string NativeHint(TControl* control)
 {
     return Win32TooltipText(control);
+}
+
+int PixelsNear(TControl* control, TColor colour, int tolerance)
+{
+    // The control paints itself into a bitmap laid over white.
+    const HWND window = handleOf(control);
+    RECT box{};
+    GetClientRect(window, &box);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, box.right, box.bottom);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int count = 0;
+    for (int x = 0; x < box.right; ++x)
+        for (int y = 0; y < box.bottom; ++y) {
+            const COLORREF c = GetPixel(dc, x, y);
+            count += std::abs(GetRValue(c) - colour.R) < tolerance && std::abs(GetGValue(c) - colour.G) < tolerance
+                     && std::abs(GetBValue(c) - colour.B) < tolerance;
+        }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+int CaptionWidth(TLabel* label)
+{
+    const HWND window = handleOf(label);
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, Win32Font(label));
+    const std::wstring text = TestUtf16(label->Caption());
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return extent.cx;
+}
+
+void DoubleClick(TControl* control)
+{
+    SendMessageW(handleOf(control), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    Application->ProcessMessages();
 }
 
 bool HasFocus(TControl* control)

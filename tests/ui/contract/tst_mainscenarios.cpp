@@ -1,6 +1,7 @@
 // The main window's behaviour, the same over every toolkit: a stop in the
-// middle of a job, and each key acting as its command in each of the
-// window's states, or doing nothing. Keys are delivered as the desktop
+// middle of a job, the check against a digest on the clipboard and its mark,
+// and each key acting as its command in each of the window's states, or
+// doing nothing. Keys are delivered as the desktop
 // delivers them (WindowDriver.h); the open dialog answers through the
 // layer's seam.
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -143,6 +145,146 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
 }
+
+// ---- The check against a digest on the clipboard ----------------------------
+
+const std::string Fox = "The quick brown fox jumps over the lazy dog";
+const std::string FoxDigest = "9e107d9d372bb6826bd81d3542a419d6";
+const std::string CopyHint = "двойной щелчёк - копировать в буфер";
+constexpr TColor MatchGreen{30, 140, 58};
+constexpr TColor MismatchRed{208, 40, 40};
+
+struct ClipCheckCase {
+    const char* name;
+    const char* held;  // nullptr: the window's own copy of this very digest
+    const char* mark;  // "none", "match", "mismatch"
+};
+
+class ClipboardCheck : public MainScenario, public ::testing::WithParamInterface<ClipCheckCase> {};
+
+TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
+{
+    const ClipCheckCase& c = GetParam();
+    answer = makeFile("fox.txt", Fox);
+    EXPECT_EQ(form->FindComponent("DigestMark"), static_cast<TComponent*>(form->DigestMark));
+    if (c.held) {
+        Clipboard().SetAsText(c.held);
+    } else {
+        form->StartBt->Click();
+        ASSERT_TRUE(finished());
+        Driver::DoubleClick(form->MdLabel);
+        ASSERT_EQ(Clipboard().AsText(), FoxDigest);
+    }
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    // The label's state and colours are as for any finished job.
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(form->MdLabel->Cursor(), crHandPoint);
+    // The clipboard was only read.
+    if (c.held) {
+        EXPECT_EQ(Clipboard().AsText(), c.held);
+    }
+
+    if (std::string(c.mark) == "none") {
+        EXPECT_FALSE(form->DigestMark->Visible());
+        EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+        EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
+        return;
+    }
+    const bool match = std::string(c.mark) == "match";
+    EXPECT_TRUE(form->DigestMark->Visible());
+    const std::string hint =
+        CopyHint + "\n" + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), hint);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), hint);
+
+    // A check mark in green or a cross in red, in no colour of the label's.
+    EXPECT_GT(Driver::PixelsNear(form->DigestMark, match ? MatchGreen : MismatchRed), 10);
+    EXPECT_EQ(Driver::PixelsNear(form->DigestMark, match ? MismatchRed : MatchGreen), 0);
+    for (const TColor labelColour : {clNavy, clBlue, clPurple})
+        EXPECT_EQ(Driver::PixelsNear(form->DigestMark, labelColour), 0);
+
+    // Beside the digest as drawn with the label's real font: over no control,
+    // its right edge within a few pixels of the digest's end, just above the
+    // label, inside the window.
+    const Driver::Rect mark = Driver::Geometry(form->DigestMark);
+    const auto overlaps = [](const Driver::Rect& a, const Driver::Rect& b) {
+        return a.left < b.right() && b.left < a.right() && a.top < b.top + b.height && b.top < a.top + a.height;
+    };
+    for (TControl* control : {static_cast<TControl*>(form->MdLabel), static_cast<TControl*>(form->StartBt),
+                              static_cast<TControl*>(form->ProdList)})
+        EXPECT_FALSE(overlaps(mark, Driver::Geometry(control))) << control->Name();
+    EXPECT_GE(mark.left, 0);
+    EXPECT_GE(mark.top, 0);
+    EXPECT_LE(mark.right(), form->ClientWidth());
+    const Driver::Rect label = Driver::Geometry(form->MdLabel);
+    const int textWidth = Driver::CaptionWidth(form->MdLabel);
+    EXPECT_LE(textWidth, label.width);
+    const int textRight = label.left + (label.width + textWidth) / 2;
+    EXPECT_LE(std::abs(mark.right() - textRight), 12) << "the digest ends at " << textRight;
+    EXPECT_LE(mark.top + mark.height, label.top);
+    EXPECT_LE(label.top - (mark.top + mark.height), 3);
+
+    // A copy keeps the mark; a new job clears it at once, and the window's
+    // own copy is not checked again.
+    Driver::DoubleClick(form->MdLabel);
+    EXPECT_TRUE(form->DigestMark->Visible());
+    form->StartBt->Click();
+    EXPECT_FALSE(form->DigestMark->Visible());
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ClipboardCheck,
+    ::testing::Values(ClipCheckCase{"Match", "9e107d9d372bb6826bd81d3542a419d6", "match"},
+                      ClipCheckCase{"Mismatch", "d41d8cd98f00b204e9800998ecf8427e", "mismatch"},
+                      ClipCheckCase{"UpperCaseDigest", "9E107D9D372BB6826BD81D3542A419D6", "match"},
+                      ClipCheckCase{"Md5sumLine", "9e107d9d372bb6826bd81d3542a419d6  fox.txt\n", "match"},
+                      ClipCheckCase{"Md5sumBinaryLineCrLf", "9e107d9d372bb6826bd81d3542a419d6 *fox.txt\r\n", "match"},
+                      ClipCheckCase{"Md5sumLineOfAnotherFile", "d41d8cd98f00b204e9800998ecf8427e *empty", "mismatch"},
+                      ClipCheckCase{"NoDigest", "left from before", "none"},
+                      ClipCheckCase{"TheProgramsOwnCopy", nullptr, "none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
+{
+    const std::string fox = makeFile("fox.txt", Fox);
+    Clipboard().SetAsText(FoxDigest);
+    answer = fox;
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(form->DigestMark->Visible());
+
+    // A new job clears it at once, and a stop leaves none.
+    answer = makeBigFile();
+    form->StartBt->Click();
+    EXPECT_FALSE(form->DigestMark->Visible());
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    form->StartBt->Click();
+    EXPECT_FALSE(form->Busy());
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+
+    // A failure leaves none either, whatever the clipboard holds.
+    answer = fox;
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(form->DigestMark->Visible());
+    answer = dir.FilePath("gone.bin");
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 30000));
+    EXPECT_EQ(form->MdLabel->Caption(), "файл не найден");
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    EXPECT_EQ(Clipboard().AsText(), FoxDigest);
+}
+
+// ---- Keys ---------------------------------------------------------------------
 
 enum class KeyState { idle, busy, copyable, copied, selected, failed };
 enum class KeyEffect { nothing, opens, stops, copies };
