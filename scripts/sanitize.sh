@@ -32,7 +32,7 @@ case $what in
 esac
 
 export QT_QPA_PLATFORM=offscreen
-tsan_suites='^(tst_thread|tst_worker|tst_worker_linux|tst_mainwindow|tst_hostile|tst_stress)$'
+tsan_suites='^(tst_thread|tst_worker|tst_worker_linux|tst_mainwindow|tst_hostile|tst_stress|tst_windowcontract|tst_mainscenarios)$'
 
 # -O1 keeps the suites quick and the stacks readable; no NDEBUG, so assertions
 # stay on. With a test regex, only the suites it selects are built (each

@@ -52,6 +52,9 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over);
 
 // The hint the native control shows when the mouse rests on it.
 std::string NativeHint(TControl* control);
+// Whether the native control shows the screen table's hand (crHandPoint)
+// when the mouse is over it.
+bool NativeHandCursor(TControl* control);
 // How many of the pixels the control paints (over nothing, or over white)
 // are within tolerance of the colour in each of red, green and blue.
 int PixelsNear(TControl* control, TColor colour, int tolerance = 40);

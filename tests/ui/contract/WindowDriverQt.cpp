@@ -128,6 +128,12 @@ std::string NativeHint(TControl* control)
     return StdText(QtNative(control)->toolTip());
 }
 
+bool NativeHandCursor(TControl* control)
+{
+    QWidget* widget = QtNative(control);
+    return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+}
+
 int PixelsNear(TControl* control, TColor colour, int tolerance)
 {
     const QImage image = QtNative(control)->grab().toImage().convertToFormat(QImage::Format_ARGB32);

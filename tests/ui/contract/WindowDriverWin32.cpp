@@ -140,6 +140,15 @@ std::string NativeHint(TControl* control)
     return Win32TooltipText(control);
 }
 
+bool NativeHandCursor(TControl* control)
+{
+    // The cursor the window sets when the system asks, over an arrow.
+    const HWND window = handleOf(control);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor() == reinterpret_cast<HCURSOR>(Screen->Cursor(crHandPoint));
+}
+
 int PixelsNear(TControl* control, TColor colour, int tolerance)
 {
     // The control paints itself into a bitmap laid over white.

@@ -120,6 +120,7 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     EXPECT_EQ(form->MdLabel->ShownHint(), "");
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
     EXPECT_EQ(form->MdLabel->Cursor(), crDefault);
+    EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     EXPECT_FALSE(form->DigestMark->Visible());
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->HashThread(), nullptr);
@@ -182,6 +183,7 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(form->MdLabel->Cursor(), crHandPoint);
+    EXPECT_TRUE(Driver::NativeHandCursor(form->MdLabel));
     // The clipboard was only read.
     if (c.held) {
         EXPECT_EQ(Clipboard().AsText(), c.held);
