@@ -5,7 +5,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-bool ShellOpen(const std::string& target)
+bool ShellOpenNative(const std::string& target)
 {
     return QDesktopServices::openUrl(QUrl::fromUserInput(QtText(target)));
 }

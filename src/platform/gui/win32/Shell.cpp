@@ -19,7 +19,7 @@ void SetShellExecuteHook(TShellExecuteHook hook)
     shellHook = std::move(hook);
 }
 
-bool ShellOpen(const std::string& target)
+bool ShellOpenNative(const std::string& target)
 {
     const std::wstring wide = Utf16(target);
     if (shellHook)
