@@ -174,8 +174,6 @@ private slots:
     void twoQuickClicks();
     void newJobReplacesRecord();
     void links();
-    void linkDoubleClick_data();
-    void linkDoubleClick();
     void emptySpaceDeselects();
     void errorBox_data();
     void errorBox();
@@ -679,35 +677,6 @@ void TestMainWindow::links()
     for (int a = 0; a < pictures.size(); ++a)
         for (int b = a + 1; b < pictures.size(); ++b)
             QVERIFY2(pictures[a] != pictures[b], qPrintable(QStringLiteral("%1 %2").arg(a).arg(b)));
-}
-
-void TestMainWindow::linkDoubleClick_data()
-{
-    QTest::addColumn<int>("entry");
-    QTest::newRow("first") << 0;
-    QTest::newRow("middle") << 7;
-    QTest::newRow("last") << 14;
-}
-
-void TestMainWindow::linkDoubleClick()
-{
-    QFETCH(int, entry);
-    TListView* list = m_form->ProdList;
-    QTreeWidget* tree = QtNative(list);
-    TListItem* item = list->Item(entry);
-    tree->scrollToItem(tree->topLevelItem(item->Index()));
-    const QPoint at = tree->visualItemRect(tree->topLevelItem(item->Index())).center();
-    doubleClick(tree->viewport(), at);
-    QCOMPARE(list->ItemIndex(), entry);
-    QCOMPARE(m_urls.opened.size(), 1);
-    QCOMPARE(m_urls.opened.first(), QUrl::fromUserInput(QText(item->SubItems().front())));
-
-    // With nothing selected a double-click opens nothing.
-    m_urls.opened.clear();
-    tree->clearSelection();
-    QCOMPARE(list->ItemIndex(), -1);
-    m_form->ProdListDblClick(list);
-    QVERIFY(m_urls.opened.isEmpty());
 }
 
 void TestMainWindow::emptySpaceDeselects()
@@ -1251,11 +1220,10 @@ void TestMainWindow::enterOpensLink_data()
     QTest::addColumn<QList<int>>("moves");  // keys pressed before Enter
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("entry");  // -1: nothing opens
-    QTest::newRow("Down, Return") << QList<int>{Qt::Key_Down} << int(Qt::Key_Return) << 0;
-    QTest::newRow("Down x3, Up, Return") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
-                                         << int(Qt::Key_Return) << 1;
+    // Return opens on every toolkit (tests/ui/contract); Qt also names the
+    // keypad's Enter, which must open as well.
     QTest::newRow("End, keypad Enter") << QList<int>{Qt::Key_End} << int(Qt::Key_Enter) << 14;
-    QTest::newRow("nothing selected") << QList<int>{} << int(Qt::Key_Return) << -1;
+    QTest::newRow("Down, keypad Enter") << QList<int>{Qt::Key_Down} << int(Qt::Key_Enter) << 0;
 }
 
 void TestMainWindow::enterOpensLink()

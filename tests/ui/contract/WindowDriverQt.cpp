@@ -31,9 +31,11 @@ QWidget* windowOf(TForm* form)
     return QtNative(static_cast<TControl*>(form));
 }
 
+// The middle of a row, scrolled into view first as a user would.
 QPoint rowMiddle(TListView* list, int row)
 {
     QTreeWidget* tree = QtNative(list);
+    tree->scrollToItem(tree->topLevelItem(row));
     return tree->visualItemRect(tree->topLevelItem(row)).center();
 }
 

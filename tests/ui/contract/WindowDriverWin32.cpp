@@ -39,8 +39,10 @@ LPARAM at(int x, int y)
     return MAKELPARAM(x, y);
 }
 
+// The middle of a row, scrolled into view first as a user would.
 LPARAM rowMiddle(TListView* list, int row)
 {
+    SendMessageW(handleOf(list), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
     const RECT r = rowRect(list, row);
     return at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }

@@ -1,7 +1,7 @@
 // The main window's behaviour, the same over every toolkit: a stop in the
 // middle of a job, the check against a digest on the clipboard and its mark,
-// and each key acting as its command in each of the window's states, or
-// doing nothing. Keys are delivered as the desktop
+// the links opened by a double-click or Enter, and each key acting as its
+// command in each of the window's states, or doing nothing. Keys are delivered as the desktop
 // delivers them (WindowDriver.h); the open dialog answers through the
 // layer's seam.
 
@@ -9,9 +9,11 @@
 #include "Clipboard.h"
 #include "ExtCtrls.h"
 #include "Label.h"
+#include "ListView.h"
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
+#include "Shell.h"
 #include "SpeedButton.h"
 #include "TestFiles.h"
 #include "WindowDriver.h"
@@ -286,6 +288,92 @@ TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
     EXPECT_EQ(Clipboard().AsText(), FoxDigest);
 }
 
+// ---- The links -----------------------------------------------------------------
+
+// Outside the links' scenarios nothing may ask the desktop to open anything.
+bool noShellOpen(const std::string& target)
+{
+    ADD_FAILURE() << "asked the desktop to open " << target;
+    return false;
+}
+
+// Records what the window asks the desktop to open, instead of a browser.
+class LinkScenario : public MainScenario {
+protected:
+    std::vector<std::string> opened;
+    void SetUp() override
+    {
+        MainScenario::SetUp();
+        SetShellOpenHook([this](const std::string& target) {
+            opened.push_back(target);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetShellOpenHook(noShellOpen);
+        MainScenario::TearDown();
+    }
+};
+
+class LinkDoubleClick : public LinkScenario, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkDoubleClick, OpensTheEntrysAddressOnly)
+{
+    const int entry = GetParam();
+    TListView* list = form->ProdList;
+    ASSERT_EQ(list->Count(), 15);
+    Driver::DoubleClickRow(list, entry);
+    EXPECT_EQ(list->ItemIndex(), entry);
+    EXPECT_EQ(opened, std::vector<std::string>{list->Item(entry)->SubItems().front()});
+
+    // With nothing selected a double-click opens nothing, and the entry that
+    // lost its selection keeps no focus frame.
+    opened.clear();
+    list->SetItemIndex(-1);
+    EXPECT_EQ(list->ItemFocused(), nullptr);
+    form->ProdListDblClick(list);
+    EXPECT_TRUE(opened.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LinkDoubleClick, ::testing::Values(0, 7, 14));
+
+constexpr TKey vkEnd = 0x23;
+constexpr TKey vkUp = 0x26;
+constexpr TKey vkDown = 0x28;
+
+struct EnterCase {
+    const char* name;
+    std::vector<TKey> moves;  // pressed before Enter
+    int entry;                // -1: nothing opens
+};
+
+class EnterOpensLink : public LinkScenario, public ::testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterOpensLink, TheSelectedEntrysAddress)
+{
+    const EnterCase& c = GetParam();
+    TListView* list = form->ProdList;
+    ASSERT_TRUE(Driver::HasFocus(list));
+    for (const TKey move : c.moves)
+        Driver::PressKey(list, move);
+    ASSERT_EQ(list->ItemIndex(), c.entry);
+    Driver::PressKey(list, vkReturn);
+    if (c.entry < 0) {
+        EXPECT_TRUE(opened.empty());
+        return;
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{list->Item(c.entry)->SubItems().front()});
+    EXPECT_EQ(list->ItemIndex(), c.entry);  // Enter moves nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, EnterOpensLink,
+                         ::testing::Values(EnterCase{"Down", {vkDown}, 0},
+                                           EnterCase{"DownDownDownUp", {vkDown, vkDown, vkDown, vkUp}, 1},
+                                           EnterCase{"End", {vkEnd}, 14},
+                                           EnterCase{"NothingSelected", {}, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Keys ---------------------------------------------------------------------
 
 enum class KeyState { idle, busy, copyable, copied, selected, failed };
@@ -421,7 +509,9 @@ int main(int argc, char** argv)
     TApplication::SetErrorBoxHook([](const std::string& caption, const std::string& text) {
         ADD_FAILURE() << "error box: " << caption << ": " << text;
     });
+    SetShellOpenHook(noShellOpen);
     const int result = RUN_ALL_TESTS();
+    SetShellOpenHook(nullptr);
     TApplication::SetErrorBoxHook(nullptr);
     return result;
 }

@@ -569,33 +569,6 @@ TEST_F(MainWindow, AboutIsModalAndFreedOnClose)
     EXPECT_EQ(form->ComponentCount(), before);
 }
 
-TEST_F(MainWindow, DoubleClickOpensTheSelectedAddressOnly)
-{
-    std::vector<std::wstring> opened;
-    SetShellExecuteHook([&](const std::wstring& verb, const std::wstring& target, int show) {
-        opened.push_back(verb + L" " + target + (show == SW_SHOWDEFAULT ? L" default" : L" other"));
-        return true;
-    });
-    const HWND list = Win32Native(form->ProdList);
-    const auto doubleClick = [&] {
-        NMITEMACTIVATE note{};
-        note.hdr.hwndFrom = list;
-        note.hdr.code = NM_DBLCLK;
-        note.iItem = -1;
-        SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
-    };
-    doubleClick();  // nothing selected
-    EXPECT_TRUE(opened.empty());
-    form->ProdList->SetItemIndex(0);
-    doubleClick();
-    form->ProdList->SetItemIndex(-1);
-    // The deselected entry keeps no focus frame.
-    EXPECT_EQ(form->ProdList->ItemFocused(), nullptr);
-    doubleClick();
-    SetShellExecuteHook(nullptr);
-    EXPECT_EQ(opened, (std::vector<std::wstring>{L"open https://www.rfc-editor.org/rfc/rfc1321 default"}));
-}
-
 TEST_F(MainWindow, ClosingWhileHashingStopsTheJobAndEndsTheLoop)
 {
     answer = makeBigFile(dir, "long.bin");
