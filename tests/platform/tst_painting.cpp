@@ -44,6 +44,7 @@ public:
         ADD_FAILURE() << "a bevel draws no text";
     }
     void Draw(const TRect&, const TPicture&) override { ADD_FAILURE() << "a bevel draws no picture"; }
+    void ButtonFace(const TRect&, TButtonState, bool) override { ADD_FAILURE() << "a bevel has no button face"; }
 };
 
 struct BevelCase {
