@@ -42,3 +42,26 @@ inline std::string TestReadAll(HANDLE from)
         all.append(buffer, got);
     return all;
 }
+
+// A left click in the middle of a window that takes presses itself, as the
+// system delivers one: the press, then the release. Sent: both handled now;
+// posted: queued, handled whenever a loop next looks (the press's handler
+// takes the mouse, and the release goes to it then).
+inline LPARAM TestWindowMiddle(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    return MAKELPARAM(r.right / 2, r.bottom / 2);
+}
+
+inline void TestSendClick(HWND window)
+{
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, TestWindowMiddle(window));
+    SendMessageW(window, WM_LBUTTONUP, 0, TestWindowMiddle(window));
+}
+
+inline void TestPostClick(HWND window)
+{
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, TestWindowMiddle(window));
+    PostMessageW(window, WM_LBUTTONUP, 0, TestWindowMiddle(window));
+}

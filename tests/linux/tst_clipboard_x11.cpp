@@ -132,7 +132,7 @@ void TestClipboardX11::owners()
 
     QElapsedTimer job;
     job.start();
-    QtNative(form.StartBt)->click();
+    QTest::mouseClick(QtNative(form.StartBt), Qt::LeftButton);
     while (form.MdLabel->Tag != 1 && job.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCOMPARE(QText(form.MdLabel->Caption()), FoxDigest);
@@ -178,14 +178,14 @@ void TestClipboardX11::closeWhileReading()
     auto form = std::make_unique<TMainForm>();
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(QtNative(form.get())));
-    QtNative(form->StartBt)->click();
+    QTest::mouseClick(QtNative(form->StartBt), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(form->MdLabel->Tag, 1, 30000);
     QVERIFY(form->CheckingClipboard());
 
     QElapsedTimer timer;
     timer.start();
     if (how == QLatin1String("new job")) {
-        QtNative(form->StartBt)->click();
+        QTest::mouseClick(QtNative(form->StartBt), Qt::LeftButton);
         QVERIFY(!form->CheckingClipboard());
         QTRY_COMPARE_WITH_TIMEOUT(form->MdLabel->Tag, 1, 30000);
         QVERIFY(form->CheckingClipboard());  // the new job's own read

@@ -1,9 +1,11 @@
 // The look that the controls which paint themselves draw once for every
-// platform: the bevel's lines per shape and style, and where a picture goes
-// in its box. A canvas of a few pixels records what is drawn on it.
+// platform: the bevel's lines per shape and style, where a picture goes in
+// its box, and where a speed button's glyph and caption go. A canvas of a few
+// pixels records what is drawn on it.
 
 #include "Canvas.h"
 #include "ExtCtrls.h"
+#include "SpeedButton.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +46,20 @@ public:
         ADD_FAILURE() << "a bevel draws no text";
     }
     void Draw(const TRect&, const TPicture&) override { ADD_FAILURE() << "a bevel draws no picture"; }
+    void ButtonFace(const TRect&, TButtonState, bool) override { ADD_FAILURE() << "a bevel has no button face"; }
+
+    // Marks a rectangle's pixels; a pixel marked twice, or outside, fails.
+    void Mark(const TRect& r, char mark)
+    {
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                ASSERT_TRUE(y >= 0 && y < static_cast<int>(rows.size()) && x >= 0 && x < static_cast<int>(rows[0].size()))
+                    << x << "," << y;
+                char& pixel = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                ASSERT_EQ(pixel, '.') << "drawn over at " << x << "," << y;
+                pixel = mark;
+            }
+    }
 };
 
 struct BevelCase {
@@ -122,5 +138,60 @@ const FitCase fitCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Painting, PictureFit, testing::ValuesIn(fitCases));
+
+// The rows of the cases below show the gap at this width.
+static_assert(SpeedButtonGlyphGap == 4);
+
+struct ContentCase {
+    const char* what;
+    TRect box;
+    int glyphSide;
+    TSize caption;
+    bool down;
+    std::vector<std::string> rows;  // 16 by 6: G for the glyph, T for the caption
+};
+
+class SpeedButtonContent : public testing::TestWithParam<ContentCase> {};
+
+TEST_P(SpeedButtonContent, GlyphAndCaptionAreOneCentredPair)
+{
+    const ContentCase& c = GetParam();
+    const TSpeedButtonContent placed = PlaceSpeedButtonContent(c.box, c.glyphSide, c.caption, c.down);
+    GridCanvas canvas(16, 6);
+    canvas.Mark(placed.Glyph, 'G');
+    canvas.Mark(placed.Caption, 'T');
+    EXPECT_EQ(canvas.rows, c.rows) << c.what;
+    // What is not shown takes no room at all.
+    if (c.glyphSide == 0) {
+        EXPECT_EQ(placed.Glyph, TRect{}) << c.what;
+    }
+    if (c.caption.Width == 0) {
+        EXPECT_EQ(placed.Caption, TRect{}) << c.what;
+    }
+}
+
+const ContentCase contentCases[] = {
+    {"glyph and caption", {0, 0, 16, 6}, 3, {4, 2}, false,
+     {"................", "..GGG...........", "..GGG....TTTT...", "..GGG....TTTT...", "................",
+      "................"}},
+    {"held down: a pixel right and down", {0, 0, 16, 6}, 3, {4, 2}, true,
+     {"................", "................", "...GGG..........", "...GGG....TTTT..", "...GGG....TTTT..",
+      "................"}},
+    {"odd room: the spare pixel on the right", {0, 0, 14, 5}, 3, {4, 1}, false,
+     {"................", ".GGG............", ".GGG....TTTT....", ".GGG............", "................",
+      "................"}},
+    {"the glyph alone", {0, 0, 16, 6}, 4, {}, false,
+     {"................", "......GGGG......", "......GGGG......", "......GGGG......", "......GGGG......",
+      "................"}},
+    {"the caption alone", {0, 0, 16, 6}, 0, {6, 2}, false,
+     {"................", "................", ".....TTTTTT.....", ".....TTTTTT.....", "................",
+      "................"}},
+    {"a box away from the origin", {4, 2, 16, 6}, 2, {2, 2}, false,
+     {"................", "................", "................", "......GG....TT..", "......GG....TT..",
+      "................"}},
+    {"nothing to show", {0, 0, 16, 6}, 0, {}, false, std::vector<std::string>(6, "................")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Painting, SpeedButtonContent, testing::ValuesIn(contentCases));
 
 }  // namespace

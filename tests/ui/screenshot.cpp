@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     TMainForm form;
     form.Show();
     const auto runJob = [&form] {
-        QtNative(form.StartBt)->click();
+        form.StartBt->Click();
         QElapsedTimer timer;
         timer.start();
         while ((form.MdLabel->Tag != 1 || form.CheckingClipboard()) && timer.elapsed() < 30000)

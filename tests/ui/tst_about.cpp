@@ -220,7 +220,7 @@ void TestAbout::components()
     // The pictures were found.
     QVERIFY(!QtPicture(form->IconImage).isNull());
     for (TSpeedButton* button : {form->CloseBt, form->WebBt, form->EmailBt, form->DonateBt})
-        QVERIFY2(!QtNative(button)->icon().isNull(), button->Name().c_str());
+        QVERIFY2(!button->Glyph().Empty(), button->Name().c_str());
 
     // A dialog of its owner, without a frame, that cannot be resized.
     QCOMPARE(form->Owner(), m_owner.get());
@@ -288,7 +288,7 @@ void TestAbout::targets()
     TAboutForm* form = showAbout();
     QVERIFY(form);
     QPointer<QWidget> window = QtNative(form);
-    auto* bt = window->findChild<QToolButton*>(button);
+    auto* bt = window->findChild<QtGraphicWidget*>(button);
     QVERIFY(bt);
 
     QTest::mouseClick(bt, Qt::LeftButton);
@@ -379,13 +379,14 @@ void TestAbout::aboutButtonPlace()
     QWidget* window = QtNative(m_main.get());
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QVERIFY(m_main->AboutBt);
-    QToolButton* about = QtNative(m_main->AboutBt);
+    QtGraphicWidget* about = QtNative(m_main->AboutBt);
     QCOMPARE(about->objectName(), QStringLiteral("AboutBt"));
     QCOMPARE(about->parentWidget(), window);
     QVERIFY(about->isVisible());
     QCOMPARE(about->toolTip(), QStringLiteral("О программе"));
-    QVERIFY(!about->icon().isNull());
-    QCOMPARE(about->shortcut(), QKeySequence(Qt::Key_F1));
+    QVERIFY(!m_main->AboutBt->Glyph().Empty());
+    QCOMPARE(m_main->AboutBt->ShortCut(), vkF1);
+    QCOMPARE(m_main->AboutBt->ShortCutShift(), TShiftState(0));
 
     // The laid-out controls keep their places.
     QCOMPARE(QtNative(m_main->StartBt)->geometry(), QRect(8, 10, 80, 25));

@@ -298,7 +298,7 @@ void TestMainWindow::layout()
     TMainForm& f = *m_form;
     QWidget* window = QtNative(&f);
     QtGraphicWidget* label = QtNative(f.MdLabel);
-    QToolButton* button = QtNative(f.StartBt);
+    QtGraphicWidget* button = QtNative(f.StartBt);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
     QCOMPARE(window->size(), QSize(374, 332));
     QCOMPARE(window->minimumSize(), window->maximumSize());
@@ -310,9 +310,9 @@ void TestMainWindow::layout()
 
     // Each component carries its field's name, and the widgets their names too.
     QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("MdLabel")), label);
-    QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("StartBt")), button);
+    QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("StartBt")), button);
     QCOMPARE(window->findChild<QTreeWidget*>(QStringLiteral("ProdList")), QtNative(f.ProdList));
-    QCOMPARE(window->findChild<QToolButton*>(QStringLiteral("AboutBt")), QtNative(f.AboutBt));
+    QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("AboutBt")), QtNative(f.AboutBt));
     QCOMPARE(f.FindComponent("MdLabel"), static_cast<TComponent*>(f.MdLabel));
     QCOMPARE(f.FindComponent("StartBt"), static_cast<TComponent*>(f.StartBt));
     QCOMPARE(f.FindComponent("ProdList"), static_cast<TComponent*>(f.ProdList));
@@ -352,7 +352,7 @@ void TestMainWindow::layout()
     QCOMPARE(QText(f.StartBt->Caption()), Idle);
     QCOMPARE(button->text(), Idle);
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!button->icon().isNull());
+    QVERIFY(!f.StartBt->Glyph().Empty());
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     QVERIFY(QtNative(f.ProdList)->focusPolicy() & Qt::TabFocus);
     QVERIFY(!f.Busy());
@@ -1323,7 +1323,7 @@ void TestMainWindow::startButtonPair()
 {
     QFETCH(QString, caption);
     m_form->StartBt->SetCaption(caption.toStdString());
-    QToolButton* button = QtNative(m_form->StartBt);
+    QtGraphicWidget* button = QtNative(m_form->StartBt);
     const QImage drawn = button->grab().toImage();
     QCOMPARE(drawn.size(), QSize(80, 25));
     // A column is inked where it differs from the face at its row's left,

@@ -34,6 +34,9 @@ struct TRect {
 
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
+// A push button's face: as it rests, under the mouse, or held down.
+enum class TButtonState { bsUp, bsHot, bsDown };
+
 // A picture of the program's resources, named by its path there, such as
 // "open.svg". It is read once and drawn at whatever size is asked for.
 class TPicture {
@@ -78,4 +81,9 @@ public:
 
     // The picture stretched over the rectangle, sharp at the screen's scale.
     virtual void Draw(const TRect& rect, const TPicture& picture) = 0;
+
+    // A button's face and edge over the rectangle, as the desktop draws its
+    // own buttons in that state. A flat button rests with no face or edge:
+    // the background shows.
+    virtual void ButtonFace(const TRect& rect, TButtonState state, bool flat) = 0;
 };

@@ -55,3 +55,6 @@ protected:
 private:
     const TMouseUse m_mouseUse;
 };
+
+// The desktop's colour for text in a window.
+TColor WindowTextColor();

@@ -44,6 +44,3 @@ private:
     TTextLayout m_layout = TTextLayout::tlTop;
     TColor m_fontColor;
 };
-
-// The desktop's colour for text in a window.
-TColor WindowTextColor();

@@ -220,6 +220,20 @@ void ClickBelowRows(TListView* list)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, below);
 }
 
+// Through the window, as the platform hands the mouse to Qt: Qt finds the
+// widget under the press and keeps the release for the widget that took it.
+void PressAt(TControl* control, int x, int y)
+{
+    QWidget* widget = QtNative(control);
+    QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), QPoint(x, y)));
+}
+
+void ReleaseAt(TControl* control, int x, int y)
+{
+    QWidget* widget = QtNative(control);
+    QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), QPoint(x, y)));
+}
+
 DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered)
 {
     QMimeData mime;

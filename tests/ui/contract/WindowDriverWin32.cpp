@@ -247,6 +247,24 @@ void ClickBelowRows(TListView* list)
     click(handleOf(list), WM_LBUTTONDOWN, at(50, last.bottom + 10));
 }
 
+void PressAt(TControl* control, int x, int y)
+{
+    SendMessageW(handleOf(control), WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
+    Application->ProcessMessages();
+}
+
+// While the button is held, the window that took the press has the mouse
+// (its capture); the place is then in that window's coordinates.
+void ReleaseAt(TControl* control, int x, int y)
+{
+    const HWND window = handleOf(control);
+    const HWND holder = GetCapture() ? GetCapture() : window;
+    POINT place{x, y};
+    MapWindowPoints(window, holder, &place, 1);
+    SendMessageW(holder, WM_LBUTTONUP, 0, at(place.x, place.y));
+    Application->ProcessMessages();
+}
+
 DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered)
 {
     DropAnswers answers;

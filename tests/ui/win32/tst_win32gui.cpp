@@ -407,29 +407,87 @@ struct ButtonFixture : Win32Gui {
     HWND window() const { return Win32Native(button); }
 };
 
-TEST_F(ButtonFixture, IsAnOwnerDrawnButton)
+// The window paints the button with WM_PRINTCLIENT into a bitmap of its
+// size, which starts white; each pixel in rows.
+struct Printed {
+    int width = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Printed print(HWND window, int width, int height)
 {
-    EXPECT_EQ(windowClass(window()), L"Button");
-    EXPECT_EQ(GetWindowLongPtrW(window(), GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    Printed out{width, {}};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out.pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+TEST_F(ButtonFixture, IsAPaintedWindowThatIsNoStopForTheKeys)
+{
+    EXPECT_EQ(windowClass(window()), L"QuorvelGraphic");
+    EXPECT_EQ(GetParent(window()), form.Handle());
     EXPECT_EQ(GetWindowLongPtrW(window(), GWL_STYLE) & WS_TABSTOP, 0);
+    // The window holds the caption, for its preferred size.
     EXPECT_EQ(windowText(window()), L"\x041E\x0442\x043A\x0440\x044B\x0442\x044C");
     button->SetCaption("Стоп");
     EXPECT_EQ(button->Caption(), "Стоп");
+    EXPECT_EQ(windowText(window()), L"\x0421\x0442\x043E\x043F");
 }
 
-TEST_F(ButtonFixture, ClickRunsOnClickAndLeavesTheFocus)
+TEST_F(ButtonFixture, PressAndReleaseClickAndLeaveTheFocus)
 {
     SetFocus(focusTaker);
     ASSERT_EQ(GetFocus(), focusTaker);
-    SendMessageW(window(), BM_CLICK, 0, 0);
-    ProcessPostedMessages();
+    TestSendClick(window());
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(GetFocus(), focusTaker);
-    // A notification as the button sends it to its parent.
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(window()));
+    EXPECT_EQ(GetCapture(), nullptr) << "the mouse is let go";
+    // Through the queue, as the system delivers a click.
+    TestPostClick(window());
+    EXPECT_EQ(clicks, 1);
+    ProcessPostedMessages();
     EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(GetFocus(), focusTaker);
     button->Click();
     EXPECT_EQ(clicks, 3);
+}
+
+// The press holds the mouse until the button goes up; when something else
+// takes the mouse first, the press ends there without a click.
+TEST_F(ButtonFixture, APressWhoseMouseIsTakenAwayDoesNotClick)
+{
+    const LPARAM middle = TestWindowMiddle(window());
+    for (const bool toAnother : {false, true}) {
+        SCOPED_TRACE(toAnother ? "taken by another window" : "let go");
+        SendMessageW(window(), WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        EXPECT_EQ(GetCapture(), window());
+        EXPECT_TRUE(button->Down());
+        if (toAnother)
+            SetCapture(focusTaker);
+        else
+            ReleaseCapture();
+        EXPECT_FALSE(button->Down());
+        // The release that comes later is no longer the button's.
+        SendMessageW(window(), WM_LBUTTONUP, 0, middle);
+        EXPECT_EQ(clicks, 0);
+        ReleaseCapture();
+    }
+    // And the next whole click counts.
+    TestSendClick(window());
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ButtonFixture, ShortCutClicksWhileItsWindowIsActive)
@@ -441,34 +499,52 @@ TEST_F(ButtonFixture, ShortCutClicksWhileItsWindowIsActive)
     key.wParam = VK_F2;
     EXPECT_FALSE(Win32PreTranslate(key));
     EXPECT_EQ(clicks, 1);
+    // Behind a modal loop's disabling, the key goes on unused.
+    EnableWindow(form.Handle(), FALSE);
+    key.wParam = VK_F1;
+    EXPECT_FALSE(Win32PreTranslate(key));
+    EnableWindow(form.Handle(), TRUE);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ButtonFixture, DrawsItsEdgeAndCaption)
 {
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 25);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, 80, 25};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_BUTTON;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = window();
-    item.hDC = dc;
-    item.rcItem = all;
-    EXPECT_EQ(SendMessageW(form.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
-    // The face in the button colour, and text pixels darker than it.
-    EXPECT_EQ(GetPixel(dc, 40, 2), GetSysColor(COLOR_BTNFACE));
+    const Printed drawn = print(window(), 80, 25);
+    // The face in the button colour, and text pixels in the window text's.
+    EXPECT_EQ(drawn.at(40, 2), GetSysColor(COLOR_BTNFACE));
     int dark = 0;
     for (int x = 10; x < 70; ++x)
         for (int y = 6; y < 19; ++y)
-            dark += GetPixel(dc, x, y) == GetSysColor(COLOR_BTNTEXT);
+            dark += drawn.at(x, y) == GetSysColor(COLOR_WINDOWTEXT);
     EXPECT_GT(dark, 20);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    // Flat, the face is the form's background until the mouse comes.
+    button->SetFlat(true);
+    form.SetColor(TColor(217, 217, 234));
+    EXPECT_EQ(print(window(), 80, 25).at(40, 2), RGB(217, 217, 234));
+    SendMessageW(window(), WM_MOUSEMOVE, 0, MAKELPARAM(40, 12));
+    EXPECT_TRUE(button->Hot());
+    EXPECT_NE(print(window(), 80, 25).at(40, 0), RGB(217, 217, 234)) << "an edge under the mouse";
+}
+
+TEST_F(ButtonFixture, DrawsItsGlyphBesideTheCaption)
+{
+    // Where the glyph goes: the left end of glyph and caption together.
+    const auto faceInGlyphColumn = [this](int from) {
+        const Printed drawn = print(window(), 80, 25);
+        int other = 0;
+        for (int x = from; x < from + 16; ++x)
+            for (int y = 5; y < 20; ++y)
+                other += drawn.at(x, y) != GetSysColor(COLOR_BTNFACE);
+        return other;
+    };
+    button->SetCaption("");
+    EXPECT_EQ(faceInGlyphColumn(32), 0);
+    button->SetGlyph("open.svg");
+    EXPECT_FALSE(button->Glyph().Empty());
+    EXPECT_GT(faceInGlyphColumn(32), 30);  // the glyph alone, centred
+    EXPECT_EQ(faceInGlyphColumn(8), 0);
+    button->SetCaption("Открыть");
+    EXPECT_GT(faceInGlyphColumn(8), 30);  // glyph and caption, centred together
 }
 
 // ---- List view and image list ---------------------------------------------
@@ -1047,40 +1123,6 @@ TEST_F(Win32Gui, PicturesComeFromTheResources)
     EXPECT_EQ(render(Win32Native(image), 48, 48, GetSysColor(COLOR_BTNFACE)).count, 48 * 48);
     EXPECT_TRUE(image->LoadPicture("quorvel.svg"));
     EXPECT_LT(render(Win32Native(image), 48, 48, GetSysColor(COLOR_BTNFACE)).count, 48 * 48 - 200);
-}
-
-TEST_F(ButtonFixture, DrawsItsGlyphBesideTheCaption)
-{
-    const auto faceInGlyphColumn = [this](int from) {
-        const HDC screen = GetDC(nullptr);
-        const HDC dc = CreateCompatibleDC(screen);
-        const HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 25);
-        const HGDIOBJ old = SelectObject(dc, bitmap);
-        DRAWITEMSTRUCT item{};
-        item.CtlType = ODT_BUTTON;
-        item.itemAction = ODA_DRAWENTIRE;
-        item.hwndItem = window();
-        item.hDC = dc;
-        item.rcItem = {0, 0, 80, 25};
-        SendMessageW(form.Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
-        // Where the glyph goes: the left end of glyph and caption together.
-        int other = 0;
-        for (int x = from; x < from + 16; ++x)
-            for (int y = 5; y < 20; ++y)
-                other += GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE);
-        SelectObject(dc, old);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-        ReleaseDC(nullptr, screen);
-        return other;
-    };
-    button->SetCaption("");
-    EXPECT_EQ(faceInGlyphColumn(32), 0);
-    button->SetGlyph("open.svg");
-    EXPECT_GT(faceInGlyphColumn(32), 30);  // the glyph alone, centred
-    EXPECT_EQ(faceInGlyphColumn(8), 0);
-    button->SetCaption("Открыть");
-    EXPECT_GT(faceInGlyphColumn(8), 30);  // glyph and caption, centred together
 }
 
 // ---- The program's arguments -----------------------------------------------

@@ -557,7 +557,7 @@ TEST_F(MainWindow, AboutIsModalAndFreedOnClose)
         seen.push_back(GetWindow(about->Handle(), GW_OWNER) == mainForm->Handle() ? "owned" : "not owned");
         seen.push_back(about->InfoLabel->Caption().substr(0, 26));
         seen.push_back(about->DonateBt->Hint().substr(0, 8));
-        SendMessageW(Win32Native(about->CloseBt), BM_CLICK, 0, 0);
+        TestSendClick(Win32Native(about->CloseBt));
     });
     form->AboutClick(form);
     EXPECT_EQ(seen, (std::vector<std::string>{"main disabled", "shown", "owned", "version 1.0 (build 010002)",
@@ -684,13 +684,7 @@ TEST_P(StartButtonFace, GlyphAndCaptionCentredTogether)
     const HDC dc = CreateCompatibleDC(screen);
     const HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
     const HGDIOBJ old = SelectObject(dc, bitmap);
-    DRAWITEMSTRUCT item{};
-    item.CtlType = ODT_BUTTON;
-    item.itemAction = ODA_DRAWENTIRE;
-    item.hwndItem = button;
-    item.hDC = dc;
-    item.rcItem = r;
-    ASSERT_EQ(SendMessageW(form->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item)), TRUE);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
     // Columns inside the edge that hold anything but the face.
     const int edge = 3;
     std::vector<bool> inked(static_cast<std::size_t>(r.right), false);
@@ -1126,7 +1120,7 @@ TEST_F(MainWindow, ReentrantStartsUnderStress)
         while (std::chrono::steady_clock::now() - start < showFor) {
             switch (below(8)) {
             case 0:
-                PostMessageW(button, BM_CLICK, 0, 0);
+                TestPostClick(button);
                 break;
             case 1:
                 pressKey('O', true);
@@ -1160,14 +1154,14 @@ TEST_F(MainWindow, ReentrantStartsUnderStress)
                 // A click as the system delivers it: through the queue, handled
                 // whenever the window next looks at it (also inside the
                 // button's handler, which handles what is queued first).
-                PostMessageW(button, BM_CLICK, 0, 0);
+                TestPostClick(button);
                 break;
             case 3:
-                SendMessageW(button, BM_CLICK, 0, 0);
+                TestSendClick(button);
                 break;
             case 4:
                 // Ctrl+O, then a click still queued.
-                PostMessageW(button, BM_CLICK, 0, 0);
+                TestPostClick(button);
                 pressKey('O', true);
                 break;
             default:

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "QtBackend.h"
 #include "QtNative.h"
+#include "SpeedButton.h"
 #include "qt/PostedEvents.h"
 
 #include <QCloseEvent>
@@ -86,7 +87,8 @@ protected:
             d.modalLoop->quit();
     }
 
-    // Key preview: every key press delivered to a widget of this window.
+    // The speed buttons' shortcuts, then key preview: every key press
+    // delivered to a widget of this window.
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
@@ -95,11 +97,17 @@ protected:
         TForm* f = form();
         if (!f || widget->window() != this)
             return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Wherever in the window the key lands: a shortcut it matches is
+        // taken there, and one it does not match stays unmatched further up.
+        if (TSpeedButton* button = TSpeedButton::ShortCutTarget(f, KeyOf(key->key()), ShiftOf(key->modifiers(), {}))) {
+            QtShortCutClick(button);
+            return accepted(key, true);
+        }
         // Only where the key is delivered first, not again on its way up
         // from a widget that left it alone.
         if (widget != (focusWidget() ? focusWidget() : this))
             return false;
-        auto* key = static_cast<QKeyEvent*>(event);
         return accepted(key, f->DoKeyPreview(KeyOf(key->key()), ShiftOf(key->modifiers(), QGuiApplication::mouseButtons())));
     }
 

@@ -5,6 +5,7 @@
 #include "GraphicControl.h"
 
 #include "Label.h"
+#include "SpeedButton.h"
 #include "QtBackend.h"
 #include "QtCanvas.h"
 #include "QtNative.h"
@@ -140,6 +141,11 @@ QSize QtGraphicWidget::sizeHint() const
 QtGraphicWidget* QtNative(const TLabel* label)
 {
     return static_cast<QtGraphicWidget*>(TNative::widget(label));
+}
+
+QtGraphicWidget* QtNative(const TSpeedButton* button)
+{
+    return static_cast<QtGraphicWidget*>(TNative::widget(button));
 }
 
 TColor WindowTextColor()

@@ -7,6 +7,8 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QWidget>
 
 namespace {
@@ -127,4 +129,28 @@ void QtCanvas::TextRect(const TRect& rect, const std::string& text, TAlignment a
 void QtCanvas::Draw(const TRect& rect, const TPicture& picture)
 {
     TNative::impl(&picture).icon.paint(&m_painter, qtRect(rect), Qt::AlignCenter);
+}
+
+// The style's tool button, its panel alone: no icon, no text, no focus.
+void QtCanvas::ButtonFace(const TRect& rect, TButtonState state, bool flat)
+{
+    QStyleOptionToolButton option;
+    option.initFrom(m_widget);
+    option.rect = qtRect(rect);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    option.subControls = QStyle::SC_ToolButton;
+    option.activeSubControls = QStyle::SC_None;
+    option.toolButtonStyle = Qt::ToolButtonIconOnly;
+    if (flat)
+        option.state |= QStyle::State_AutoRaise;
+    if (state != TButtonState::bsUp)
+        option.state |= QStyle::State_MouseOver;
+    if (state == TButtonState::bsDown) {
+        // The style sinks the panel only while the part pressed is the button.
+        option.state |= QStyle::State_Sunken;
+        option.activeSubControls = QStyle::SC_ToolButton;
+    } else {
+        option.state |= QStyle::State_Raised;
+    }
+    m_widget->style()->drawComplexControl(QStyle::CC_ToolButton, &option, &m_painter, m_widget);
 }

@@ -28,6 +28,7 @@ public:
     void TextRect(const TRect& rect, const std::string& text, TAlignment alignment, TTextLayout layout,
                   TColor color) override;
     void Draw(const TRect& rect, const TPicture& picture) override;
+    void ButtonFace(const TRect& rect, TButtonState state, bool flat) override;
 
 private:
     QWidget* m_widget;

@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QIcon>
 #include <QString>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -39,7 +38,7 @@ protected:
 // The widget behind a control or a form; a form's is its top-level window.
 QWidget* QtNative(const TControl* control);
 QtGraphicWidget* QtNative(const TLabel* label);
-QToolButton* QtNative(const TSpeedButton* button);
+QtGraphicWidget* QtNative(const TSpeedButton* button);
 QTreeWidget* QtNative(const TListView* list);
 // The control a widget stands for, or none.
 TControl* QtControlOf(const QWidget* widget);

@@ -7,6 +7,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "SpeedButton.h"
 #include "Win32Backend.h"
 
 #include <memory>
@@ -337,8 +338,10 @@ bool Win32PreTranslate(const MSG& message)
     auto* form = root ? dynamic_cast<TForm*>(ControlOf(root)) : nullptr;
     if (!form)
         return false;
-    if (Win32SpeedButtonShortCut(root, static_cast<TKey>(message.wParam), Win32ShiftState(0)))
+    if (TSpeedButton* button = TSpeedButton::ShortCutTarget(form, static_cast<TKey>(message.wParam), Win32ShiftState(0))) {
+        button->Click();
         return true;
+    }
     // The form sees the key before the focused control's window does.
     return message.message == WM_KEYDOWN && form->DoKeyPreview(static_cast<TKey>(message.wParam), Win32ShiftState(0));
 }

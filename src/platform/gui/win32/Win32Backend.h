@@ -99,4 +99,3 @@ HICON Win32ResourceIcon(const std::string& resource, int side);
 // shortcuts); the loops call it for every message they are about to
 // dispatch, and skip the message when it returns true.
 bool Win32PreTranslate(const MSG& message);
-bool Win32SpeedButtonShortCut(HWND root, TKey key, TShiftState shift);

@@ -159,3 +159,17 @@ void Win32Canvas::Draw(const TRect& rect, const TPicture& picture)
         DrawIconEx(m_dc, rect.Left + (rect.Width() - side) / 2, rect.Top + (rect.Height() - side) / 2, icon, side,
                    side, 0, nullptr, DI_NORMAL);
 }
+
+// A push button's frame in the button colour; a flat one shows only a thin
+// edge, raised under the mouse and sunken while held down.
+void Win32Canvas::ButtonFace(const TRect& rect, TButtonState state, bool flat)
+{
+    RECT r = rectOf(rect);
+    const bool down = state == TButtonState::bsDown;
+    if (!flat) {
+        ::FillRect(m_dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+        DrawFrameControl(m_dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (down ? DFCS_PUSHED : 0));
+    } else if (state != TButtonState::bsUp) {
+        DrawEdge(m_dc, &r, down ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    }
+}
