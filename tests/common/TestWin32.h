@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 // UTF-8 to the UTF-16 the W functions take.
 inline std::wstring TestUtf16(const std::string& utf8)
@@ -64,4 +65,27 @@ inline void TestPostClick(HWND window)
 {
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, TestWindowMiddle(window));
     PostMessageW(window, WM_LBUTTONUP, 0, TestWindowMiddle(window));
+}
+
+// What the window paints of its client area when WM_PRINTCLIENT asks it,
+// into a bitmap of that size that starts white: each pixel, row by row.
+inline std::vector<COLORREF> TestPrintClient(HWND window, int width, int height)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    std::vector<COLORREF> pixels;
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(height, 0)));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }

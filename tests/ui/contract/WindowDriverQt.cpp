@@ -67,6 +67,16 @@ TDropActions answerOf(const QDropEvent& event)
     }
 }
 
+// As the desktop sends it: a click, then a press that is the double-click,
+// then its release (QTest's double-click leaves the button down).
+void doubleClickAt(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
 Traits TraitsOf()
@@ -159,11 +169,7 @@ int CaptionWidth(TLabel* label)
 void DoubleClick(TControl* control)
 {
     QWidget* widget = QtNative(control);
-    const QPoint at = widget->rect().center();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-    QTest::mousePress(widget, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    doubleClickAt(widget, widget->rect().center());
 }
 
 bool HasFocus(TControl* control)
@@ -195,14 +201,7 @@ void ClickRow(TListView* list, int row)
 
 void DoubleClickRow(TListView* list, int row)
 {
-    QWidget* viewport = QtNative(list)->viewport();
-    const QPoint at = rowMiddle(list, row);
-    // As the desktop sends it: a click, then a press that is the double-click,
-    // then its release (QTest's double-click leaves the button down).
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    doubleClickAt(QtNative(list)->viewport(), rowMiddle(list, row));
 }
 
 void HoverRow(TListView* list, int row)

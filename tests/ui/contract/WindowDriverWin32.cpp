@@ -153,27 +153,12 @@ bool NativeHandCursor(TControl* control)
 
 int PixelsNear(TControl* control, TColor colour, int tolerance)
 {
-    // The control paints itself into a bitmap laid over white.
-    const HWND window = handleOf(control);
     RECT box{};
-    GetClientRect(window, &box);
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, box.right, box.bottom);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GetClientRect(handleOf(control), &box);
     int count = 0;
-    for (int x = 0; x < box.right; ++x)
-        for (int y = 0; y < box.bottom; ++y) {
-            const COLORREF c = GetPixel(dc, x, y);
-            count += std::abs(GetRValue(c) - colour.R) < tolerance && std::abs(GetGValue(c) - colour.G) < tolerance
-                     && std::abs(GetBValue(c) - colour.B) < tolerance;
-        }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    for (const COLORREF c : TestPrintClient(handleOf(control), box.right, box.bottom))
+        count += std::abs(GetRValue(c) - colour.R) < tolerance && std::abs(GetGValue(c) - colour.G) < tolerance
+                 && std::abs(GetBValue(c) - colour.B) < tolerance;
     return count;
 }
 

@@ -25,6 +25,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -317,22 +318,10 @@ struct Rendered {
 
 Rendered render(HWND window, int width, int height, COLORREF colour)
 {
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const std::vector<COLORREF> pixels = TestPrintClient(window, width, height);
     Rendered out;
-    out.corner = GetPixel(dc, 0, 0);
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            out.count += GetPixel(dc, x, y) == colour;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    out.corner = pixels.empty() ? 0 : pixels.front();
+    out.count = static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
     return out;
 }
 
@@ -417,22 +406,7 @@ struct Printed {
 
 Printed print(HWND window, int width, int height)
 {
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, width, height};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    Printed out{width, {}};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            out.pixels.push_back(GetPixel(dc, x, y));
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return out;
+    return Printed{width, TestPrintClient(window, width, height)};
 }
 
 TEST_F(ButtonFixture, IsAPaintedWindowThatIsNoStopForTheKeys)

@@ -680,22 +680,14 @@ TEST_P(StartButtonFace, GlyphAndCaptionCentredTogether)
     GetClientRect(button, &r);
     ASSERT_EQ(r.right, 80);
     ASSERT_EQ(r.bottom, 25);
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    const HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const std::vector<COLORREF> drawn = TestPrintClient(button, r.right, r.bottom);
     // Columns inside the edge that hold anything but the face.
     const int edge = 3;
     std::vector<bool> inked(static_cast<std::size_t>(r.right), false);
     for (int x = edge; x < r.right - edge; ++x)
         for (int y = edge; y < r.bottom - edge; ++y)
-            if (GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE))
+            if (drawn[static_cast<std::size_t>(y * r.right + x)] != GetSysColor(COLOR_BTNFACE))
                 inked[static_cast<std::size_t>(x)] = true;
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
 
     const auto firstIt = std::find(inked.begin(), inked.end(), true);
     ASSERT_NE(firstIt, inked.end());
