@@ -168,7 +168,6 @@ private slots:
     void openDialogSetUp();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
-    void failedJob();
     void twoQuickClicks();
     void newJobReplacesRecord();
     void links();
@@ -409,41 +408,6 @@ void TestMainWindow::cancelChangesNothing()
     QCOMPARE(QText(Clipboard().AsText()), clipboard);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-}
-
-void TestMainWindow::failedJob()
-{
-    // A job that fails says why, muted, and offers nothing to copy.
-    const QString missing = m_dir.filePath(QStringLiteral("no such file.bin"));
-    m_answers.append(missing);
-    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), Idle, 30000);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
-    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
-    QVERIFY(m_form->FileDat()->MD5Str.empty());
-    QVERIFY(!m_form->Busy());
-    QVERIFY(m_form->HashThread() == nullptr);
-    QVERIFY(m_errorBoxes.isEmpty());
-
-    // Neither the mouse nor a double-click does anything to it or to the
-    // clipboard.
-    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
-    QTest::qWait(50);
-    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-    doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-
-    // The next job that succeeds brings back the navy digest, copyable.
-    const QString good = makeFile(QStringLiteral("after-failure.bin"), 50000);
-    runJob(good);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(good));
-    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
 }
 
 void TestMainWindow::twoQuickClicks()

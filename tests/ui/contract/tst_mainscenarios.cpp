@@ -1,6 +1,6 @@
 // The main window's behaviour, the same over every toolkit: whole jobs and
 // the label's states, a stop in the middle of a job, closing the window while
-// a job runs, files dropped on it, the check against a digest on the clipboard and its mark,
+// a job runs, jobs that fail, files dropped on it, the check against a digest on the clipboard and its mark,
 // the links opened by a double-click or Enter, and each key acting as its
 // command in each of the window's states, or doing nothing. Keys are delivered as the desktop
 // delivers them (WindowDriver.h); the open dialog answers through the
@@ -17,6 +17,7 @@
 #include "Shell.h"
 #include "SpeedButton.h"
 #include "TestFiles.h"
+#include "Unreadable.h"
 #include "WindowDriver.h"
 #include "MD5ThUnit.h"
 #include "Messages.h"
@@ -154,6 +155,8 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
 // ---- Whole jobs -----------------------------------------------------------------
 
 const std::string CopyHint = "двойной щелчёк - копировать в буфер";
+const std::string Fox = "The quick brown fox jumps over the lazy dog";
+const std::string FoxDigest = "9e107d9d372bb6826bd81d3542a419d6";
 
 // Bytes that no two blocks share, so that a block read twice or skipped
 // changes the digest.
@@ -344,6 +347,85 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ClosingWhileHashing,
                          ::testing::Values(Ending::closed, Ending::destroyed, Ending::closedWhilePending),
                          [](const auto& info) { return endingName(info.param); });
 
+// ---- Jobs that fail ------------------------------------------------------------
+
+constexpr TColor Muted{96, 96, 112};
+
+// A job that fails says why, muted, with nothing to copy. Each row makes its
+// case in the folder and returns the path to choose; what it must keep alive
+// through the job it leaves in the holder.
+struct FailureCase {
+    const char* name;
+    const char* reason;  // as the label shows it
+    std::string (*make)(const TempDir& dir, std::unique_ptr<UnreadableFile>& holder);
+};
+
+const FailureCase failureCases[] = {
+    {"missing", "файл не найден",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) { return dir.FilePath("no such file.bin"); }},
+    {"missing_folder_on_the_way", "файл не найден",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) {
+         return dir.FilePath(std::string("nowhere") + TestPathDelim + "file.bin");
+     }},
+    {"a_folder", "это не обычный файл",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) {
+         const std::string folder = dir.FilePath("a folder");
+         std::filesystem::create_directory(FsPath(folder));
+         return folder;
+     }},
+    {"no_access", "нет доступа к файлу",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>& holder) {
+         holder = std::make_unique<UnreadableFile>(dir.FilePath("secret.bin"));
+         return holder->Path();
+     }},
+};
+
+class FailedJob : public MainScenario, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
+{
+    const FailureCase& c = GetParam();
+    std::unique_ptr<UnreadableFile> holder;
+    answer = c.make(dir, holder);
+    if (holder && !holder->Denied())
+        GTEST_SKIP() << holder->Why();
+    Clipboard().SetAsText("kept by the user");
+    form->StartBt->Click();
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 60000));
+    holder.reset();
+
+    EXPECT_EQ(form->MdLabel->Caption(), c.reason);
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
+    EXPECT_TRUE(form->FileDat()->MD5Str.empty());
+    EXPECT_EQ(form->HashThread(), nullptr);
+    // The whole reason fits in the label, in its own font.
+    EXPECT_LE(Driver::CaptionWidth(form->MdLabel), Driver::Geometry(form->MdLabel).width);
+
+    // The mouse and a double-click change nothing, the clipboard included.
+    Driver::MouseOver(form->MdLabel);
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+    Driver::DoubleClick(form->MdLabel);
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(Clipboard().AsText(), "kept by the user");
+    Driver::MouseAway(form->MdLabel);
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+
+    // The next job that succeeds brings back the navy, copyable digest.
+    answer = makeFile("good.bin", Fox);
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FailedJob, ::testing::ValuesIn(failureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Files dropped on the window -------------------------------------------------
 
 struct DropCase {
@@ -494,8 +576,6 @@ TEST_F(MainScenario, ADropWhileTheDialogIsOpenIsRefused)
 
 // ---- The check against a digest on the clipboard ----------------------------
 
-const std::string Fox = "The quick brown fox jumps over the lazy dog";
-const std::string FoxDigest = "9e107d9d372bb6826bd81d3542a419d6";
 constexpr TColor MatchGreen{30, 140, 58};
 constexpr TColor MismatchRed{208, 40, 40};
 

@@ -21,7 +21,6 @@
 #include "TestDropData.h"
 #include "TestFiles.h"
 #include "TestWin32.h"
-#include "Unreadable.h"
 #include "Win32Native.h"
 #include "about.h"
 #include "main.h"
@@ -163,9 +162,11 @@ TEST_F(MainWindow, LaidOutAsDesigned)
     EXPECT_TRUE(GetWindowLongPtrW(Win32Native(form->ProdList), GWL_STYLE) & WS_CLIPSIBLINGS);
 }
 
-// A job that fails says why, muted, with nothing to copy. Each row makes
-// its case and returns the path to choose; what it holds open is closed by
-// the row's clean-up after the job.
+// A job that fails says why, muted, with nothing to copy: here the failures
+// that only Windows has (sharing, locks, devices and pipes by name, verbatim
+// names); a missing file, a folder and a denied one are the shared
+// scenarios'. Each row makes its case and returns the path to choose; what it
+// holds open is closed by the row's clean-up after the job.
 struct FailureCase {
     const char* name;
     const char* reason;  // as the label shows it
@@ -217,16 +218,6 @@ void expectWriterStillWaiting(const TempDir& dir)
 }
 
 const FailureCase failureCases[] = {
-    {"Missing", "файл не найден",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("no such file.bin"); }},
-    {"MissingFolderOnTheWay", "файл не найден",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("nowhere\\file.bin"); }},
-    {"Folder", "это не обычный файл",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
-         const std::string folder = dir.FilePath("a folder");
-         CreateDirectoryW(TestUtf16(folder).c_str(), nullptr);
-         return folder;
-     }},
     {"HeldOpenForWriting", "файл занят другой программой",
      [](const TempDir& dir, std::vector<HANDLE>& held, std::string&) {
          // Writing denied to others cannot be had while another writes.
@@ -298,15 +289,6 @@ const FailureCase failureCases[] = {
      [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
          WriteFile(dir.FilePath("gone"), "another file");
          return "\\\\?\\" + dir.FilePath("gone.");
-     }},
-    {"NoAccess", "нет доступа к файлу",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
-         // Kept alive until the process ends: its security goes with the file.
-         static std::vector<std::unique_ptr<UnreadableFile>> files;
-         files.push_back(std::make_unique<UnreadableFile>(dir.FilePath("secret.bin")));
-         if (!files.back()->Denied())
-             skip = files.back()->Why();
-         return files.back()->Path();
      }},
 };
 
