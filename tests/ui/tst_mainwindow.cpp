@@ -185,8 +185,6 @@ private slots:
     void dropFiles();
     void dropNamesAsBytes_data();
     void dropNamesAsBytes();
-    void commandLine_data();
-    void commandLine();
     void commandLineFromAGoneFolder();
     void programStarted_data();
     void programStarted();
@@ -620,35 +618,6 @@ DragAnswer dragAndDrop(QWidget* window, QPoint at, const QMimeData& data,
     return answer;
 }
 
-// Captures what the program writes to its standard error meanwhile.
-class StdErrCapture {
-public:
-    explicit StdErrCapture(const QString& path) : m_path(path)
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDERR_FILENO);
-        ::close(file);
-    }
-    ~StdErrCapture() { restore(); }
-    QByteArray restore()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QString m_path;
-    int m_saved = -1;
-};
-
 }  // namespace
 
 // What every toolkit's drop does is among the shared scenarios; here are
@@ -805,65 +774,6 @@ void TestMainWindow::dropNamesAsBytes()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
     QCOMPARE(QText(m_form->MdLabel->Caption()), digests[hashed]);
     QCOMPARE(m_form->FileDat()->FileName, hashed.toStdString());
-}
-
-void TestMainWindow::commandLine_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("hashed");  // the file whose digest shows; empty: none
-    QTest::addColumn<bool>("usage");
-    QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << QStringLiteral("FILE") << false;
-    QTest::newRow("nothing") << QStringList{} << QStringLiteral("") << false;
-    QTest::newRow("an option") << QStringList{QStringLiteral("--help")} << QStringLiteral("") << true;
-    QTest::newRow("a short option") << QStringList{QStringLiteral("-x")} << QStringLiteral("") << true;
-    QTest::newRow("a file after --") << QStringList{QStringLiteral("--"), QStringLiteral("DASHFILE")} << QStringLiteral("DASHFILE") << false;
-    QTest::newRow("-- alone") << QStringList{QStringLiteral("--")} << QStringLiteral("") << true;
-    QTest::newRow("a file and an option") << QStringList{QStringLiteral("FILE"), QStringLiteral("-x")} << QStringLiteral("") << true;
-    // Typed in a terminal: the name is taken from the current folder.
-    QTest::newRow("a name in the current folder") << QStringList{QStringLiteral("RELATIVE")} << QStringLiteral("FILE") << false;
-}
-
-void TestMainWindow::commandLine()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, hashed);
-    QFETCH(bool, usage);
-    // A file whose name starts with '-' is one only after "--".
-    const QString file = makeFile(QStringLiteral("named.bin"), 40000);
-    const QString dashFile = makeFile(QStringLiteral("-dash.bin"), 30000);
-    std::vector<std::string> args;
-    for (const QString& a : arguments)
-        args.push_back(QFile::encodeName(a == "FILE"       ? file
-                                         : a == "DASHFILE" ? dashFile
-                                         : a == "RELATIVE" ? QFileInfo(file).fileName()
-                                                           : a)
-                           .toStdString());
-
-    StdErrCapture capture(m_dir.filePath(QStringLiteral("stderr.txt")));
-    const QString cwd = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
-    m_form->OpenCommandLine(args);
-    // The job started with the name as it stood; from here on the folder
-    // no longer matters.
-    QDir::setCurrent(cwd);
-    const QByteArray written = capture.restore();
-    QCOMPARE(QString::fromUtf8(written), usage ? QStringLiteral("Использование: Quorvel [ФАЙЛ]\n") : QString());
-
-    if (hashed.isEmpty()) {
-        QTest::qWait(100);
-        QVERIFY(!m_form->Busy());
-        QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-        QCOMPARE(m_form->MdLabel->Tag, 0);
-        QVERIFY(m_form->FileDat() == nullptr);
-        return;
-    }
-    const QString path = hashed == "FILE" ? file : dashFile;
-    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(path));
-    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-    QCOMPARE(m_offered.last(), path);
 }
 
 // A name typed in a folder that has since been deleted names no file: the

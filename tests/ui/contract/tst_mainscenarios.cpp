@@ -1,6 +1,6 @@
 // The main window's behaviour, the same over every toolkit: whole jobs and
 // the label's states, a stop in the middle of a job, closing the window while
-// a job runs, jobs that fail, files dropped on it, the check against a digest on the clipboard and its mark,
+// a job runs, jobs that fail, files dropped on it, the command line, the check against a digest on the clipboard and its mark,
 // the links opened by a double-click or Enter, and each key acting as its
 // command in each of the window's states, or doing nothing. Keys are delivered as the desktop
 // delivers them (WindowDriver.h); the open dialog answers through the
@@ -15,6 +15,7 @@
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
 #include "Shell.h"
+#include "StdErrCapture.h"
 #include "SpeedButton.h"
 #include "TestFiles.h"
 #include "Unreadable.h"
@@ -573,6 +574,73 @@ TEST_F(MainScenario, ADropWhileTheDialogIsOpenIsRefused)
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
 }
+
+// ---- The command line ------------------------------------------------------------
+
+struct CommandLineCase {
+    const char* name;
+    // FILE: the test's file by its whole path; NAME: by its name alone, from
+    // its folder; DASHFILE: a file whose name starts with '-'.
+    std::vector<std::string> arguments;
+    const char* hashed;  // FILE or DASHFILE; none: no job
+    bool usage;
+};
+
+class CommandLine : public MainScenario, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
+{
+    const std::string bytes = Varied(40000);
+    const std::string file = makeFile("лиса 🦊.bin", bytes);
+    const std::string dashBytes = Varied(30000).substr(7);
+    const std::string dashFile = makeFile("-dash.bin", dashBytes);
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& a : arguments)
+        a = a == "FILE" ? file : a == "NAME" ? "лиса 🦊.bin" : a == "DASHFILE" ? dashFile : a;
+
+    std::optional<StdErrCapture> capture(std::in_place);
+    // Typed in a console: a name alone is taken from the current folder.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(FsPath(dir.Path()));
+    form->OpenCommandLine(arguments);
+    // The job started with the name as it stood; from here on the folder
+    // no longer matters.
+    std::filesystem::current_path(folder);
+    EXPECT_EQ(capture->Take(),
+              GetParam().usage ? std::string("Использование: Quorvel [ФАЙЛ]") + StdErrCapture::LineEnd : "");
+    capture.reset();
+
+    if (!GetParam().hashed) {
+        Driver::Settle();
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->StartBt->Caption(), Idle);
+        EXPECT_EQ(form->MdLabel->Caption(), "");
+        EXPECT_EQ(form->MdLabel->Tag, 0);
+        EXPECT_EQ(form->FileDat(), nullptr);
+        return;
+    }
+    const bool dashed = std::string(GetParam().hashed) == "DASHFILE";
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(dashed ? dashBytes : bytes));
+    // The dialog offers the file next time, by its whole path.
+    EXPECT_EQ(form->OpenDialog->FileName, dashed ? dashFile : file);
+    EXPECT_EQ(dialogs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CommandLine,
+    ::testing::Values(CommandLineCase{"one_file", {"FILE"}, "FILE", false},
+                      CommandLineCase{"nothing", {}, nullptr, false},
+                      CommandLineCase{"two_files", {"FILE", "FILE"}, nullptr, true},
+                      CommandLineCase{"an_option", {"--help"}, nullptr, true},
+                      CommandLineCase{"a_short_option", {"-x"}, nullptr, true},
+                      CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, nullptr, true},
+                      // A name that starts with '-' is a file's only after "--".
+                      CommandLineCase{"a_file_after_dashes", {"--", "DASHFILE"}, "DASHFILE", false},
+                      CommandLineCase{"dashes_alone", {"--"}, nullptr, true},
+                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, "FILE", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The check against a digest on the clipboard ----------------------------
 

@@ -18,6 +18,7 @@
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
+#include "StdErrCapture.h"
 #include "TestDropData.h"
 #include "TestFiles.h"
 #include "TestWin32.h"
@@ -719,108 +720,32 @@ INSTANTIATE_TEST_SUITE_P(Win32Main, DropOnMainWindow,
                                            DropCase{"a_fifo_of_the_host_with_a_waiting_writer", DropCase::HostFifo}),
                          [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
-// What the program writes to its standard error meanwhile.
-class StdErrCapture {
-public:
-    StdErrCapture()
-    {
-        m_saved = GetStdHandle(STD_ERROR_HANDLE);
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, FALSE};
-        CreatePipe(&m_read, &m_write, &inherit, 1 << 16);
-        SetStdHandle(STD_ERROR_HANDLE, m_write);
-    }
-    ~StdErrCapture()
-    {
-        SetStdHandle(STD_ERROR_HANDLE, m_saved);
-        if (m_write)
-            CloseHandle(m_write);
-        CloseHandle(m_read);
-    }
-    std::string Take()
-    {
-        SetStdHandle(STD_ERROR_HANDLE, m_saved);
-        CloseHandle(m_write);
-        m_write = nullptr;
-        return TestReadAll(m_read);
-    }
-
-private:
-    HANDLE m_saved = nullptr;
-    HANDLE m_read = nullptr;
-    HANDLE m_write = nullptr;
-};
-
-struct CommandLineCase {
-    const char* name;
-    std::vector<std::string> arguments;  // "FILE": the test's file
-    bool hashes;
-    bool usage;
-};
-
-class CommandLine : public MainWindow, public ::testing::WithParamInterface<CommandLineCase> {};
-
-TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
+// Every system's command lines are the shared scenarios'; here, a name that
+// only Windows' verbatim form reaches: "tr." beside "tr", which the
+// system's full-path step would turn into "tr".
+TEST_F(MainWindow, AVerbatimNameWithATrailingDotOnTheCommandLineIsThatFile)
 {
     const std::string bytes = "The quick brown fox jumps over the lazy dog";
-    const std::string file = WriteFile(dir.FilePath("лиса 🦊.txt"), bytes);
-    // "tr." beside "tr": only its verbatim name reaches it, and the
-    // system's full-path step would turn that name into "tr".
     const std::string dotted = "\\\\?\\" + dir.FilePath("tr.");
     struct Remove {
         std::wstring name;
         ~Remove() { DeleteFileW(name.c_str()); }  // the folder's removal cannot
     } remove{TestUtf16(dotted)};
-    std::string chosen = file;
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string& a : arguments)
-        if (a == "FILE") {
-            a = file;
-        } else if (a == "NAME") {
-            a = "лиса 🦊.txt";
-        } else if (a == "VERBATIM_DOTTED") {
-            WriteFile(dir.FilePath("tr"), "not the file named");
-            const HANDLE made =
-                CreateFileW(TestUtf16(dotted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-            ASSERT_NE(made, INVALID_HANDLE_VALUE);
-            DWORD written = 0;
-            ::WriteFile(made, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-            CloseHandle(made);
-            a = chosen = dotted;
-        }
+    WriteFile(dir.FilePath("tr"), "not the file named");
+    const HANDLE made = CreateFileW(TestUtf16(dotted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(made, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(made);
+
     StdErrCapture capture;
-    wchar_t cwd[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, cwd);
-    SetCurrentDirectoryW(TestUtf16(dir.FilePath("")).c_str());
-    form->OpenCommandLine(arguments);
-    // The job started with the name as it stood; from here on the folder
-    // no longer matters.
-    SetCurrentDirectoryW(cwd);
-    EXPECT_EQ(capture.Take(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ]\r\n" : "");
-    if (!GetParam().hashes) {
-        ProcessPostedMessages();
-        EXPECT_FALSE(form->Busy());
-        EXPECT_EQ(form->StartBt->Caption(), "Открыть");
-        EXPECT_EQ(form->MdLabel->Caption(), "");
-        EXPECT_EQ(form->FileDat(), nullptr);
-        return;
-    }
+    form->OpenCommandLine({dotted});
+    EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(form->StartBt->Caption(), "Стоп");
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
-    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(chosen));
+    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(dotted));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32Main, CommandLine,
-    ::testing::Values(CommandLineCase{"one_file", {"FILE"}, true, false}, CommandLineCase{"none", {}, false, false},
-                      CommandLineCase{"two_files", {"FILE", "FILE"}, false, true},
-                      CommandLineCase{"an_option", {"--help"}, false, true},
-                      CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, false, true},
-                      CommandLineCase{"a_file_after_dashes", {"--", "FILE"}, true, false},
-                      // Typed in a console: the name is taken from the current folder.
-                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, true, false},
-                      CommandLineCase{"a_verbatim_name_with_a_trailing_dot", {"VERBATIM_DOTTED"}, true, false}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 // ---- Re-entrant starts under stress ----------------------------------------
 
