@@ -82,12 +82,12 @@ void ClickRow(TListView* list, int row);
 void DoubleClickRow(TListView* list, int row);
 void HoverRow(TListView* list, int row);
 void ClickBelowRows(TListView* list);
-// The left mouse button pressed at a place of the control, in its own
-// coordinates, as the desktop delivers it to the window there; then its
-// release at a place that may lie outside the control, delivered where the
-// desktop delivers it while the button is held.
-void PressAt(TControl* control, int x, int y);
-void ReleaseAt(TControl* control, int x, int y);
+// A mouse button pressed at a place of the control, in its own coordinates,
+// as the desktop delivers it to the window there; then its release at a
+// place that may lie outside the control, delivered where the desktop
+// delivers it while the button is held.
+void PressAt(TControl* control, int x, int y, TMouseButton button = TMouseButton::mbLeft);
+void ReleaseAt(TControl* control, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 
 // ---- Drops ----
 struct DragData {

@@ -77,6 +77,19 @@ void doubleClickAt(QWidget* widget, QPoint at)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
+Qt::MouseButton qtButton(TMouseButton button)
+{
+    switch (button) {
+    case TMouseButton::mbRight:
+        return Qt::RightButton;
+    case TMouseButton::mbMiddle:
+        return Qt::MiddleButton;
+    case TMouseButton::mbLeft:
+        break;
+    }
+    return Qt::LeftButton;
+}
+
 }  // namespace
 
 Traits TraitsOf()
@@ -242,16 +255,17 @@ void ClickBelowRows(TListView* list)
 
 // Through the window, as the platform hands the mouse to Qt: Qt finds the
 // widget under the press and keeps the release for the widget that took it.
-void PressAt(TControl* control, int x, int y)
+void PressAt(TControl* control, int x, int y, TMouseButton button)
 {
     QWidget* widget = QtNative(control);
-    QTest::mousePress(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), QPoint(x, y)));
+    QTest::mousePress(widget->window()->windowHandle(), qtButton(button), {}, widget->mapTo(widget->window(), QPoint(x, y)));
 }
 
-void ReleaseAt(TControl* control, int x, int y)
+void ReleaseAt(TControl* control, int x, int y, TMouseButton button)
 {
     QWidget* widget = QtNative(control);
-    QTest::mouseRelease(widget->window()->windowHandle(), Qt::LeftButton, {}, widget->mapTo(widget->window(), QPoint(x, y)));
+    QTest::mouseRelease(widget->window()->windowHandle(), qtButton(button), {},
+                        widget->mapTo(widget->window(), QPoint(x, y)));
 }
 
 DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered)

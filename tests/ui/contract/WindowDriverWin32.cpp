@@ -248,21 +248,30 @@ void ClickBelowRows(TListView* list)
     click(handleOf(list), WM_LBUTTONDOWN, at(50, last.bottom + 10));
 }
 
-void PressAt(TControl* control, int x, int y)
+void PressAt(TControl* control, int x, int y, TMouseButton button)
 {
-    SendMessageW(handleOf(control), WM_LBUTTONDOWN, MK_LBUTTON, at(x, y));
+    const UINT press = button == TMouseButton::mbRight    ? WM_RBUTTONDOWN
+                       : button == TMouseButton::mbMiddle ? WM_MBUTTONDOWN
+                                                          : WM_LBUTTONDOWN;
+    const WPARAM held = button == TMouseButton::mbRight    ? MK_RBUTTON
+                        : button == TMouseButton::mbMiddle ? MK_MBUTTON
+                                                           : MK_LBUTTON;
+    SendMessageW(handleOf(control), press, held, at(x, y));
     Application->ProcessMessages();
 }
 
 // While the button is held, the window that took the press has the mouse
 // (its capture); the place is then in that window's coordinates.
-void ReleaseAt(TControl* control, int x, int y)
+void ReleaseAt(TControl* control, int x, int y, TMouseButton button)
 {
     const HWND window = handleOf(control);
     const HWND holder = GetCapture() ? GetCapture() : window;
     POINT place{x, y};
     MapWindowPoints(window, holder, &place, 1);
-    SendMessageW(holder, WM_LBUTTONUP, 0, at(place.x, place.y));
+    const UINT release = button == TMouseButton::mbRight    ? WM_RBUTTONUP
+                         : button == TMouseButton::mbMiddle ? WM_MBUTTONUP
+                                                            : WM_LBUTTONUP;
+    SendMessageW(holder, release, 0, at(place.x, place.y));
     Application->ProcessMessages();
 }
 

@@ -1,10 +1,12 @@
 // The main window's behaviour, the same over every toolkit: whole jobs and
-// the label's states, a stop in the middle of a job, closing the window while
-// a job runs, jobs that fail, files dropped on it, the command line, the check against a digest on the clipboard and its mark,
-// the links opened by a double-click or Enter, and each key acting as its
-// command in each of the window's states, or doing nothing. Keys are delivered as the desktop
-// delivers them (WindowDriver.h); the open dialog answers through the
-// layer's seam.
+// the label's states, a stop in the middle of a job, closing the window
+// while a job runs, jobs that fail, files dropped on it, the command line,
+// the check against a digest on the clipboard and its mark, the links opened
+// by a double-click or Enter, and each key acting as its command in each of
+// the window's states, or doing nothing; and the About window, alone and as
+// the main window's command. Keys and clicks are delivered as the desktop
+// delivers them (WindowDriver.h); the open dialog, the desktop's opening of
+// an address and its move of a window answer through the layer's seams.
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -22,16 +24,22 @@
 #include "WindowDriver.h"
 #include "MD5ThUnit.h"
 #include "Messages.h"
+#include "SystemMove.h"
+#include "about.h"
 #include "main.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -987,6 +995,316 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CtrlInsert_after_failure", KeyState::failed, vkInsert, ssCtrl, KeyEffect::nothing},
                       KeyCase{"CtrlC_after_failure", KeyState::failed, vkC, ssCtrl, KeyEffect::nothing}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The About window --------------------------------------------------------
+
+// The plain texts behind the stored ones, written out here so that the window
+// is checked against what was meant, not against the decoder's own output.
+const std::string ProductName = "Quorvel";
+const std::string AboutInfo =
+    "version 1.0 (build 010002)\r\n\r\nПодсчёт контрольной суммы MD5 для любого файла.\r\n© 2026 Talvane Team";
+
+// The About windows that the owner holds now.
+int aboutWindowsOf(const TComponent* owner)
+{
+    int count = 0;
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (dynamic_cast<const TAboutForm*>(owner->Components(i)))
+            ++count;
+    return count;
+}
+
+TAboutForm* aboutWindowOf(const TComponent* owner)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (auto* about = dynamic_cast<TAboutForm*>(owner->Components(i)))
+            return about;
+    return nullptr;
+}
+
+// A step run by whichever loop turns next (a modal show's included), every
+// 20 ms until it says it is done; after ten seconds it is told that this is
+// its last turn, so that it ends a modal show rather than hang. The turns
+// are posted from a thread of its own: a step that posted its next turn
+// itself would keep a loop that drains the queue turning for ever.
+class Stepper {
+public:
+    explicit Stepper(std::function<bool(bool lastTurn)> step) : m_step(std::move(step))
+    {
+        m_handle = AllocateHWnd([this](TMessage& message) {
+            if (!m_done)
+                m_done = m_step(message.WParam == 1) || message.WParam == 1;
+        });
+        m_poster = std::thread([this] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_done && !m_stop && std::chrono::steady_clock::now() < until) {
+                PostMessage(m_handle, WM_USER, 0, 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (!m_done && !m_stop)
+                PostMessage(m_handle, WM_USER, 1, 0);
+        });
+    }
+    ~Stepper()
+    {
+        m_stop = true;
+        m_poster.join();
+        DeallocateHWnd(m_handle);
+    }
+    Stepper(const Stepper&) = delete;
+    Stepper& operator=(const Stepper&) = delete;
+
+private:
+    std::function<bool(bool)> m_step;
+    HWND m_handle = nullptr;
+    std::atomic<bool> m_done{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_poster;
+};
+
+void clickMiddle(TControl* control)
+{
+    const Driver::Rect place = Driver::Geometry(control);
+    Driver::PressAt(control, place.width / 2, place.height / 2);
+    Driver::ReleaseAt(control, place.width / 2, place.height / 2);
+}
+
+// An About window of a plain owner, with what it asks the desktop to open
+// and to move recorded instead.
+class AboutScenario : public ::testing::Test {
+protected:
+    std::unique_ptr<TForm> owner;
+    std::vector<std::string> opened;
+    std::vector<TForm*> moves;
+
+    void SetUp() override
+    {
+        owner = std::make_unique<TForm>();
+        SetShellOpenHook([this](const std::string& target) {
+            opened.push_back(target);
+            return true;
+        });
+        SetSystemMoveHook([this](TForm* window) {
+            moves.push_back(window);
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        SetSystemMoveHook(nullptr);
+        SetShellOpenHook(noShellOpen);
+        owner.reset();
+        Driver::Pump();
+    }
+    TAboutForm* showAbout()
+    {
+        auto* about = new TAboutForm(owner.get());
+        about->Show();
+        EXPECT_TRUE(Driver::WaitUntil([about] { return Driver::NativeVisible(about); }));
+        return about;
+    }
+};
+
+TEST_F(AboutScenario, ShowsTheStoredTextsAndItsPicturesWithNothingCutOrOverlapping)
+{
+    TAboutForm* about = showAbout();
+    EXPECT_EQ(about->ProdNameLabel->Caption(), ProductName);
+    EXPECT_EQ(about->InfoLabel->Caption(), AboutInfo);
+    EXPECT_EQ(Driver::NativeHint(about->WebBt), "Visit our home page");
+    EXPECT_EQ(Driver::NativeHint(about->EmailBt), "Send us your comments or suggestions");
+    EXPECT_EQ(Driver::NativeHint(about->DonateBt), "Support Quorvel today!");
+    for (TSpeedButton* button : {about->CloseBt, about->WebBt, about->EmailBt, about->DonateBt})
+        EXPECT_FALSE(button->Glyph().Empty()) << button->Name();
+
+    // Every control lies wholly inside the window, and no two overlap.
+    const Driver::Rect window = Driver::Geometry(about->BakPanel);
+    const std::vector<TControl*> controls = {about->Bevel2, about->ProdNameLabel, about->InfoLabel, about->CloseBt,
+                                             about->IconImage, about->WebBt, about->DonateBt, about->EmailBt};
+    for (TControl* control : controls) {
+        const Driver::Rect r = Driver::Geometry(control);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= window.width && r.top + r.height <= window.height)
+            << control->Name();
+        for (TControl* other : controls) {
+            const Driver::Rect o = Driver::Geometry(other);
+            const bool apart = r.right() <= o.left || o.right() <= r.left || r.top + r.height <= o.top
+                               || o.top + o.height <= r.top;
+            EXPECT_TRUE(other == control || apart) << control->Name() << "/" << other->Name();
+        }
+    }
+    // The name is not cut off.
+    EXPECT_LE(Driver::CaptionWidth(about->ProdNameLabel), Driver::Geometry(about->ProdNameLabel).width);
+    delete about;
+}
+
+struct TargetCase {
+    const char* name;
+    TSpeedButton* TAboutForm::*button;
+    const char* target;
+};
+
+class AboutTargets : public AboutScenario, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(AboutTargets, EachClickAsksTheDesktopToOpenTheTarget)
+{
+    TAboutForm* about = showAbout();
+    TSpeedButton* button = about->*GetParam().button;
+    clickMiddle(button);
+    EXPECT_EQ(opened, std::vector<std::string>{GetParam().target});
+    // A second click asks again; the window stays as it was.
+    clickMiddle(button);
+    EXPECT_EQ(opened, (std::vector<std::string>{GetParam().target, GetParam().target}));
+    EXPECT_TRUE(Driver::NativeVisible(about));
+    EXPECT_EQ(aboutWindowsOf(owner.get()), 1);
+    EXPECT_TRUE(moves.empty());
+    delete about;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    About, AboutTargets,
+    ::testing::Values(TargetCase{"home_page", &TAboutForm::WebBt, "https://talvane.example/quorvel/"},
+                      TargetCase{"e_mail", &TAboutForm::EmailBt, "mailto:feedback@talvane.example?subject=Quorvel"},
+                      TargetCase{"donation_page", &TAboutForm::DonateBt, "https://talvane.example/donate/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BackgroundPressCase {
+    const char* name;
+    TMouseButton button;
+    bool onTheName;  // labels let the press through to the background
+    bool moves;
+};
+
+class AboutBackgroundPress : public AboutScenario, public ::testing::WithParamInterface<BackgroundPressCase> {};
+
+TEST_P(AboutBackgroundPress, OnlyTheLeftButtonMovesTheWindow)
+{
+    const BackgroundPressCase& c = GetParam();
+    TAboutForm* about = showAbout();
+    TControl* target = about->BakPanel;
+    const Driver::Rect panel = Driver::Geometry(about->BakPanel);
+    int x = panel.width / 2;
+    int y = panel.height - 4;
+    if (c.onTheName) {
+        target = about->ProdNameLabel;
+        x = 4;
+        y = Driver::Geometry(target).height / 2;
+    }
+    Driver::PressAt(target, x, y, c.button);
+    Driver::ReleaseAt(target, x, y, c.button);
+    EXPECT_EQ(moves, c.moves ? std::vector<TForm*>{about} : std::vector<TForm*>{});
+    EXPECT_TRUE(Driver::NativeVisible(about));
+    EXPECT_TRUE(opened.empty());
+    delete about;
+}
+
+INSTANTIATE_TEST_SUITE_P(About, AboutBackgroundPress,
+                         ::testing::Values(BackgroundPressCase{"left", TMouseButton::mbLeft, false, true},
+                                           BackgroundPressCase{"right", TMouseButton::mbRight, false, false},
+                                           BackgroundPressCase{"middle", TMouseButton::mbMiddle, false, false},
+                                           BackgroundPressCase{"left_on_the_name", TMouseButton::mbLeft, true, true},
+                                           BackgroundPressCase{"right_on_the_name", TMouseButton::mbRight, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class AboutClose { closeButton, desktopRequest, escapeKey };
+
+class AboutCloses : public AboutScenario, public ::testing::WithParamInterface<AboutClose> {};
+
+TEST_P(AboutCloses, EndsItsModalShowAndFreesIt)
+{
+    auto* about = new TAboutForm(owner.get());
+    EXPECT_EQ(aboutWindowsOf(owner.get()), 1);
+    const Stepper closer([&](bool lastTurn) {
+        if (!Driver::NativeVisible(about) && !lastTurn)
+            return false;
+        switch (GetParam()) {
+        case AboutClose::closeButton:
+            clickMiddle(about->CloseBt);
+            break;
+        case AboutClose::escapeKey:
+            Driver::PressKey(about, vkEscape);
+            break;
+        case AboutClose::desktopRequest:
+            Driver::UserClose(about);
+            break;
+        }
+        if (lastTurn && Driver::NativeVisible(about))
+            Driver::UserClose(about);
+        return true;
+    });
+    EXPECT_EQ(about->ShowModal(), mrCancel);
+    // Hidden at once, destroyed when the loop handles the release; the owner
+    // stays and takes input again.
+    ASSERT_TRUE(Driver::WaitUntil([this] { return aboutWindowsOf(owner.get()) == 0; }));
+    EXPECT_TRUE(FormTakesInput(owner.get()));
+}
+
+INSTANTIATE_TEST_SUITE_P(About, AboutCloses,
+                         ::testing::Values(AboutClose::closeButton, AboutClose::desktopRequest, AboutClose::escapeKey),
+                         [](const auto& info) {
+                             return std::string(info.param == AboutClose::closeButton      ? "close_button"
+                                                : info.param == AboutClose::desktopRequest ? "desktop_request"
+                                                                                           : "escape_key");
+                         });
+
+// The main window's About command, by its button or F1: each time a new
+// About window, shown modally over it, gone once closed.
+class AboutCommand : public MainScenario, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AboutCommand, ShowsANewModalAboutWindowEachTime)
+{
+    const bool byKey = GetParam();
+    ASSERT_NE(form->AboutBt, nullptr);
+    EXPECT_EQ(Driver::NativeHint(form->AboutBt), "О программе");
+    EXPECT_FALSE(form->AboutBt->Glyph().Empty());
+    EXPECT_EQ(form->AboutBt->ShortCut(), vkF1);
+    EXPECT_EQ(form->AboutBt->ShortCutShift(), TShiftState(0));
+    for (int round = 1; round <= 2; ++round) {
+        struct Sighting {
+            bool seen = false;
+            TComponent* owner = nullptr;
+            int ownerHolds = 0;
+            bool mainBlocked = false;
+            bool mainTakesInput = true;
+            std::string name;
+            std::string info;
+        } sighting;
+        const Stepper closer([&](bool lastTurn) {
+            TAboutForm* about = aboutWindowOf(form.get());
+            if (!about || !Driver::NativeVisible(about))
+                return false;
+            sighting.seen = true;
+            sighting.owner = about->Owner();
+            sighting.ownerHolds = aboutWindowsOf(form.get());
+            sighting.mainBlocked = Driver::NativeBlocksInput(form.get());
+            sighting.mainTakesInput = FormTakesInput(form.get());
+            sighting.name = about->ProdNameLabel->Caption();
+            sighting.info = about->InfoLabel->Caption();
+            if (lastTurn)
+                Driver::UserClose(about);
+            else
+                clickMiddle(about->CloseBt);
+            return true;
+        });
+        if (byKey)
+            Driver::PressKey(form->ProdList, vkF1);
+        else
+            clickMiddle(form->AboutBt);
+        ASSERT_TRUE(Driver::WaitUntil([&] { return sighting.seen && aboutWindowsOf(form.get()) == 0; }))
+            << "round " << round;
+        EXPECT_EQ(sighting.owner, form.get());
+        EXPECT_EQ(sighting.ownerHolds, 1);
+        EXPECT_TRUE(sighting.mainBlocked);
+        EXPECT_FALSE(sighting.mainTakesInput);
+        EXPECT_EQ(sighting.name, ProductName);
+        EXPECT_EQ(sighting.info, AboutInfo);
+        // The main window takes input again.
+        EXPECT_TRUE(FormTakesInput(form.get()));
+        EXPECT_FALSE(Driver::NativeBlocksInput(form.get()));
+        EXPECT_TRUE(Driver::NativeVisible(form.get()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(About, AboutCommand, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "F1" : "AboutBt"); });
 
 }  // namespace
 

@@ -1,9 +1,8 @@
 // The program's windows over the Win32 layer, driven through their real
 // handles under Wine, where Windows has its own cases: the main window's
 // layout, files that cannot be read, drops and command lines naming what is
-// no file, a clipboard owner that does not answer, and the About window
-// shown modally and freed. Whole jobs, stops, closing and ordinary drops are
-// the shared scenarios' (tests/ui/contract).
+// no file, a clipboard owner that does not answer. Whole jobs, stops, closing, ordinary drops and command lines, and the
+// About window, are the shared scenarios' (tests/ui/contract).
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -23,7 +22,6 @@
 #include "TestFiles.h"
 #include "TestWin32.h"
 #include "Win32Native.h"
-#include "about.h"
 #include "main.h"
 
 #include <gtest/gtest.h>
@@ -448,50 +446,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerAtTheEndCase{"owner_that_never_renders", OwnerAtTheEndCase::NeverRenders, "none"},
                       OwnerAtTheEndCase{"unterminated_block", OwnerAtTheEndCase::Unterminated, "match"}),
     [](const ::testing::TestParamInfo<OwnerAtTheEndCase>& info) { return std::string(info.param.name); });
-
-TEST_F(MainWindow, AboutIsModalAndFreedOnClose)
-{
-    static TMainForm* mainForm = nullptr;
-    static std::vector<std::string> seen;
-    mainForm = form;
-    seen.clear();
-    const int before = form->ComponentCount();
-    // Runs inside the About window's modal loop.
-    // The timer may first fire before the window exists (AboutClick handles
-    // pending messages first); it looks again at the next tick.
-    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        TAboutForm* about = nullptr;
-        for (int i = 0; i < mainForm->ComponentCount(); ++i)
-            if (auto* a = dynamic_cast<TAboutForm*>(mainForm->Components(i)))
-                about = a;
-        static int ticks = 0;
-        if (!about || !IsWindowVisible(about->Handle())) {
-            // Ten seconds without the window on show: fail rather than hang.
-            if (++ticks < 500)
-                return;
-            KillTimer(nullptr, timer);
-            seen.push_back("never shown");
-            if (about)
-                SendMessageW(about->Handle(), WM_CLOSE, 0, 0);
-            return;
-        }
-        KillTimer(nullptr, timer);
-        seen.push_back(IsWindowEnabled(mainForm->Handle()) ? "main enabled" : "main disabled");
-        seen.push_back("shown");
-        seen.push_back(GetWindow(about->Handle(), GW_OWNER) == mainForm->Handle() ? "owned" : "not owned");
-        seen.push_back(about->InfoLabel->Caption().substr(0, 26));
-        seen.push_back(about->DonateBt->Hint().substr(0, 8));
-        TestSendClick(Win32Native(about->CloseBt));
-    });
-    form->AboutClick(form);
-    EXPECT_EQ(seen, (std::vector<std::string>{"main disabled", "shown", "owned", "version 1.0 (build 010002)",
-                                              "Support "}));
-    EXPECT_TRUE(IsWindowEnabled(form->Handle()));
-    // Freed once the loop handles the release.
-    EXPECT_EQ(form->ComponentCount(), before + 1);
-    ProcessPostedMessages();
-    EXPECT_EQ(form->ComponentCount(), before);
-}
 
 // ---- The keyboard ----------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "Win32Backend.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,6 +51,8 @@ DWORD styleOf(TFormBorderStyle border, const TBorderIcons& icons)
 
 struct TForm::Impl {
     int modalLevel = 0;
+    // A release that came while a modal show ran: posted again as it ends.
+    bool releaseAfterModal = false;
     // Shared with a running ShowModal, which must not touch a form freed
     // meanwhile.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -85,10 +88,12 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
         return result;
     switch (msg) {
     case ReleaseMessage:
-        // A modal show still running on the stack ends first; the release
-        // comes round again after it.
+        // A modal show still running on the stack ends first and posts the
+        // release again as it returns. Posted again from here, it would come
+        // round at once to a loop that drains the queue (ProcessMessages
+        // inside the modal show) and keep that loop turning for ever.
         if (d.modalLevel > 0)
-            PostMessageW(window, ReleaseMessage, 0, 0);
+            d.releaseAfterModal = true;
         else
             delete form;
         return 0;
@@ -320,6 +325,8 @@ int TForm::ShowModal()
         return mrCancel;
     --m_impl->modalLevel;
     ShowWindow(window, SW_HIDE);
+    if (m_impl->modalLevel == 0 && std::exchange(m_impl->releaseAfterModal, false))
+        PostMessageW(window, ReleaseMessage, 0, 0);
     return ModalResult;
 }
 
