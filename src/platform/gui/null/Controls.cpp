@@ -3,6 +3,7 @@
 #include "NullBackend.h"
 
 #include "Form.h"
+#include "GraphicControl.h"
 
 TControl::TControl(TComponent* owner, TWinControl* parent)
     : TComponent(owner), m_impl(std::make_unique<Impl>()), m_parent(parent)
@@ -65,10 +66,20 @@ int TControl::Height() const
     return m_impl->window->height;
 }
 
+// A control that paints text takes the room of its text; the others keep
+// their size.
 void TControl::GetPreferredSize(int& width, int& height) const
 {
-    width = m_impl->window->width;
-    height = m_impl->window->height;
+    const NullWindow& window = *m_impl->window;
+    if (const auto* graphic = dynamic_cast<const TGraphicControl*>(this)) {
+        const std::string text = graphic->Text();
+        const TSize size = text.empty() ? TSize{} : NullTextExtent(window.effectiveFont(), text);
+        width = size.Width;
+        height = size.Height;
+        return;
+    }
+    width = window.width;
+    height = window.height;
 }
 
 bool TControl::Visible() const
