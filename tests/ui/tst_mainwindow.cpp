@@ -165,12 +165,9 @@ private slots:
     void cleanup();
 
     void layout();
-    void wholeJob();
-    void closeWhileHashing_data();
-    void closeWhileHashing();
+    void openDialogSetUp();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
-    void failedJob();
     void twoQuickClicks();
     void newJobReplacesRecord();
     void links();
@@ -186,15 +183,11 @@ private slots:
 
     void dropFiles_data();
     void dropFiles();
-    void dropWhileHashing();
     void dropNamesAsBytes_data();
     void dropNamesAsBytes();
-    void commandLine_data();
-    void commandLine();
     void commandLineFromAGoneFolder();
     void programStarted_data();
     void programStarted();
-    void dropWhileChoosing();
 };
 
 QString TestMainWindow::makeFile(const QString& name, qint64 size)
@@ -358,144 +351,15 @@ void TestMainWindow::layout()
     QVERIFY(!f.Busy());
 }
 
-void TestMainWindow::wholeJob()
+void TestMainWindow::openDialogSetUp()
 {
-    // 99 full blocks and a rest: percentages up to 99 are posted.
-    const QString path = makeFile(QStringLiteral("whole.bin"), 99 * qint64(BufSize) + 1234);
-    const QString expected = referenceMd5(path);
-    QCOMPARE(expected.size(), 32);
-
-    ProgressSpy spy(m_form.get());
-    m_answers.append(path);
-    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-
-    // Pending: the worker starts when the start message is handled.
-    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QVERIFY(!m_form->Busy());
-    QVERIFY(m_form->HashThread() == nullptr);
-
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
-
+    runJob(makeFile(QStringLiteral("whole.bin"), 5000));
     // The dialog as it was set up: one all-files filter, non-existing names allowed.
     QCOMPARE(m_dialogCalls, 1);
     QCOMPARE(m_nameFilters, QStringList{QStringLiteral("Все файлы (*.*) (*)")});
     QCOMPARE(m_fileMode, QFileDialog::AnyFile);
     // The desktop's own dialog where there is one (none offscreen).
     QVERIFY(m_nativeDialog);
-
-    // Percentages on the way, each shown as it came, rising within 1..99.
-    QVERIFY2(spy.reports.size() >= 10, qPrintable(QString::number(spy.reports.size())));
-    int last = 0;
-    for (const auto& report : spy.reports) {
-        QCOMPARE(report.caption, QStringLiteral("обработка: %1%").arg(report.percent));
-        QVERIFY(report.percent > last);
-        QVERIFY(report.percent <= 99);
-        last = report.percent;
-    }
-
-    // The digest stays on show; the window is Idle with a copyable label.
-    QCOMPARE(QText(m_form->MdLabel->Caption()), expected);
-    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-    QVERIFY(!m_form->Busy());
-    QVERIFY(m_form->HashThread() == nullptr);
-    QCOMPARE(QText(m_form->MdLabel->Hint()), CopyHint);
-    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
-    QCOMPARE(QtNative(m_form->MdLabel)->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QCOMPARE(m_form->FileDat()->MD5Str, expected.toStdString());
-    QCOMPARE(m_form->FileDat()->FileName, std::string("whole.bin"));
-    QCOMPARE(QString::fromStdString(m_form->FileDat()->FilePath), m_dir.path() + '/');
-
-    // A report of this job handled after its digest went on show is late.
-    QVERIFY(PostMessage(m_form->Handle(), WM_USER + 2, 99, 0));
-    QTest::qWait(50);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), expected);
-
-    // Under the mouse and off it, before any copy: blue, then navy.
-    const QPoint outside(5, 320);
-    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
-    QTRY_COMPARE(m_form->MdLabel->FontColor(), Blue);
-    QTest::mouseMove(QtNative(m_form.get()), outside);
-    QTRY_COMPARE(m_form->MdLabel->FontColor(), Navy);
-
-    // A double-click copies the digest and turns the label purple at once.
-    QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
-    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
-    QTRY_COMPARE(m_form->MdLabel->FontColor(), Blue);
-    doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), expected);
-    QCOMPARE(m_form->MdLabel->Tag, 2);
-    QCOMPARE(m_form->MdLabel->FontColor(), Purple);
-    QTest::mouseMove(QtNative(m_form.get()), outside);
-    QTRY_COMPARE(m_form->MdLabel->FontColor(), Purple);
-    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
-    QTRY_COMPARE(m_form->MdLabel->FontColor(), Blue);
-    QTest::mouseMove(QtNative(m_form.get()), outside);
-    QTRY_COMPARE(m_form->MdLabel->FontColor(), Purple);
-
-    // Each further double-click copies again.
-    Clipboard().SetAsText("overwritten");
-    doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), expected);
-    QCOMPARE(m_form->MdLabel->Tag, 2);
-
-    // A new job brings the label back to state 0: navy, no hint, default cursor.
-    const QString big = makeSparseFile(QStringLiteral("again.bin"), qint64(1) << 30);
-    startAndWaitForPercentage(big);
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
-    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
-    // Double-clicking a percentage copies nothing.
-    doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), expected);
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-}
-
-void TestMainWindow::closeWhileHashing_data()
-{
-    QTest::addColumn<QString>("how");
-    QTest::newRow("window closed while hashing") << QStringLiteral("close");
-    QTest::newRow("window destroyed while hashing") << QStringLiteral("destroy");
-    QTest::newRow("window closed while the start is pending") << QStringLiteral("pending");
-}
-
-void TestMainWindow::closeWhileHashing()
-{
-    QFETCH(QString, how);
-    const QString path = makeSparseFile(QStringLiteral("closing.bin"), qint64(1) << 30);
-    const int threadsBefore = UnnamedThreadCount();
-
-    if (how == QLatin1String("pending")) {
-        // Closing does not stop what has not started; the window's end does.
-        m_answers.append(path);
-        QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-        QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
-        QVERIFY(QtNative(m_form.get())->close());
-        QCoreApplication::processEvents();
-        m_form.reset();
-        QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-        return;
-    }
-
-    startAndWaitForPercentage(path);
-    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore + 1), threadsBefore + 1);
-    if (how == QLatin1String("destroy")) {
-        m_form.reset();
-    } else {
-        QVERIFY(QtNative(m_form.get())->close());
-        QVERIFY(!m_form->Visible());
-        QVERIFY(!m_form->Busy());
-        QVERIFY(m_form->HashThread() == nullptr);
-        // The stopped worker ran no end handler: the label did not turn copyable.
-        QCOMPARE(m_form->MdLabel->Tag, 0);
-        QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
-    }
-    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-    QTest::qWait(200);
-    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 }
 
 void TestMainWindow::cancelChangesNothing_data()
@@ -542,41 +406,6 @@ void TestMainWindow::cancelChangesNothing()
     QCOMPARE(QText(Clipboard().AsText()), clipboard);
     QVERIFY(!m_form->Busy());
     QVERIFY(m_form->HashThread() == nullptr);
-}
-
-void TestMainWindow::failedJob()
-{
-    // A job that fails says why, muted, and offers nothing to copy.
-    const QString missing = m_dir.filePath(QStringLiteral("no such file.bin"));
-    m_answers.append(missing);
-    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(QText(m_form->StartBt->Caption()), Idle, 30000);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), QStringLiteral("файл не найден"));
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-    QVERIFY(QtNative(m_form->MdLabel)->toolTip().isEmpty());
-    QVERIFY(!QtNative(m_form->MdLabel)->testAttribute(Qt::WA_SetCursor));
-    QVERIFY(m_form->FileDat()->MD5Str.empty());
-    QVERIFY(!m_form->Busy());
-    QVERIFY(m_form->HashThread() == nullptr);
-    QVERIFY(m_errorBoxes.isEmpty());
-
-    // Neither the mouse nor a double-click does anything to it or to the
-    // clipboard.
-    QTest::mouseMove(QtNative(m_form->MdLabel), QtNative(m_form->MdLabel)->rect().center());
-    QTest::qWait(50);
-    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-    doubleClick(QtNative(m_form->MdLabel));
-    QCOMPARE(QText(Clipboard().AsText()), QStringLiteral("left from before"));
-    QCOMPARE(m_form->MdLabel->Tag, 0);
-    QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
-
-    // The next job that succeeds brings back the navy digest, copyable.
-    const QString good = makeFile(QStringLiteral("after-failure.bin"), 50000);
-    runJob(good);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(good));
-    QCOMPARE(m_form->MdLabel->FontColor(), Navy);
-    QCOMPARE(QtNative(m_form->MdLabel)->toolTip(), CopyHint);
 }
 
 void TestMainWindow::twoQuickClicks()
@@ -789,58 +618,24 @@ DragAnswer dragAndDrop(QWidget* window, QPoint at, const QMimeData& data,
     return answer;
 }
 
-// Captures what the program writes to its standard error meanwhile.
-class StdErrCapture {
-public:
-    explicit StdErrCapture(const QString& path) : m_path(path)
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDERR_FILENO);
-        ::close(file);
-    }
-    ~StdErrCapture() { restore(); }
-    QByteArray restore()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        QFile file(m_path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-private:
-    QString m_path;
-    int m_saved = -1;
-};
-
 }  // namespace
 
+// What every toolkit's drop does is among the shared scenarios; here are
+// Qt's own cases: the widget the drop lands on, a link, a URI of another
+// host, text that is a path, a file gone before the drop, a FIFO.
 void TestMainWindow::dropFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("where");  // the control the drop lands on
-    QTest::newRow("one file, on the list") << QStringLiteral("one file") << true << QStringLiteral("ProdList");
     QTest::newRow("one file, on the label") << QStringLiteral("one file") << true << QStringLiteral("MdLabel");
     QTest::newRow("one file, on the button") << QStringLiteral("one file") << true << QStringLiteral("StartBt");
     QTest::newRow("one file, on the background") << QStringLiteral("one file") << true << QStringLiteral("");
     QTest::newRow("a link to a file") << QStringLiteral("link") << true << QStringLiteral("ProdList");
-    QTest::newRow("a file offered only as a link") << QStringLiteral("link only") << true << QStringLiteral("ProdList");
-    QTest::newRow("two files") << QStringLiteral("two files") << false << QStringLiteral("ProdList");
-    QTest::newRow("a folder") << QStringLiteral("folder") << false << QStringLiteral("ProdList");
-    QTest::newRow("a web address") << QStringLiteral("web") << false << QStringLiteral("ProdList");
-    QTest::newRow("a file and a web address") << QStringLiteral("file and web") << false << QStringLiteral("ProdList");
     QTest::newRow("a file on another host") << QStringLiteral("remote file") << false << QStringLiteral("ProdList");
     QTest::newRow("text, no address") << QStringLiteral("text") << false << QStringLiteral("ProdList");
-    QTest::newRow("a file that is gone") << QStringLiteral("gone") << false << QStringLiteral("ProdList");
     QTest::newRow("a file that goes before the drop") << QStringLiteral("goes") << false << QStringLiteral("ProdList");
     QTest::newRow("a pipe") << QStringLiteral("fifo") << false << QStringLiteral("ProdList");
-    QTest::newRow("a file offered only to move") << QStringLiteral("move only") << false << QStringLiteral("ProdList");
 }
 
 void TestMainWindow::dropFiles()
@@ -856,35 +651,21 @@ void TestMainWindow::dropFiles()
     QCOMPARE(digestBefore, referenceMd5(before));
 
     const QString file = makeFile(QStringLiteral("dropped ф.bin"), 100000);
-    const QString other = makeFile(QStringLiteral("other.bin"), 10);
     QString expected = file;  // the path the job must take
     QMimeData data;
-    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
     if (kind == "one file") {
         data.setUrls({QUrl::fromLocalFile(file)});
     } else if (kind == "link") {
         expected = m_dir.filePath(QStringLiteral("link.bin"));
         QVERIFY(QFile::link(file, expected));
         data.setUrls({QUrl::fromLocalFile(expected)});
-    } else if (kind == "link only") {
-        data.setUrls({QUrl::fromLocalFile(file)});
-        offered = Qt::LinkAction;
-    } else if (kind == "two files") {
-        data.setUrls({QUrl::fromLocalFile(file), QUrl::fromLocalFile(other)});
-    } else if (kind == "folder") {
-        data.setUrls({QUrl::fromLocalFile(m_dir.path())});
-    } else if (kind == "web") {
-        data.setUrls({QUrl(QStringLiteral("https://www.rfc-editor.org/rfc/rfc1321.txt"))});
-    } else if (kind == "file and web") {
-        data.setUrls({QUrl::fromLocalFile(file), QUrl(QStringLiteral("https://www.rfc-editor.org/rfc/rfc1321.txt"))});
     } else if (kind == "remote file") {
         QUrl url = QUrl::fromLocalFile(file);
         url.setHost(QStringLiteral("elsewhere.example"));
         data.setUrls({url});
     } else if (kind == "text") {
         data.setText(file);
-    } else if (kind == "gone") {
-        data.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("never-made.bin")))});
     } else if (kind == "fifo") {
         const QString fifo = m_dir.filePath(QStringLiteral("pipe"));
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
@@ -893,9 +674,6 @@ void TestMainWindow::dropFiles()
         expected = m_dir.filePath(QStringLiteral("going.bin"));
         QVERIFY(QFile::copy(file, expected));
         data.setUrls({QUrl::fromLocalFile(expected)});
-    } else if (kind == "move only") {
-        data.setUrls({QUrl::fromLocalFile(file)});
-        offered = Qt::MoveAction;
     }
 
     QWidget* window = QtNative(m_form.get());
@@ -916,7 +694,7 @@ void TestMainWindow::dropFiles()
     QCOMPARE(answer.enter, taken || goes);
     QCOMPARE(answer.move, taken || goes);
     QCOMPARE(answer.drop, taken);
-    const Qt::DropAction wanted = !taken ? Qt::IgnoreAction : kind == "link only" ? Qt::LinkAction : Qt::CopyAction;
+    const Qt::DropAction wanted = taken ? Qt::CopyAction : Qt::IgnoreAction;
     QCOMPARE(answer.dropAction, wanted);
 
     if (!taken) {
@@ -998,93 +776,6 @@ void TestMainWindow::dropNamesAsBytes()
     QCOMPARE(m_form->FileDat()->FileName, hashed.toStdString());
 }
 
-void TestMainWindow::dropWhileHashing()
-{
-    const QString large = makeSparseFile(QStringLiteral("large.bin"), qint64(1) << 30);
-    const QString small = makeFile(QStringLiteral("small.bin"), 70000);
-    const int threadsBefore = UnnamedThreadCount();
-    startAndWaitForPercentage(large);
-    const TFileDat* running = m_form->FileDat();
-
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(small)});
-    QWidget* window = QtNative(m_form.get());
-    const DragAnswer answer = dragAndDrop(window, QPoint(200, 200), data);
-    QVERIFY(answer.enter && answer.move && answer.drop);
-
-    // The running job was stopped, and the dropped file's job replaced it.
-    QVERIFY(m_form->FileDat() != running);
-    QCOMPARE(QText(m_form->FileDat()->FileName), QStringLiteral("small.bin"));
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(small));
-    QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-    QVERIFY(!m_form->Busy());
-    // No worker is left behind: the stopped one and the finished one end,
-    // and so does the finished job's clipboard reader once it has answered.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_form->CheckingClipboard(), 10000);
-    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-}
-
-void TestMainWindow::commandLine_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("hashed");  // the file whose digest shows; empty: none
-    QTest::addColumn<bool>("usage");
-    QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << QStringLiteral("FILE") << false;
-    QTest::newRow("nothing") << QStringList{} << QStringLiteral("") << false;
-    QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << QStringLiteral("") << true;
-    QTest::newRow("an option") << QStringList{QStringLiteral("--help")} << QStringLiteral("") << true;
-    QTest::newRow("a short option") << QStringList{QStringLiteral("-x")} << QStringLiteral("") << true;
-    QTest::newRow("a file after --") << QStringList{QStringLiteral("--"), QStringLiteral("DASHFILE")} << QStringLiteral("DASHFILE") << false;
-    QTest::newRow("-- alone") << QStringList{QStringLiteral("--")} << QStringLiteral("") << true;
-    QTest::newRow("a file and an option") << QStringList{QStringLiteral("FILE"), QStringLiteral("-x")} << QStringLiteral("") << true;
-    // Typed in a terminal: the name is taken from the current folder.
-    QTest::newRow("a name in the current folder") << QStringList{QStringLiteral("RELATIVE")} << QStringLiteral("FILE") << false;
-}
-
-void TestMainWindow::commandLine()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, hashed);
-    QFETCH(bool, usage);
-    // A file whose name starts with '-' is one only after "--".
-    const QString file = makeFile(QStringLiteral("named.bin"), 40000);
-    const QString dashFile = makeFile(QStringLiteral("-dash.bin"), 30000);
-    std::vector<std::string> args;
-    for (const QString& a : arguments)
-        args.push_back(QFile::encodeName(a == "FILE"       ? file
-                                         : a == "DASHFILE" ? dashFile
-                                         : a == "RELATIVE" ? QFileInfo(file).fileName()
-                                                           : a)
-                           .toStdString());
-
-    StdErrCapture capture(m_dir.filePath(QStringLiteral("stderr.txt")));
-    const QString cwd = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
-    m_form->OpenCommandLine(args);
-    // The job started with the name as it stood; from here on the folder
-    // no longer matters.
-    QDir::setCurrent(cwd);
-    const QByteArray written = capture.restore();
-    QCOMPARE(QString::fromUtf8(written), usage ? QStringLiteral("Использование: Quorvel [ФАЙЛ]\n") : QString());
-
-    if (hashed.isEmpty()) {
-        QTest::qWait(100);
-        QVERIFY(!m_form->Busy());
-        QCOMPARE(QText(m_form->StartBt->Caption()), Idle);
-        QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
-        QCOMPARE(m_form->MdLabel->Tag, 0);
-        QVERIFY(m_form->FileDat() == nullptr);
-        return;
-    }
-    const QString path = hashed == "FILE" ? file : dashFile;
-    QCOMPARE(QText(m_form->StartBt->Caption()), Busy);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(path));
-    QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
-    QCOMPARE(m_offered.last(), path);
-}
-
 // A name typed in a folder that has since been deleted names no file: the
 // job says so, and never reads a file of that name in the root folder.
 void TestMainWindow::commandLineFromAGoneFolder()
@@ -1116,7 +807,6 @@ void TestMainWindow::programStarted_data()
     QTest::addColumn<bool>("usage");
     QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << false;
     QTest::newRow("nothing") << QStringList{} << false;
-    QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << true;
     QTest::newRow("an option") << QStringList{QStringLiteral("-x")} << true;
     // Names that the toolkit would take for options of its own are the
     // program's after "--", as any other name.
@@ -1161,32 +851,6 @@ void TestMainWindow::programStarted()
     QCOMPARE(program.state(), QProcess::Running);
     program.kill();
     QVERIFY(program.waitForFinished(10000));
-}
-
-void TestMainWindow::dropWhileChoosing()
-{
-    // The job is the dialog's answer's alone: a drop meanwhile is refused,
-    // where it would start a second one.
-    const QString chosen = makeFile(QStringLiteral("chosen.bin"), 20000);
-    const QString dropped = makeFile(QStringLiteral("dropped.bin"), 30000);
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(dropped)});
-    DragAnswer answer;
-    answer.enter = true;
-    m_whileDialog = [&] { answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data); };
-    const int threadsBefore = UnnamedThreadCount();
-    runJob(chosen);
-    QVERIFY(!answer.enter && !answer.move && !answer.drop);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(chosen));
-    QCOMPARE(QText(m_form->FileDat()->FileName), QStringLiteral("chosen.bin"));
-    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-
-    // Once the dialog is closed, drops are taken again.
-    m_whileDialog = nullptr;
-    answer = dragAndDrop(QtNative(m_form.get()), QPoint(200, 200), data);
-    QVERIFY(answer.drop);
-    QTRY_VERIFY_WITH_TIMEOUT(m_form->MdLabel->Tag == 1, 30000);
-    QCOMPARE(QText(m_form->MdLabel->Caption()), referenceMd5(dropped));
 }
 
 int main(int argc, char* argv[])

@@ -67,6 +67,10 @@ int PixelsNear(TControl* control, TColor colour, int tolerance = 40);
 int CaptionWidth(TLabel* label);
 // A double-click on the control, as the desktop sends it.
 void DoubleClick(TControl* control);
+// The mouse moves onto the middle of the control, and then off it, onto an
+// empty place of its window.
+void MouseOver(TControl* control);
+void MouseAway(TControl* control);
 
 // ---- Keys and the mouse ----
 // Whether the control has the keyboard focus in its window.

@@ -172,6 +172,27 @@ void DoubleClick(TControl* control)
     doubleClickAt(widget, widget->rect().center());
 }
 
+void MouseOver(TControl* control)
+{
+    QWidget* widget = QtNative(control);
+    QTest::mouseMove(widget, widget->rect().center());
+    Pump();
+}
+
+// A place of the window where no child lies: the mouse moves there through
+// the window, which tells the control it left.
+void MouseAway(TControl* control)
+{
+    QWidget* window = QtNative(control)->window();
+    for (const QPoint place : {QPoint(1, 1), QPoint(1, window->height() - 2), QPoint(window->width() - 2, 1)}) {
+        if (!window->childAt(place)) {
+            QTest::mouseMove(window, place);
+            Pump();
+            return;
+        }
+    }
+}
+
 bool HasFocus(TControl* control)
 {
     QWidget* widget = QtNative(control);

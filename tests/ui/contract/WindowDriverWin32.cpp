@@ -181,6 +181,22 @@ void DoubleClick(TControl* control)
     Application->ProcessMessages();
 }
 
+void MouseOver(TControl* control)
+{
+    RECT r{};
+    GetClientRect(handleOf(control), &r);
+    SendMessageW(handleOf(control), WM_MOUSEMOVE, 0, at(r.right / 2, r.bottom / 2));
+    Application->ProcessMessages();
+}
+
+// The window under the mouse learns that it left through the leave note it
+// asked the system for.
+void MouseAway(TControl* control)
+{
+    SendMessageW(handleOf(control), WM_MOUSELEAVE, 0, 0);
+    Application->ProcessMessages();
+}
+
 bool HasFocus(TControl* control)
 {
     return GetFocus() == handleOf(control);

@@ -1,5 +1,6 @@
-// The main window's behaviour, the same over every toolkit: a stop in the
-// middle of a job, the check against a digest on the clipboard and its mark,
+// The main window's behaviour, the same over every toolkit: whole jobs and
+// the label's states, a stop in the middle of a job, closing the window while
+// a job runs, jobs that fail, files dropped on it, the command line, the check against a digest on the clipboard and its mark,
 // the links opened by a double-click or Enter, and each key acting as its
 // command in each of the window's states, or doing nothing. Keys are delivered as the desktop
 // delivers them (WindowDriver.h); the open dialog answers through the
@@ -14,9 +15,12 @@
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
 #include "Shell.h"
+#include "StdErrCapture.h"
 #include "SpeedButton.h"
 #include "TestFiles.h"
+#include "Unreadable.h"
 #include "WindowDriver.h"
+#include "MD5ThUnit.h"
 #include "Messages.h"
 #include "main.h"
 
@@ -149,11 +153,497 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
 }
 
-// ---- The check against a digest on the clipboard ----------------------------
+// ---- Whole jobs -----------------------------------------------------------------
 
+const std::string CopyHint = "двойной щелчёк - копировать в буфер";
 const std::string Fox = "The quick brown fox jumps over the lazy dog";
 const std::string FoxDigest = "9e107d9d372bb6826bd81d3542a419d6";
-const std::string CopyHint = "двойной щелчёк - копировать в буфер";
+
+// Bytes that no two blocks share, so that a block read twice or skipped
+// changes the digest.
+std::string Varied(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    return bytes;
+}
+
+TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
+{
+    // 99 full blocks of the worker's reads and a rest: percentages up to 99
+    // are posted.
+    const std::string bytes = Varied(99 * std::size_t(BufSize) + 1234);
+    const std::string expected = ReferenceMd5(bytes);
+    ASSERT_EQ(expected.size(), 32u);
+    answer = makeFile("whole.bin", bytes);
+    Clipboard().SetAsText("left from before");
+    form->StartBt->Click();
+
+    // Pending: the worker starts when the start message is handled.
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->HashThread(), nullptr);
+    ASSERT_TRUE(finished());
+
+    // Percentages on the way, each shown as it came, rising within 1..99.
+    EXPECT_GE(form->afterReports.size(), 10u);
+    int last = 0;
+    for (const std::string& caption : form->afterReports) {
+        const std::string prefix = "обработка: ";
+        ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
+        ASSERT_EQ(caption.back(), '%') << caption;
+        const int percent = std::stoi(caption.substr(prefix.size()));
+        EXPECT_EQ(caption, prefix + std::to_string(percent) + "%");
+        EXPECT_GT(percent, last);
+        EXPECT_LE(percent, 99);
+        last = percent;
+    }
+
+    // The digest stays on show; the window is idle with a copyable label.
+    EXPECT_EQ(form->MdLabel->Caption(), expected);
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->HashThread(), nullptr);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
+    EXPECT_TRUE(Driver::NativeHandCursor(form->MdLabel));
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(form->FileDat()->MD5Str, expected);
+    EXPECT_EQ(form->FileDat()->FileName, "whole.bin");
+    EXPECT_EQ(form->FileDat()->FilePath, dir.Path() + TestPathDelim);
+
+    // A report of this job handled after its digest went on show is late.
+    const std::size_t atEnd = form->afterReports.size();
+    ASSERT_TRUE(PostMessage(form->Handle(), ProgressMessage, 99, 0));
+    ASSERT_TRUE(Driver::WaitUntil([&] { return form->afterReports.size() > atEnd; }));
+    EXPECT_EQ(form->MdLabel->Caption(), expected);
+
+    // Under the mouse and off it, before any copy: blue, then navy.
+    const auto colourBecomes = [this](TColor colour) {
+        return Driver::WaitUntil([&] { return form->MdLabel->FontColor() == colour; }, 2000);
+    };
+    Driver::MouseOver(form->MdLabel);
+    EXPECT_TRUE(colourBecomes(clBlue));
+    Driver::MouseAway(form->MdLabel);
+    EXPECT_TRUE(colourBecomes(clNavy));
+
+    // A double-click copies the digest and turns the label purple at once,
+    // blue again under the mouse and purple off it.
+    EXPECT_EQ(Clipboard().AsText(), "left from before");
+    Driver::MouseOver(form->MdLabel);
+    EXPECT_TRUE(colourBecomes(clBlue));
+    Driver::DoubleClick(form->MdLabel);
+    EXPECT_EQ(Clipboard().AsText(), expected);
+    EXPECT_EQ(form->MdLabel->Tag, 2);
+    EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
+    Driver::MouseAway(form->MdLabel);
+    EXPECT_TRUE(colourBecomes(clPurple));
+    Driver::MouseOver(form->MdLabel);
+    EXPECT_TRUE(colourBecomes(clBlue));
+    Driver::MouseAway(form->MdLabel);
+    EXPECT_TRUE(colourBecomes(clPurple));
+
+    // Each further double-click copies again.
+    Clipboard().SetAsText("overwritten");
+    Driver::DoubleClick(form->MdLabel);
+    EXPECT_EQ(Clipboard().AsText(), expected);
+    EXPECT_EQ(form->MdLabel->Tag, 2);
+
+    // A new job brings the label back to state 0: navy, no hint, the usual
+    // cursor; double-clicking a percentage copies nothing.
+    answer = makeBigFile();
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
+    Driver::DoubleClick(form->MdLabel);
+    EXPECT_EQ(Clipboard().AsText(), expected);
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    form->StartBt->Click();
+    EXPECT_FALSE(form->Busy());
+}
+
+struct NameCase {
+    const char* name;
+    const char* file;
+};
+
+class FileNames : public MainScenario, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(FileNames, AnyNameIsHashedAndShownWhole)
+{
+    answer = makeFile(GetParam().file, "The quick brown fox jumps over the lazy dog");
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(form->FileDat()->FileName, GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FileNames,
+                         ::testing::Values(NameCase{"ascii", "fox.txt"}, NameCase{"cyrillic", "лиса.txt"},
+                                           // Greek, CJK and an emoji: outside Windows-1251.
+                                           NameCase{"beyond1251", "αλεπού 狐 🦊.txt"},
+                                           NameCase{"spaces_and_dots", " fox . . txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the window goes while a job runs, or while its start is still queued.
+enum class Ending { closed, destroyed, closedWhilePending };
+
+std::string endingName(Ending ending)
+{
+    switch (ending) {
+    case Ending::closed:
+        return "closed";
+    case Ending::destroyed:
+        return "destroyed";
+    case Ending::closedWhilePending:
+        return "closed_while_the_start_is_pending";
+    }
+    return "unknown";
+}
+
+class ClosingWhileHashing : public MainScenario, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
+{
+    answer = makeBigFile();
+    const int threadsBefore = UnnamedThreadCount();
+    form->StartBt->Click();
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    if (GetParam() == Ending::closedWhilePending) {
+        // Closing does not stop what has not started; the window's end does.
+        Driver::UserClose(form.get());
+        EXPECT_FALSE(Driver::NativeVisible(form.get()));
+        form.reset();
+        Driver::Pump();
+        EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+        return;
+    }
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore + 1), threadsBefore + 1);
+    if (GetParam() == Ending::destroyed) {
+        form.reset();
+    } else {
+        Driver::UserClose(form.get());
+        EXPECT_FALSE(Driver::NativeVisible(form.get()));
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->HashThread(), nullptr);
+        // The stopped worker ran no end handler: the label did not turn copyable.
+        EXPECT_EQ(form->MdLabel->Tag, 0);
+        EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    }
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+    // Nothing of the job comes back a moment later.
+    Driver::WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ClosingWhileHashing,
+                         ::testing::Values(Ending::closed, Ending::destroyed, Ending::closedWhilePending),
+                         [](const auto& info) { return endingName(info.param); });
+
+// ---- Jobs that fail ------------------------------------------------------------
+
+constexpr TColor Muted{96, 96, 112};
+
+// A job that fails says why, muted, with nothing to copy. Each row makes its
+// case in the folder and returns the path to choose; what it must keep alive
+// through the job it leaves in the holder.
+struct FailureCase {
+    const char* name;
+    const char* reason;  // as the label shows it
+    std::string (*make)(const TempDir& dir, std::unique_ptr<UnreadableFile>& holder);
+};
+
+const FailureCase failureCases[] = {
+    {"missing", "файл не найден",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) { return dir.FilePath("no such file.bin"); }},
+    {"missing_folder_on_the_way", "файл не найден",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) {
+         return dir.FilePath(std::string("nowhere") + TestPathDelim + "file.bin");
+     }},
+    {"a_folder", "это не обычный файл",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) {
+         const std::string folder = dir.FilePath("a folder");
+         std::filesystem::create_directory(FsPath(folder));
+         return folder;
+     }},
+    {"no_access", "нет доступа к файлу",
+     [](const TempDir& dir, std::unique_ptr<UnreadableFile>& holder) {
+         holder = std::make_unique<UnreadableFile>(dir.FilePath("secret.bin"));
+         return holder->Path();
+     }},
+};
+
+class FailedJob : public MainScenario, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
+{
+    const FailureCase& c = GetParam();
+    std::unique_ptr<UnreadableFile> holder;
+    answer = c.make(dir, holder);
+    if (holder && !holder->Denied())
+        GTEST_SKIP() << holder->Why();
+    Clipboard().SetAsText("kept by the user");
+    form->StartBt->Click();
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 60000));
+    holder.reset();
+
+    EXPECT_EQ(form->MdLabel->Caption(), c.reason);
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
+    EXPECT_TRUE(form->FileDat()->MD5Str.empty());
+    EXPECT_EQ(form->HashThread(), nullptr);
+    // The whole reason fits in the label, in its own font.
+    EXPECT_LE(Driver::CaptionWidth(form->MdLabel), Driver::Geometry(form->MdLabel).width);
+
+    // The mouse and a double-click change nothing, the clipboard included.
+    Driver::MouseOver(form->MdLabel);
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+    Driver::DoubleClick(form->MdLabel);
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(Clipboard().AsText(), "kept by the user");
+    Driver::MouseAway(form->MdLabel);
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+
+    // The next job that succeeds brings back the navy, copyable digest.
+    answer = makeFile("good.bin", Fox);
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FailedJob, ::testing::ValuesIn(failureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Files dropped on the window -------------------------------------------------
+
+struct DropCase {
+    const char* name;
+    enum Kind { OneFile, OneFileOfferedAsALink, TwoFiles, Folder, WebAddress, FileAndWebAddress, Gone, MoveOnly } kind;
+    TDropActions taken;  // daNone: refused
+};
+
+class DropOnMainWindow : public MainScenario, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
+{
+    if (GetParam().kind == DropCase::FileAndWebAddress && !Driver::TraitsOf().mixedDragData)
+        GTEST_SKIP() << "this toolkit's drags carry files or an address, never both";
+    // A digest already on show, which a refused drop leaves as it is.
+    const std::string before = makeFile("before.bin", "abc");
+    answer = before;
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    ASSERT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+    ASSERT_TRUE(Driver::NativeAcceptsDrops(form.get()));
+
+    const std::string bytes = Varied(100000);
+    const std::string file = makeFile("брошен ✓.bin", bytes);
+    const std::string other = makeFile("other.bin", "x");
+    const std::string web = "https://www.rfc-editor.org/rfc/rfc1321.txt";
+    Driver::DragData data;
+    TDropActions offered = daCopy | daMove | daLink;
+    switch (GetParam().kind) {
+    case DropCase::OneFile:
+        data.files = {file};
+        break;
+    case DropCase::OneFileOfferedAsALink:
+        data.files = {file};
+        offered = daLink;
+        break;
+    case DropCase::TwoFiles:
+        data.files = {file, other};
+        break;
+    case DropCase::Folder:
+        data.files = {dir.Path()};
+        break;
+    case DropCase::WebAddress:
+        data.webAddresses = {web};
+        break;
+    case DropCase::FileAndWebAddress:
+        data.files = {file};
+        data.webAddresses = {web};
+        break;
+    case DropCase::Gone:
+        data.files = {dir.FilePath("never-made.bin")};
+        break;
+    case DropCase::MoveOnly:
+        data.files = {file};
+        offered = daMove;
+        break;
+    }
+    const TDropActions taken = GetParam().taken;
+    const Driver::DropAnswers answers = Driver::DragAndDrop(form.get(), data, offered);
+    EXPECT_EQ(answers.drop, taken);
+    if (taken != daNone || Driver::TraitsOf().dragStepsAfterARefusal) {
+        EXPECT_EQ(answers, (Driver::DropAnswers{taken, taken, taken}));
+    } else {
+        EXPECT_EQ(answers.enter, daNone);
+    }
+
+    if (taken == daNone) {
+        Driver::Settle();
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->StartBt->Caption(), Idle);
+        EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+        EXPECT_EQ(form->MdLabel->Tag, 1);
+        EXPECT_EQ(form->FileDat()->FileName, "before.bin");
+        EXPECT_EQ(form->OpenDialog->FileName, before);
+        return;
+    }
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(form->FileDat()->FileName, "брошен ✓.bin");
+    // The dialog offers the dropped file next time, as if chosen there.
+    EXPECT_EQ(form->OpenDialog->FileName, file);
+    EXPECT_EQ(dialogs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, DropOnMainWindow,
+                         ::testing::Values(DropCase{"one_file", DropCase::OneFile, daCopy},
+                                           DropCase{"one_file_offered_only_as_a_link", DropCase::OneFileOfferedAsALink,
+                                                    daLink},
+                                           DropCase{"two_files", DropCase::TwoFiles, daNone},
+                                           DropCase{"a_folder", DropCase::Folder, daNone},
+                                           DropCase{"a_web_address", DropCase::WebAddress, daNone},
+                                           DropCase{"a_file_and_a_web_address", DropCase::FileAndWebAddress, daNone},
+                                           DropCase{"a_file_that_is_gone", DropCase::Gone, daNone},
+                                           DropCase{"offered_only_to_move", DropCase::MoveOnly, daNone}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainScenario, ADropWhileHashingStopsTheJobAndHashesTheDroppedFile)
+{
+    answer = makeBigFile();
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->Busy(); }));
+    const TFileDat* running = form->FileDat();
+    const int threadsWhileRunning = UnnamedThreadCount();
+    const std::string bytes = Varied(70000);
+    const std::string small = makeFile("small.bin", bytes);
+    Driver::DragData data;
+    data.files = {small};
+    EXPECT_EQ(Driver::DragAndDrop(form.get(), data, daCopy | daMove), (Driver::DropAnswers{daCopy, daCopy, daCopy}));
+    // The running job was stopped, and the dropped file's job replaced it.
+    EXPECT_NE(form->FileDat(), running);
+    EXPECT_EQ(form->FileDat()->FileName, "small.bin");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    // The big file's worker went with its job.
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsWhileRunning - 1), threadsWhileRunning - 1);
+}
+
+// The job is the dialog's answer's alone: a drop meanwhile would start a
+// second one.
+TEST_F(MainScenario, ADropWhileTheDialogIsOpenIsRefused)
+{
+    const std::string chosen = makeFile("chosen.bin", "abc");
+    const std::string bytes = Varied(30000);
+    const std::string dropped = makeFile("dropped.bin", bytes);
+    Driver::DragData data;
+    data.files = {dropped};
+    Driver::DropAnswers answers{daCopy, daCopy, daCopy};
+    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
+        answers = Driver::DragAndDrop(form.get(), data, daCopy);
+        return chosen;
+    });
+    const int threadsBefore = UnnamedThreadCount();
+    form->StartBt->Click();
+    // Each step the desktop delivered was refused.
+    EXPECT_EQ(answers, Driver::DropAnswers{});
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(form->FileDat()->FileName, "chosen.bin");
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+
+    // Once the dialog is closed, drops are taken again.
+    EXPECT_EQ(Driver::DragAndDrop(form.get(), data, daCopy).drop, daCopy);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+}
+
+// ---- The command line ------------------------------------------------------------
+
+struct CommandLineCase {
+    const char* name;
+    // FILE: the test's file by its whole path; NAME: by its name alone, from
+    // its folder; DASHFILE: a file whose name starts with '-'.
+    std::vector<std::string> arguments;
+    const char* hashed;  // FILE or DASHFILE; none: no job
+    bool usage;
+};
+
+class CommandLine : public MainScenario, public ::testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
+{
+    const std::string bytes = Varied(40000);
+    const std::string file = makeFile("лиса 🦊.bin", bytes);
+    const std::string dashBytes = Varied(30000).substr(7);
+    const std::string dashFile = makeFile("-dash.bin", dashBytes);
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& a : arguments)
+        a = a == "FILE" ? file : a == "NAME" ? "лиса 🦊.bin" : a == "DASHFILE" ? dashFile : a;
+
+    std::optional<StdErrCapture> capture(std::in_place);
+    // Typed in a console: a name alone is taken from the current folder.
+    const std::filesystem::path folder = std::filesystem::current_path();
+    std::filesystem::current_path(FsPath(dir.Path()));
+    form->OpenCommandLine(arguments);
+    // The job started with the name as it stood; from here on the folder
+    // no longer matters.
+    std::filesystem::current_path(folder);
+    EXPECT_EQ(capture->Take(),
+              GetParam().usage ? std::string("Использование: Quorvel [ФАЙЛ]") + StdErrCapture::LineEnd : "");
+    capture.reset();
+
+    if (!GetParam().hashed) {
+        Driver::Settle();
+        EXPECT_FALSE(form->Busy());
+        EXPECT_EQ(form->StartBt->Caption(), Idle);
+        EXPECT_EQ(form->MdLabel->Caption(), "");
+        EXPECT_EQ(form->MdLabel->Tag, 0);
+        EXPECT_EQ(form->FileDat(), nullptr);
+        return;
+    }
+    const bool dashed = std::string(GetParam().hashed) == "DASHFILE";
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(dashed ? dashBytes : bytes));
+    // The dialog offers the file next time, by its whole path.
+    EXPECT_EQ(form->OpenDialog->FileName, dashed ? dashFile : file);
+    EXPECT_EQ(dialogs, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, CommandLine,
+    ::testing::Values(CommandLineCase{"one_file", {"FILE"}, "FILE", false},
+                      CommandLineCase{"nothing", {}, nullptr, false},
+                      CommandLineCase{"two_files", {"FILE", "FILE"}, nullptr, true},
+                      CommandLineCase{"an_option", {"--help"}, nullptr, true},
+                      CommandLineCase{"a_short_option", {"-x"}, nullptr, true},
+                      CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, nullptr, true},
+                      // A name that starts with '-' is a file's only after "--".
+                      CommandLineCase{"a_file_after_dashes", {"--", "DASHFILE"}, "DASHFILE", false},
+                      CommandLineCase{"dashes_alone", {"--"}, nullptr, true},
+                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, "FILE", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The check against a digest on the clipboard ----------------------------
+
 constexpr TColor MatchGreen{30, 140, 58};
 constexpr TColor MismatchRed{208, 40, 40};
 

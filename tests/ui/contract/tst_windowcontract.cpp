@@ -513,6 +513,39 @@ TEST_F(WindowContract, NoDropIsTakenBehindAModalWindow)
     EXPECT_EQ(Driver::DragAndDrop(&form, data, daCopy), (Driver::DropAnswers{daCopy, daCopy, daCopy}));
 }
 
+// ---- The program's end ------------------------------------------------------
+// Last of all: a toolkit may end every loop that starts after its program's
+// loop has ended (Qt does, until the next Run), as a program that ends needs.
+class ProgramEnd : public WindowContract {};
+
+TEST_F(ProgramEnd, ClosingTheMainFormEndsRunAndOnlyThen)
+{
+    Application->Initialize();
+    TForm* first = nullptr;
+    TForm* second = nullptr;
+    Application->CreateForm(first);
+    Application->CreateForm(second);
+    ASSERT_EQ(Application->MainForm(), first);
+    // From inside the loop: the other form's close leaves it running, the
+    // main form's ends it.
+    int steps = 0;
+    const HWND stepper = AllocateHWnd([&](TMessage& message) {
+        ++steps;
+        Driver::UserClose(message.WParam == 1 ? second : first);
+    });
+    second->Show();
+    ASSERT_TRUE(PostMessage(stepper, WM_USER, 1, 0));
+    ASSERT_TRUE(PostMessage(stepper, WM_USER, 2, 0));
+    Application->Run();
+    EXPECT_EQ(steps, 2);
+    EXPECT_FALSE(Driver::NativeVisible(first));
+    EXPECT_FALSE(Driver::NativeVisible(second));
+    DeallocateHWnd(stepper);
+    delete second;
+    delete first;
+    EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)

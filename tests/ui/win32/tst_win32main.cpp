@@ -1,7 +1,9 @@
 // The program's windows over the Win32 layer, driven through their real
-// handles under Wine: the main window's layout, whole jobs compared with
-// Windows' own MD5, stopping, copying, files that cannot be read, names in
-// and beyond Windows-1251, and the About window shown modally and freed.
+// handles under Wine, where Windows has its own cases: the main window's
+// layout, files that cannot be read, drops and command lines naming what is
+// no file, a clipboard owner that does not answer, and the About window
+// shown modally and freed. Whole jobs, stops, closing and ordinary drops are
+// the shared scenarios' (tests/ui/contract).
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -16,10 +18,10 @@
 #include "ProcessThreads.h"
 #include "ReferenceMd5.h"
 #include "SpeedButton.h"
+#include "StdErrCapture.h"
 #include "TestDropData.h"
 #include "TestFiles.h"
 #include "TestWin32.h"
-#include "Unreadable.h"
 #include "Win32Native.h"
 #include "about.h"
 #include "main.h"
@@ -161,55 +163,11 @@ TEST_F(MainWindow, LaidOutAsDesigned)
     EXPECT_TRUE(GetWindowLongPtrW(Win32Native(form->ProdList), GWL_STYLE) & WS_CLIPSIBLINGS);
 }
 
-TEST_F(MainWindow, JobDigestEqualsWindowsOwnAndCopies)
-{
-    std::string bytes(3 * 31744 + 1234, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
-    const std::string path = WriteFile(dir.FilePath("data.bin"), bytes);
-    const std::string digest = runJob(path);
-    EXPECT_EQ(digest, ReferenceMd5(bytes));
-    EXPECT_EQ(form->FileDat()->FileName, "data.bin");
-    EXPECT_EQ(form->FileDat()->FilePath, dir.Path() + "\\");
-    EXPECT_EQ(form->StartBt->Caption(), "Открыть");
-    EXPECT_EQ(Win32TooltipText(form->MdLabel), "двойной щелчёк - копировать в буфер");
-    EXPECT_EQ(form->MdLabel->Cursor(), crHandPoint);
-
-    const HWND label = Win32Native(form->MdLabel);
-    SendMessageW(label, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(form->MdLabel->FontColor(), clBlue);
-    SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    EXPECT_EQ(form->MdLabel->Tag, 2);
-    EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
-    EXPECT_EQ(Clipboard().AsText(), digest);
-    SendMessageW(label, WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
-    EXPECT_TRUE(MainEnvironment::boxes().empty());
-}
-
-struct NameCase {
-    const char* name;
-    const char* file;
-};
-
-class FileNames : public MainWindow, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(FileNames, AnyNameIsHashed)
-{
-    const std::string bytes = "The quick brown fox jumps over the lazy dog";
-    const std::string path = WriteFile(dir.FilePath(GetParam().file), bytes);
-    EXPECT_EQ(runJob(path), "9e107d9d372bb6826bd81d3542a419d6");
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Main, FileNames,
-                         ::testing::Values(NameCase{"ascii", "fox.txt"}, NameCase{"cyrillic", "лиса.txt"},
-                                           // Greek, CJK and an emoji: outside Windows-1251.
-                                           NameCase{"beyond1251", "αλεπού 狐 🦊.txt"}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
-
-// A job that fails says why, muted, with nothing to copy. Each row makes
-// its case and returns the path to choose; what it holds open is closed by
-// the row's clean-up after the job.
+// A job that fails says why, muted, with nothing to copy: here the failures
+// that only Windows has (sharing, locks, devices and pipes by name, verbatim
+// names); a missing file, a folder and a denied one are the shared
+// scenarios'. Each row makes its case and returns the path to choose; what it
+// holds open is closed by the row's clean-up after the job.
 struct FailureCase {
     const char* name;
     const char* reason;  // as the label shows it
@@ -261,16 +219,6 @@ void expectWriterStillWaiting(const TempDir& dir)
 }
 
 const FailureCase failureCases[] = {
-    {"Missing", "файл не найден",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("no such file.bin"); }},
-    {"MissingFolderOnTheWay", "файл не найден",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("nowhere\\file.bin"); }},
-    {"Folder", "это не обычный файл",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
-         const std::string folder = dir.FilePath("a folder");
-         CreateDirectoryW(TestUtf16(folder).c_str(), nullptr);
-         return folder;
-     }},
     {"HeldOpenForWriting", "файл занят другой программой",
      [](const TempDir& dir, std::vector<HANDLE>& held, std::string&) {
          // Writing denied to others cannot be had while another writes.
@@ -342,15 +290,6 @@ const FailureCase failureCases[] = {
      [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
          WriteFile(dir.FilePath("gone"), "another file");
          return "\\\\?\\" + dir.FilePath("gone.");
-     }},
-    {"NoAccess", "нет доступа к файлу",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
-         // Kept alive until the process ends: its security goes with the file.
-         static std::vector<std::unique_ptr<UnreadableFile>> files;
-         files.push_back(std::make_unique<UnreadableFile>(dir.FilePath("secret.bin")));
-         if (!files.back()->Denied())
-             skip = files.back()->Why();
-         return files.back()->Path();
      }},
 };
 
@@ -510,21 +449,6 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnerAtTheEndCase{"unterminated_block", OwnerAtTheEndCase::Unterminated, "match"}),
     [](const ::testing::TestParamInfo<OwnerAtTheEndCase>& info) { return std::string(info.param.name); });
 
-// A sparse file of 512 MB: large enough to be still hashing when a test
-// stops, closes or drops on the window, and quick to make.
-std::string makeBigFile(const TempDir& dir, const char* name = "big.bin")
-{
-    const std::string path = dir.FilePath(name);
-    const HANDLE file = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
-    LARGE_INTEGER size{};
-    size.QuadPart = 512ll * 1024 * 1024;
-    SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-    SetEndOfFile(file);
-    CloseHandle(file);
-    return path;
-}
-
 TEST_F(MainWindow, AboutIsModalAndFreedOnClose)
 {
     static TMainForm* mainForm = nullptr;
@@ -567,21 +491,6 @@ TEST_F(MainWindow, AboutIsModalAndFreedOnClose)
     EXPECT_EQ(form->ComponentCount(), before + 1);
     ProcessPostedMessages();
     EXPECT_EQ(form->ComponentCount(), before);
-}
-
-TEST_F(MainWindow, ClosingWhileHashingStopsTheJobAndEndsTheLoop)
-{
-    answer = makeBigFile(dir, "long.bin");
-    form->StartBt->Click();
-    ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
-    // The close box, as the system sends it.
-    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
-    EXPECT_FALSE(form->Busy());
-    EXPECT_EQ(form->HashThread(), nullptr);
-    EXPECT_FALSE(IsWindowVisible(form->Handle()));
-    // The main window's close ends the program's loop.
-    MSG quit{};
-    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 // ---- The keyboard ----------------------------------------------------------
@@ -728,22 +637,20 @@ std::wstring offeredByTheDialog(TMainForm* form)
     return offered;
 }
 
+// The drops every toolkit refuses or takes are among the shared scenarios;
+// here are the names of Windows that open something other than a file.
 struct DropCase {
     const char* name;
-    enum Kind { OneFile, TwoFiles, Folder, WebAddress, Gone, Device, MoveOnly, SerialPort, WaitingPipe, HostFifo } kind;
-    bool taken;
+    enum Kind { Device, SerialPort, WaitingPipe, HostFifo } kind;
 };
 
 class DropOnMainWindow : public MainWindow, public ::testing::WithParamInterface<DropCase> {};
 
-TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
+TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
 {
     // A digest already on show, which a refused drop leaves as it is.
     const std::string before = WriteFile(dir.FilePath("before.bin"), "abc");
     ASSERT_EQ(runJob(before), "900150983cd24fb0d6963f7d28e17f72");
-    const std::string bytes(100000, 'q');
-    const std::string file = WriteFile(dir.FilePath("брошен ✓.bin"), bytes);
-    const std::string other = WriteFile(dir.FilePath("other.bin"), "x");
 
     ASSERT_TRUE(form->AcceptFiles());
     IDropTarget* target = Win32DropTarget(form);
@@ -753,29 +660,10 @@ TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
 
     TestDataObject* data = nullptr;
     HANDLE pipe = INVALID_HANDLE_VALUE;
-    DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    const DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     switch (GetParam().kind) {
-    case DropCase::OneFile:
-        data = TestDataObject::Files({file});
-        break;
-    case DropCase::TwoFiles:
-        data = TestDataObject::Files({file, other});
-        break;
-    case DropCase::Folder:
-        data = TestDataObject::Files({dir.Path()});
-        break;
-    case DropCase::WebAddress:
-        data = TestDataObject::Text("https://www.rfc-editor.org/rfc/rfc1321.txt");
-        break;
-    case DropCase::Gone:
-        data = TestDataObject::Files({dir.FilePath("never-made.bin")});
-        break;
     case DropCase::Device:
         data = TestDataObject::Files({"NUL"});
-        break;
-    case DropCase::MoveOnly:
-        data = TestDataObject::Files({file});
-        offered = DROPEFFECT_MOVE;
         break;
     case DropCase::SerialPort:
         data = TestDataObject::Files({"COM1"});
@@ -813,183 +701,51 @@ TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
     if (GetParam().kind == DropCase::HostFifo)
         expectWriterStillWaiting(dir);
 
-    const DWORD wanted = GetParam().taken ? DROPEFFECT_COPY : DROPEFFECT_NONE;
-    EXPECT_EQ(effects.enter, wanted);
-    EXPECT_EQ(effects.over, wanted);
-    EXPECT_EQ(effects.drop, wanted);
-    if (!GetParam().taken) {
-        ProcessPostedMessages();
-        EXPECT_FALSE(form->Busy());
-        EXPECT_EQ(form->StartBt->Caption(), "Открыть");
-        EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
-        EXPECT_EQ(form->MdLabel->Tag, 1);
-        EXPECT_EQ(form->FileDat()->FileName, "before.bin");
-        EXPECT_EQ(offeredByTheDialog(form), TestUtf16(before));
-        return;
-    }
-    EXPECT_EQ(form->StartBt->Caption(), "Стоп");
-    ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
-    EXPECT_EQ(form->FileDat()->FileName, "брошен ✓.bin");
-    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(file));
-    EXPECT_TRUE(MainEnvironment::boxes().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Main, DropOnMainWindow,
-                         ::testing::Values(DropCase{"one_file", DropCase::OneFile, true},
-                                           DropCase{"two_files", DropCase::TwoFiles, false},
-                                           DropCase{"a_folder", DropCase::Folder, false},
-                                           DropCase{"a_web_address", DropCase::WebAddress, false},
-                                           DropCase{"a_file_that_is_gone", DropCase::Gone, false},
-                                           DropCase{"a_device", DropCase::Device, false},
-                                           DropCase{"offered_only_to_move", DropCase::MoveOnly, false},
-                                           DropCase{"a_serial_port", DropCase::SerialPort, false},
-                                           DropCase{"a_pipe_with_a_waiting_server", DropCase::WaitingPipe, false},
-                                           DropCase{"a_fifo_of_the_host_with_a_waiting_writer", DropCase::HostFifo,
-                                                    false}),
-                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
-
-TEST_F(MainWindow, DropWhileHashingStopsTheJobAndHashesTheDroppedFile)
-{
-    answer = makeBigFile(dir);
-    form->StartBt->Click();
-    ASSERT_TRUE(WaitUntil([this] { return form->Busy(); }));
-    const TFileDat* running = form->FileDat();
-    const std::string bytes(70000, 's');
-    const std::string small = WriteFile(dir.FilePath("small.bin"), bytes);
-    TestDataObject* data = TestDataObject::Files({small});
-    const TestDropEffects effects = TestDragAndDrop(Win32DropTarget(form), data);
-    data->Release();
-    EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_COPY));
-    EXPECT_NE(form->FileDat(), running);
-    EXPECT_EQ(form->FileDat()->FileName, "small.bin");
-    ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
-    EXPECT_EQ(form->StartBt->Caption(), "Открыть");
-}
-
-TEST_F(MainWindow, DropWhileTheDialogIsOpenIsRefused)
-{
-    const std::string chosen = WriteFile(dir.FilePath("chosen.bin"), "abc");
-    const std::string dropped = WriteFile(dir.FilePath("dropped.bin"), std::string(30000, 'd'));
-    TestDropEffects effects{DROPEFFECT_COPY, DROPEFFECT_COPY, DROPEFFECT_COPY};
-    TOpenDialog::SetAnswerBytesHook([&]() -> std::optional<std::string> {
-        TestDataObject* data = TestDataObject::Files({dropped});
-        effects = TestDragAndDrop(Win32DropTarget(form), data);
-        data->Release();
-        return chosen;
-    });
-    form->StartBt->Click();
     EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(effects.over, static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(effects.drop, static_cast<DWORD>(DROPEFFECT_NONE));
-    ASSERT_TRUE(finished());
+    ProcessPostedMessages();
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->StartBt->Caption(), "Открыть");
     EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
-    EXPECT_EQ(form->FileDat()->FileName, "chosen.bin");
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->FileDat()->FileName, "before.bin");
+    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(before));
 }
 
-// What the program writes to its standard error meanwhile.
-class StdErrCapture {
-public:
-    StdErrCapture()
-    {
-        m_saved = GetStdHandle(STD_ERROR_HANDLE);
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, FALSE};
-        CreatePipe(&m_read, &m_write, &inherit, 1 << 16);
-        SetStdHandle(STD_ERROR_HANDLE, m_write);
-    }
-    ~StdErrCapture()
-    {
-        SetStdHandle(STD_ERROR_HANDLE, m_saved);
-        if (m_write)
-            CloseHandle(m_write);
-        CloseHandle(m_read);
-    }
-    std::string Take()
-    {
-        SetStdHandle(STD_ERROR_HANDLE, m_saved);
-        CloseHandle(m_write);
-        m_write = nullptr;
-        return TestReadAll(m_read);
-    }
+INSTANTIATE_TEST_SUITE_P(Win32Main, DropOnMainWindow,
+                         ::testing::Values(DropCase{"a_device", DropCase::Device},
+                                           DropCase{"a_serial_port", DropCase::SerialPort},
+                                           DropCase{"a_pipe_with_a_waiting_server", DropCase::WaitingPipe},
+                                           DropCase{"a_fifo_of_the_host_with_a_waiting_writer", DropCase::HostFifo}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
-private:
-    HANDLE m_saved = nullptr;
-    HANDLE m_read = nullptr;
-    HANDLE m_write = nullptr;
-};
-
-struct CommandLineCase {
-    const char* name;
-    std::vector<std::string> arguments;  // "FILE": the test's file
-    bool hashes;
-    bool usage;
-};
-
-class CommandLine : public MainWindow, public ::testing::WithParamInterface<CommandLineCase> {};
-
-TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
+// Every system's command lines are the shared scenarios'; here, a name that
+// only Windows' verbatim form reaches: "tr." beside "tr", which the
+// system's full-path step would turn into "tr".
+TEST_F(MainWindow, AVerbatimNameWithATrailingDotOnTheCommandLineIsThatFile)
 {
     const std::string bytes = "The quick brown fox jumps over the lazy dog";
-    const std::string file = WriteFile(dir.FilePath("лиса 🦊.txt"), bytes);
-    // "tr." beside "tr": only its verbatim name reaches it, and the
-    // system's full-path step would turn that name into "tr".
     const std::string dotted = "\\\\?\\" + dir.FilePath("tr.");
     struct Remove {
         std::wstring name;
         ~Remove() { DeleteFileW(name.c_str()); }  // the folder's removal cannot
     } remove{TestUtf16(dotted)};
-    std::string chosen = file;
-    std::vector<std::string> arguments = GetParam().arguments;
-    for (std::string& a : arguments)
-        if (a == "FILE") {
-            a = file;
-        } else if (a == "NAME") {
-            a = "лиса 🦊.txt";
-        } else if (a == "VERBATIM_DOTTED") {
-            WriteFile(dir.FilePath("tr"), "not the file named");
-            const HANDLE made =
-                CreateFileW(TestUtf16(dotted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-            ASSERT_NE(made, INVALID_HANDLE_VALUE);
-            DWORD written = 0;
-            ::WriteFile(made, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-            CloseHandle(made);
-            a = chosen = dotted;
-        }
+    WriteFile(dir.FilePath("tr"), "not the file named");
+    const HANDLE made = CreateFileW(TestUtf16(dotted).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(made, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(made);
+
     StdErrCapture capture;
-    wchar_t cwd[MAX_PATH] = {};
-    GetCurrentDirectoryW(MAX_PATH, cwd);
-    SetCurrentDirectoryW(TestUtf16(dir.FilePath("")).c_str());
-    form->OpenCommandLine(arguments);
-    // The job started with the name as it stood; from here on the folder
-    // no longer matters.
-    SetCurrentDirectoryW(cwd);
-    EXPECT_EQ(capture.Take(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ]\r\n" : "");
-    if (!GetParam().hashes) {
-        ProcessPostedMessages();
-        EXPECT_FALSE(form->Busy());
-        EXPECT_EQ(form->StartBt->Caption(), "Открыть");
-        EXPECT_EQ(form->MdLabel->Caption(), "");
-        EXPECT_EQ(form->FileDat(), nullptr);
-        return;
-    }
+    form->OpenCommandLine({dotted});
+    EXPECT_EQ(capture.Take(), "");
     EXPECT_EQ(form->StartBt->Caption(), "Стоп");
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
-    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(chosen));
+    EXPECT_EQ(offeredByTheDialog(form), TestUtf16(dotted));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Win32Main, CommandLine,
-    ::testing::Values(CommandLineCase{"one_file", {"FILE"}, true, false}, CommandLineCase{"none", {}, false, false},
-                      CommandLineCase{"two_files", {"FILE", "FILE"}, false, true},
-                      CommandLineCase{"an_option", {"--help"}, false, true},
-                      CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, false, true},
-                      CommandLineCase{"a_file_after_dashes", {"--", "FILE"}, true, false},
-                      // Typed in a console: the name is taken from the current folder.
-                      CommandLineCase{"a_name_in_the_current_folder", {"NAME"}, true, false},
-                      CommandLineCase{"a_verbatim_name_with_a_trailing_dot", {"VERBATIM_DOTTED"}, true, false}),
-    [](const ::testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
 
 // ---- Re-entrant starts under stress ----------------------------------------
 
