@@ -128,6 +128,28 @@ void DoubleClick(TControl* control)
     NullDesktop::DoubleClick(window->root(), at.X + window->width / 2, at.Y + window->height / 2);
 }
 
+void MouseOver(TControl* control)
+{
+    NullWindow* window = windowOf(control);
+    const TPoint at = window->inRoot();
+    NullDesktop::MoveMouse(window->root(), at.X + window->width / 2, at.Y + window->height / 2);
+    Pump();
+}
+
+// A place of the window where no child lies: the mouse moves there through
+// the window, which tells the control it left.
+void MouseAway(TControl* control)
+{
+    NullWindow* root = windowOf(control)->root();
+    for (const TPoint place : {TPoint{1, 1}, TPoint{1, root->height - 2}, TPoint{root->width - 2, 1}}) {
+        if (root->windowAt(place.X, place.Y) == root) {
+            NullDesktop::MoveMouse(root, place.X, place.Y);
+            Pump();
+            return;
+        }
+    }
+}
+
 bool HasFocus(TControl* control)
 {
     NullWindow* window = windowOf(control);
