@@ -28,6 +28,11 @@ struct Traits {
     bool mixedDragData;
     // A key the focused list leaves alone goes on to its window.
     bool listPassesUnusedKeysUp;
+    // A picture is drawn with its own colours. Without a toolkit nothing
+    // reads a picture's content, and it is drawn as a frame round its
+    // bounds: where it is, and that it is there, can be checked; its colours
+    // cannot.
+    bool drawsPictureColours;
 };
 Traits TraitsOf();
 

@@ -96,7 +96,7 @@ Traits TraitsOf()
 {
     // Qt's own test of a drag sends each step; the window is asked only
     // while it takes the drag. A key a widget ignores goes to its parent.
-    return Traits{false, true, true};
+    return Traits{false, true, true, true};
 }
 
 void Pump()

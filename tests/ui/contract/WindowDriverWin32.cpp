@@ -82,7 +82,7 @@ Traits TraitsOf()
     // The shell asks a drop target on every move and at the drop, whatever
     // it answered before; a file list carries nothing but files; a list view
     // keeps the keys it is sent.
-    return Traits{true, false, false};
+    return Traits{true, false, false, true};
 }
 
 void Pump()

@@ -702,8 +702,11 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     EXPECT_EQ(form->MdLabel->Hint(), hint);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), hint);
 
-    // A check mark in green or a cross in red, in no colour of the label's.
-    EXPECT_GT(Driver::PixelsNear(form->DigestMark, match ? MatchGreen : MismatchRed), 10);
+    // A check mark in green or a cross in red, in no colour of the label's
+    // (the mark's own colour only where pictures show theirs).
+    if (Driver::TraitsOf().drawsPictureColours) {
+        EXPECT_GT(Driver::PixelsNear(form->DigestMark, match ? MatchGreen : MismatchRed), 10);
+    }
     EXPECT_EQ(Driver::PixelsNear(form->DigestMark, match ? MismatchRed : MatchGreen), 0);
     for (const TColor labelColour : {clNavy, clBlue, clPurple})
         EXPECT_EQ(Driver::PixelsNear(form->DigestMark, labelColour), 0);

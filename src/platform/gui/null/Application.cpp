@@ -1,0 +1,81 @@
+// The application object without a window system: its loop serves the null
+// queue until Terminate, and an error box, with no screen to show it on,
+// goes to the standard error.
+
+#include "Application.h"
+
+#include "Form.h"
+#include "NullBackend.h"
+#include "null/NullQueue.h"
+
+#include <chrono>
+#include <iostream>
+
+struct TApplication::Impl {
+    std::string name = "Quorvel";
+    bool terminated = false;
+};
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr), m_impl(std::make_unique<Impl>())
+{
+    if (argc > 0 && argv[0]) {
+        const std::string path = argv[0];
+        m_impl->name = path.substr(path.find_last_of('/') + 1);
+    }
+    for (int i = 1; i < argc; ++i)
+        m_arguments.emplace_back(argv[i]);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Forms go first: their destructors may still need the application.
+    DestroyComponents();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    m_mainForm = nullptr;
+}
+
+int TApplication::Run()
+{
+    TForm* mainForm = MainForm();
+    if (!mainForm)
+        return 0;
+    m_impl->terminated = false;
+    mainForm->Show();
+    while (!m_impl->terminated) {
+        NullQueue::RunPending();
+        if (!m_impl->terminated)
+            NullQueue::WaitForTask(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+void TApplication::Terminate()
+{
+    m_impl->terminated = true;
+}
+
+void TApplication::ProcessMessages()
+{
+    NullQueue::RunPending();
+}
+
+void TApplication::showErrorBox(const std::string& caption, const std::string& text)
+{
+    std::cerr << caption << ": " << text << '\n';
+}
+
+std::string TApplication::programName() const
+{
+    return m_impl->name;
+}
+
+bool ToolkitBlocksInput(const TForm* form)
+{
+    NullWindow* window = NullNative(form);
+    return window && NullDesktop::BlocksInput(window);
+}

@@ -1,0 +1,40 @@
+// The one window of every control that paints itself: the control paints on
+// request (NullGrab), and the mouse goes to it as its mouse use asks.
+
+#include "GraphicControl.h"
+
+#include "NullBackend.h"
+
+TGraphicControl::TGraphicControl(TWinControl* parent, TMouseUse mouseUse, int width, int height)
+    : TControl(parent, parent), m_mouseUse(mouseUse)
+{
+    NullWindow* window = NullNative(this);
+    window->width = width;
+    window->height = height;
+    window->mouseTransparent = mouseUse == TMouseUse::muNone;
+    window->onPaint = [this](TCanvas& canvas) { Paint(canvas); };
+    window->onEnter = [this] { MouseEnter(); };
+    window->onLeave = [this] { MouseLeave(); };
+    if (mouseUse == TMouseUse::muPassPresses)
+        window->onDoubleClick = [this](int, int) { DblClick(); };
+    if (mouseUse == TMouseUse::muPresses) {
+        window->onPress = [this](int x, int y) { MouseDown(TMouseButton::mbLeft, x, y); };
+        window->onMove = [this](int x, int y) { MouseMove(x, y); };
+        window->onRelease = [this](int x, int y) { MouseUp(TMouseButton::mbLeft, x, y); };
+    }
+}
+
+TGraphicControl::~TGraphicControl()
+{
+    DestroyHandle();
+}
+
+// Nothing is on a screen: the control is painted whenever it is looked at.
+void TGraphicControl::Invalidate() {}
+
+void TGraphicControl::TextChanged() {}
+
+TColor WindowTextColor()
+{
+    return NullWindowTextColor;
+}
