@@ -196,18 +196,18 @@ void ClickBelowRows(TListView* list)
     clickAt(window->root(), {at.X + 50, at.Y + below});
 }
 
-void PressAt(TControl* control, int x, int y)
+void PressAt(TControl* control, int x, int y, TMouseButton button)
 {
     NullWindow* window = windowOf(control);
     const TPoint at = window->inRoot();
-    NullDesktop::Press(window->root(), at.X + x, at.Y + y);
+    NullDesktop::Press(window->root(), at.X + x, at.Y + y, button);
 }
 
-void ReleaseAt(TControl* control, int x, int y)
+void ReleaseAt(TControl* control, int x, int y, TMouseButton button)
 {
     NullWindow* window = windowOf(control);
     const TPoint at = window->inRoot();
-    NullDesktop::Release(window->root(), at.X + x, at.Y + y);
+    NullDesktop::Release(window->root(), at.X + x, at.Y + y, button);
 }
 
 DropAnswers DragAndDrop(TForm* form, const DragData& data, TDropActions offered)

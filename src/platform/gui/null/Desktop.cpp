@@ -78,17 +78,17 @@ void NullDesktop::PressKey(NullWindow* window, TKey key, TShiftState shift)
     form->DoKeyDown(key, shift);
 }
 
-void NullDesktop::Press(NullWindow* root, int x, int y)
+void NullDesktop::Press(NullWindow* root, int x, int y, TMouseButton button)
 {
     NullWindow* target = handlerUp(under(root, x, y), &NullWindow::onPress);
     if (!target)
         return;
     capture = target;
     const TPoint at = local(target, x, y);
-    target->onPress(at.X, at.Y);
+    target->onPress(button, at.X, at.Y);
 }
 
-void NullDesktop::Release(NullWindow* root, int x, int y)
+void NullDesktop::Release(NullWindow* root, int x, int y, TMouseButton button)
 {
     NullWindow* target = std::exchange(capture, nullptr);
     if (!target)
@@ -96,7 +96,7 @@ void NullDesktop::Release(NullWindow* root, int x, int y)
     if (!target || !target->onRelease)
         return;
     const TPoint at = local(target, x, y);
-    target->onRelease(at.X, at.Y);
+    target->onRelease(button, at.X, at.Y);
 }
 
 void NullDesktop::DoubleClick(NullWindow* root, int x, int y)

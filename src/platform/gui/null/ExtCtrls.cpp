@@ -13,9 +13,12 @@ TPanel::TPanel(TWinControl* parent) : TWinControl(parent, parent), m_impl(std::m
 {
     NullWindow* window = NullNative(this);
     window->color = window->background();
-    window->onPress = [this](int x, int y) {
+    window->onPress = [this](TMouseButton button, int x, int y) {
+        const TShiftState held = button == TMouseButton::mbRight    ? ssRight
+                                 : button == TMouseButton::mbMiddle ? ssMiddle
+                                                                    : ssLeft;
         if (OnMouseDown)
-            CallHandler([&] { OnMouseDown(this, TMouseButton::mbLeft, ssLeft, x, y); });
+            CallHandler([&] { OnMouseDown(this, button, held, x, y); });
     };
     window->onPaint = [this, window](TCanvas& canvas) {
         canvas.FillRect({0, 0, window->width, window->height}, window->color);

@@ -18,9 +18,9 @@ TGraphicControl::TGraphicControl(TWinControl* parent, TMouseUse mouseUse, int wi
     if (mouseUse == TMouseUse::muPassPresses)
         window->onDoubleClick = [this](int, int) { DblClick(); };
     if (mouseUse == TMouseUse::muPresses) {
-        window->onPress = [this](int x, int y) { MouseDown(TMouseButton::mbLeft, x, y); };
+        window->onPress = [this](TMouseButton button, int x, int y) { MouseDown(button, x, y); };
         window->onMove = [this](int x, int y) { MouseMove(x, y); };
-        window->onRelease = [this](int x, int y) { MouseUp(TMouseButton::mbLeft, x, y); };
+        window->onRelease = [this](TMouseButton button, int x, int y) { MouseUp(button, x, y); };
     }
 }
 

@@ -108,7 +108,7 @@ TListView::TListView(TWinControl* parent) : TControl(parent, parent), m_impl(std
     window->width = 121;
     window->height = 97;
     window->color = m_color;
-    window->onPress = [this, window](int x, int y) {
+    window->onPress = [this, window](TMouseButton, int x, int y) {
         window->root()->focus = window;
         // A press on the header selects nothing and clears nothing.
         if (y >= NullList::Frame + m_impl->list.headerHeight(*window))

@@ -78,8 +78,8 @@ public:
 
     // What the window does with input, in its own coordinates; unset: it
     // leaves it to its parent (a key, a press) or ignores it.
-    std::function<void(int x, int y)> onPress;
-    std::function<void(int x, int y)> onRelease;
+    std::function<void(TMouseButton button, int x, int y)> onPress;
+    std::function<void(TMouseButton button, int x, int y)> onRelease;
     std::function<void(int x, int y)> onMove;
     std::function<void(int x, int y)> onDoubleClick;
     std::function<void()> onEnter;
@@ -145,10 +145,10 @@ namespace NullDesktop {
 // A key press to the window (the one with the focus), through its window's
 // shortcuts and key preview, then up from it until a window uses it.
 void PressKey(NullWindow* window, TKey key, TShiftState shift);
-// The left button, at a place in the top-level window's coordinates. The
+// A mouse button, at a place in the top-level window's coordinates. The
 // window that took a press gets its release, wherever it happens.
-void Press(NullWindow* root, int x, int y);
-void Release(NullWindow* root, int x, int y);
+void Press(NullWindow* root, int x, int y, TMouseButton button = TMouseButton::mbLeft);
+void Release(NullWindow* root, int x, int y, TMouseButton button = TMouseButton::mbLeft);
 // A press and release, then the second press as a double-click, and its
 // release.
 void DoubleClick(NullWindow* root, int x, int y);
