@@ -6,7 +6,6 @@
 // (tests/ui/contract).
 
 #include "Application.h"
-#include "HeaderPin.h"
 #include "ExtCtrls.h"
 #include "Label.h"
 #include "ListView.h"
@@ -18,7 +17,6 @@
 #include "main.h"
 
 #include <QDesktopServices>
-#include <QHeaderView>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
@@ -201,26 +199,9 @@ void TestAbout::aboutButtonPlace()
     QCOMPARE(about->parentWidget(), window);
     QVERIFY(about->isVisible());
 
-    // The laid-out controls keep their places.
-    QCOMPARE(QtNative(m_main->StartBt)->geometry(), QRect(8, 10, 80, 25));
-    QCOMPARE(QtNative(m_main->MdLabel)->geometry(), QRect(93, 15, 273, 20));
-    QCOMPARE(QtNative(m_main->ProdList)->geometry(), QRect(8, 44, 358, 280));
-
-    // The button sits at the right end of the list's header row, clear of
-    // the top row, on top of the list, and can be clicked there.
-    const QRect button = about->geometry();
-    QVERIFY(window->rect().contains(button));
-    QVERIFY(!button.intersects(QtNative(m_main->StartBt)->geometry()));
-    QVERIFY(!button.intersects(QtNative(m_main->MdLabel)->geometry()));
-    QTreeWidget* list = QtNative(m_main->ProdList);
-    QHeaderView* header = list->header();
-    const QRect headerRow(header->mapTo(window, QPoint(0, 0)), header->size());
-    QCOMPARE(button.top(), headerRow.top());
-    QCOMPARE(button.bottom(), headerRow.bottom());
-    // A margin from the header row's right end, inside the list's frame.
-    const int rowEnd = list->mapTo(window, QPoint(list->width() - list->frameWidth(), 0)).x();
-    QCOMPARE(button.right(), rowEnd - 1 - HeaderPinMargin);
-    QCOMPARE(window->childAt(button.center()), about);
+    // Its place over the list's header row is the shared scenarios'; here:
+    // on top of the list, so that a click there reaches it.
+    QCOMPARE(window->childAt(about->geometry().center()), about);
 }
 
 int main(int argc, char* argv[])

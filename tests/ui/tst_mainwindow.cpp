@@ -286,6 +286,8 @@ void TestMainWindow::cleanup()
     QVERIFY(m_errorBoxes.isEmpty() || QTest::currentTestFunction() == QByteArray("errorBox"));
 }
 
+// The layout's places, names, states and focus are the shared scenarios';
+// here is how Qt's widgets carry them.
 void TestMainWindow::layout()
 {
     TMainForm& f = *m_form;
@@ -293,7 +295,6 @@ void TestMainWindow::layout()
     QtGraphicWidget* label = QtNative(f.MdLabel);
     QtGraphicWidget* button = QtNative(f.StartBt);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quorvel"));
-    QCOMPARE(window->size(), QSize(374, 332));
     QCOMPARE(window->minimumSize(), window->maximumSize());
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -301,29 +302,15 @@ void TestMainWindow::layout()
     QCOMPARE(window->font().pixelSize(), 11);
     QCOMPARE(window->font().family(), QStringLiteral("MS Sans Serif"));
 
-    // Each component carries its field's name, and the widgets their names too.
+    // The widgets carry their fields' names.
     QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("MdLabel")), label);
     QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("StartBt")), button);
     QCOMPARE(window->findChild<QTreeWidget*>(QStringLiteral("ProdList")), QtNative(f.ProdList));
     QCOMPARE(window->findChild<QtGraphicWidget*>(QStringLiteral("AboutBt")), QtNative(f.AboutBt));
-    QCOMPARE(f.FindComponent("MdLabel"), static_cast<TComponent*>(f.MdLabel));
-    QCOMPARE(f.FindComponent("StartBt"), static_cast<TComponent*>(f.StartBt));
-    QCOMPARE(f.FindComponent("ProdList"), static_cast<TComponent*>(f.ProdList));
-    QCOMPARE(f.FindComponent("OpenDialog"), static_cast<TComponent*>(f.OpenDialog));
-    QCOMPARE(f.FindComponent("ImageList"), static_cast<TComponent*>(f.ImageList));
-    QCOMPARE(f.FindComponent("AboutBt"), static_cast<TComponent*>(f.AboutBt));
 
-    QCOMPARE(label->geometry(), QRect(93, 15, 273, 20));
-    QCOMPARE(button->geometry(), QRect(8, 10, 80, 25));
-    QCOMPARE(QtNative(f.ProdList)->geometry(), QRect(8, 44, 358, 280));
-
-    QCOMPARE(f.MdLabel->Caption(), std::string());
-    QCOMPARE(f.MdLabel->Tag, 0);
-    QCOMPARE(f.MdLabel->FontColor(), Navy);
     QCOMPARE(label->font().pixelSize(), 15);
     QCOMPARE(label->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(f.MdLabel->Alignment(), TAlignment::taCenter);
-    // And drawn so: a caption's navy ink is centred in the label.
+    // A caption's navy ink is centred in the label.
     f.MdLabel->SetCaption("d41d8cd98f00b204e9800998ecf8427e");
     {
         const QImage drawn = label->grab().toImage();
@@ -339,16 +326,11 @@ void TestMainWindow::layout()
         QVERIFY2(std::abs(first - (drawn.width() - 1 - last)) <= 3, qPrintable(QStringLiteral("%1 %2").arg(first).arg(last)));
     }
     f.MdLabel->SetCaption("");
-    QVERIFY(label->toolTip().isEmpty());
-    QVERIFY(!label->testAttribute(Qt::WA_SetCursor));
 
-    QCOMPARE(QText(f.StartBt->Caption()), Idle);
     QCOMPARE(button->text(), Idle);
     QCOMPARE(button->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!f.StartBt->Glyph().Empty());
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     QVERIFY(QtNative(f.ProdList)->focusPolicy() & Qt::TabFocus);
-    QVERIFY(!f.Busy());
 }
 
 void TestMainWindow::openDialogSetUp()
@@ -915,12 +897,11 @@ void TestMainWindow::keyboardShowsListFocus_data()
     QTest::addColumn<int>("clicked");  // the entry clicked first, or -1
     QTest::addColumn<QList<int>>("moves");
     QTest::addColumn<int>("entry");
+    // Where each key moves the selection is the shared scenarios'; here, how
+    // Qt draws it, after a key alone and after a click.
     QTest::newRow("Down") << -1 << QList<int>{Qt::Key_Down} << 0;
-    QTest::newRow("Down x3") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 2;
-    QTest::newRow("End, Up") << -1 << QList<int>{Qt::Key_End, Qt::Key_Up} << 13;
     QTest::newRow("PageDown") << -1 << QList<int>{Qt::Key_Down, Qt::Key_PageDown} << -2;  // somewhere below
     QTest::newRow("click 3, Down") << 3 << QList<int>{Qt::Key_Down} << 4;
-    QTest::newRow("click 3, Up x2") << 3 << QList<int>{Qt::Key_Up, Qt::Key_Up} << 1;
 }
 
 void TestMainWindow::keyboardShowsListFocus()

@@ -1,16 +1,19 @@
-// The main window's behaviour, the same over every toolkit: whole jobs and
-// the label's states, a stop in the middle of a job, closing the window
-// while a job runs, jobs that fail, files dropped on it, the command line,
-// the check against a digest on the clipboard and its mark, the links opened
-// by a double-click or Enter, and each key acting as its command in each of
-// the window's states, or doing nothing; and the About window, alone and as
-// the main window's command. Keys and clicks are delivered as the desktop
-// delivers them (WindowDriver.h); the open dialog, the desktop's opening of
-// an address and its move of a window answer through the layer's seams.
+// The main window's behaviour, the same over every toolkit: the window as
+// it opens, whole jobs and the label's states, a stop in the middle of a
+// job, closing the window while a job runs, jobs that fail, files dropped on
+// it, the command line, the check against a digest on the clipboard and its
+// mark, the links opened by a double-click or Enter, and each key acting as
+// its command in each of the window's states, or doing nothing; and the
+// About window, alone and as the main window's command. Keys and clicks are
+// delivered as the desktop delivers them (WindowDriver.h); the open dialog,
+// the desktop's opening of an address and its move of a window answer
+// through the layer's seams.
 
 #include "Application.h"
 #include "Clipboard.h"
 #include "ExtCtrls.h"
+#include "HeaderPin.h"
+#include "ImageList.h"
 #include "Label.h"
 #include "ListView.h"
 #include "OpenDialog.h"
@@ -159,6 +162,61 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     form->StartBt->Click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+}
+
+// ---- The window as it opens -----------------------------------------------------
+
+TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
+{
+    EXPECT_EQ(form->Caption(), "Quorvel");
+    EXPECT_EQ(form->ClientWidth(), 374);
+    EXPECT_EQ(form->ClientHeight(), 332);
+    EXPECT_EQ(form->BorderStyle(), TFormBorderStyle::bsSingle);
+    EXPECT_EQ(form->Color(), (TColor{217, 217, 234}));
+
+    // Each component is found by its field's name.
+    const std::vector<std::pair<std::string, TComponent*>> fields = {
+        {"MdLabel", form->MdLabel},   {"StartBt", form->StartBt},     {"ProdList", form->ProdList},
+        {"OpenDialog", form->OpenDialog}, {"ImageList", form->ImageList}, {"AboutBt", form->AboutBt},
+        {"DigestMark", form->DigestMark}};
+    for (const auto& [name, component] : fields) {
+        ASSERT_NE(component, nullptr) << name;
+        EXPECT_EQ(form->FindComponent(name), component) << name;
+    }
+
+    struct Place {
+        TControl* control;
+        Driver::Rect wanted;
+    };
+    for (const Place& p : {Place{form->MdLabel, {93, 15, 273, 20}}, Place{form->StartBt, {8, 10, 80, 25}},
+                           Place{form->ProdList, {8, 44, 358, 280}}}) {
+        const Driver::Rect r = Driver::Geometry(p.control);
+        EXPECT_EQ(std::vector<int>({r.left, r.top, r.width, r.height}),
+                  std::vector<int>({p.wanted.left, p.wanted.top, p.wanted.width, p.wanted.height}))
+            << p.control->Name();
+    }
+    // The About command sits at the right end of the list's header row.
+    const Driver::Rect about = Driver::Geometry(form->AboutBt);
+    const Driver::Rect header = Driver::HeaderRow(form->ProdList);
+    EXPECT_EQ(about.top, header.top);
+    EXPECT_EQ(about.right(), Driver::InnerRight(form->ProdList) - HeaderPinMargin);
+
+    // An empty label with nothing to copy, the button ready to open, the
+    // list of links with the keyboard focus.
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(form->MdLabel->Alignment(), TAlignment::taCenter);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
+    EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_FALSE(form->StartBt->Glyph().Empty());
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->ProdList->Count(), 15);
+    EXPECT_EQ(Driver::NativeHint(form->ProdList),
+              "Щёлкните дважды по выбранному пункту, чтобы открыть страницу в браузере");
+    EXPECT_TRUE(Driver::WaitUntil([this] { return Driver::HasFocus(form->ProdList); }, 2000));
 }
 
 // ---- Whole jobs -----------------------------------------------------------------
@@ -843,22 +901,33 @@ constexpr TKey vkEnd = 0x23;
 constexpr TKey vkUp = 0x26;
 constexpr TKey vkDown = 0x28;
 
-struct EnterCase {
+constexpr TKey vkHome = 0x24;
+
+struct ListKeyCase {
     const char* name;
     std::vector<TKey> moves;  // pressed before Enter
-    int entry;                // -1: nothing opens
+    int entry;                // selected and focused after the moves; -1: none, and nothing opens
+    int clicked = -1;         // the entry clicked first
 };
 
-class EnterOpensLink : public LinkScenario, public ::testing::WithParamInterface<EnterCase> {};
+class ListKeys : public LinkScenario, public ::testing::WithParamInterface<ListKeyCase> {};
 
-TEST_P(EnterOpensLink, TheSelectedEntrysAddress)
+TEST_P(ListKeys, MoveTheSelectionWithTheFocusFrameAndEnterOpens)
 {
-    const EnterCase& c = GetParam();
+    const ListKeyCase& c = GetParam();
     TListView* list = form->ProdList;
     ASSERT_TRUE(Driver::HasFocus(list));
+    EXPECT_EQ(list->ItemFocused(), nullptr);
+    if (c.clicked >= 0) {
+        Driver::ClickRow(list, c.clicked);
+        ASSERT_EQ(list->ItemIndex(), c.clicked);
+    }
     for (const TKey move : c.moves)
         Driver::PressKey(list, move);
     ASSERT_EQ(list->ItemIndex(), c.entry);
+    // Selected and focused together.
+    EXPECT_EQ(list->ItemFocused(), c.entry >= 0 ? list->Item(c.entry) : nullptr);
+    EXPECT_TRUE(Driver::HasFocus(list));
     Driver::PressKey(list, vkReturn);
     if (c.entry < 0) {
         EXPECT_TRUE(opened.empty());
@@ -868,11 +937,15 @@ TEST_P(EnterOpensLink, TheSelectedEntrysAddress)
     EXPECT_EQ(list->ItemIndex(), c.entry);  // Enter moves nothing
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, EnterOpensLink,
-                         ::testing::Values(EnterCase{"Down", {vkDown}, 0},
-                                           EnterCase{"DownDownDownUp", {vkDown, vkDown, vkDown, vkUp}, 1},
-                                           EnterCase{"End", {vkEnd}, 14},
-                                           EnterCase{"NothingSelected", {}, -1}),
+INSTANTIATE_TEST_SUITE_P(MainWindow, ListKeys,
+                         ::testing::Values(ListKeyCase{"Down", {vkDown}, 0},
+                                           ListKeyCase{"DownDownDown", {vkDown, vkDown, vkDown}, 2},
+                                           ListKeyCase{"DownDownDownUp", {vkDown, vkDown, vkDown, vkUp}, 1},
+                                           ListKeyCase{"End", {vkEnd}, 14}, ListKeyCase{"EndUp", {vkEnd, vkUp}, 13},
+                                           ListKeyCase{"EndHome", {vkEnd, vkHome}, 0},
+                                           ListKeyCase{"NothingSelected", {}, -1},
+                                           ListKeyCase{"ClickedThenDown", {vkDown}, 4, 3},
+                                           ListKeyCase{"ClickedThenUpUp", {vkUp, vkUp}, 1, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Keys ---------------------------------------------------------------------

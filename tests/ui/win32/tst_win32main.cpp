@@ -8,7 +8,6 @@
 #include "Clipboard.h"
 #include "ClipboardOwnerWin32.h"
 #include "ExtCtrls.h"
-#include "HeaderPin.h"
 #include "HostWin32.h"
 #include "Label.h"
 #include "ListView.h"
@@ -120,42 +119,22 @@ RECT placeOf(HWND window)
     return r;
 }
 
+// The layout's places, names, states and focus are the shared scenarios';
+// here is how the Windows API carries them.
 TEST_F(MainWindow, LaidOutAsDesigned)
 {
     const HWND window = form->Handle();
-    RECT client{};
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 374);
-    EXPECT_EQ(client.bottom, 332);
-    EXPECT_EQ(form->Caption(), "Quorvel");
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX), WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MAXIMIZEBOX), 0);
-    struct Place {
-        TControl* control;
-        RECT wanted;
-    };
-    for (const Place& p : {Place{form->MdLabel, {93, 15, 366, 35}}, Place{form->StartBt, {8, 10, 88, 35}},
-                           Place{form->ProdList, {8, 44, 366, 324}}}) {
-        const RECT r = placeOf(Win32Native(p.control));
-        EXPECT_EQ(r.left, p.wanted.left) << p.control->Name();
-        EXPECT_EQ(r.top, p.wanted.top) << p.control->Name();
-        EXPECT_EQ(r.right, p.wanted.right) << p.control->Name();
-        EXPECT_EQ(r.bottom, p.wanted.bottom) << p.control->Name();
-        EXPECT_EQ(GetParent(Win32Native(p.control)), window);
-    }
-    EXPECT_EQ(form->ProdList->Count(), 15);
+    for (TControl* control : {static_cast<TControl*>(form->MdLabel), static_cast<TControl*>(form->StartBt),
+                              static_cast<TControl*>(form->ProdList)})
+        EXPECT_EQ(GetParent(Win32Native(control)), window) << control->Name();
     EXPECT_EQ(SendMessageW(Win32Native(form->ProdList), LVM_GETITEMCOUNT, 0, 0), 15);
-    EXPECT_EQ(Win32TooltipText(form->ProdList),
-              "Щёлкните дважды по выбранному пункту, чтобы открыть страницу в браузере");
-    EXPECT_EQ(GetFocus(), Win32Native(form->ProdList));
-    // The About command sits at the right end of the list's header.
+    // The About command lies over the list, so it must be the topmost there
+    // and the list must leave its place unpainted (the list was seen drawing
+    // over it).
     const RECT about = placeOf(Win32Native(form->AboutBt));
-    // It keeps a margin from the header row's right end, inside the frame.
-    EXPECT_EQ(about.right, 366 - 2 - HeaderPinMargin);
-    EXPECT_GT(about.top, 44);
-    // It lies over the list, so it must be the topmost there and the list must
-    // leave its place unpainted (the list was seen drawing over it).
     const POINT centre{(about.left + about.right) / 2, (about.top + about.bottom) / 2};
     EXPECT_EQ(ChildWindowFromPointEx(window, centre, CWP_SKIPINVISIBLE), Win32Native(form->AboutBt));
     EXPECT_TRUE(GetWindowLongPtrW(Win32Native(form->ProdList), GWL_STYLE) & WS_CLIPSIBLINGS);
@@ -465,6 +444,9 @@ void pressKey(WORD key, bool ctrl)
     SetKeyboardState(state);
 }
 
+// Where each key moves the selection, and Enter, are the shared scenarios';
+// here, what the window is told about its focus cues, and the list view's
+// own item states.
 struct ListKeyCase {
     const char* name;
     std::vector<WORD> moves;
@@ -474,14 +456,9 @@ struct ListKeyCase {
 
 class ListKeys : public MainWindow, public ::testing::WithParamInterface<ListKeyCase> {};
 
-TEST_P(ListKeys, MoveShowTheFocusAndEnterOpens)
+TEST_P(ListKeys, MovesShowTheFocusCues)
 {
     const ListKeyCase& c = GetParam();
-    std::vector<std::wstring> opened;
-    SetShellExecuteHook([&](const std::wstring& verb, const std::wstring& target, int) {
-        opened.push_back(verb + L" " + target);
-        return true;
-    });
     const HWND list = Win32Native(form->ProdList);
     ASSERT_EQ(GetFocus(), list);
     // What the window is told about its focus cues. (Wine shows them always,
@@ -510,25 +487,12 @@ TEST_P(ListKeys, MoveShowTheFocusAndEnterOpens)
         EXPECT_EQ(form->ProdList->ItemFocused(), form->ProdList->Item(c.entry));
         EXPECT_FALSE(SendMessageW(list, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
     }
-    pressKey(VK_RETURN, false);
-    SetShellExecuteHook(nullptr);
-    if (c.entry < 0) {
-        EXPECT_TRUE(opened.empty());
-        return;
-    }
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened.front(), L"open " + TestUtf16(form->ProdList->Item(c.entry)->SubItems().front()));
-    EXPECT_EQ(form->ProdList->ItemIndex(), c.entry);  // Enter moves nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, ListKeys,
-    ::testing::Values(ListKeyCase{"Down", {VK_DOWN}, 0}, ListKeyCase{"DownDownDown", {VK_DOWN, VK_DOWN, VK_DOWN}, 2},
-                      ListKeyCase{"DownDownDownUp", {VK_DOWN, VK_DOWN, VK_DOWN, VK_UP}, 1},
-                      ListKeyCase{"End", {VK_END}, 14}, ListKeyCase{"EndUp", {VK_END, VK_UP}, 13},
-                      ListKeyCase{"NothingSelected", {}, -1},
-                      ListKeyCase{"SelectedThenDown", {VK_DOWN}, 4, 3},
-                      ListKeyCase{"SelectedThenUpUp", {VK_UP, VK_UP}, 1, 3}),
+    ::testing::Values(ListKeyCase{"Down", {VK_DOWN}, 0}, ListKeyCase{"EndUp", {VK_END, VK_UP}, 13},
+                      ListKeyCase{"NothingSelected", {}, -1}, ListKeyCase{"SelectedThenDown", {VK_DOWN}, 4, 3}),
     [](const ::testing::TestParamInfo<ListKeyCase>& info) { return std::string(info.param.name); });
 
 // ---- The Open/Stop button's face -----------------------------------------
