@@ -27,19 +27,28 @@ bool TForm::DoFirstShow()
     return first && m_position == TPosition::poOwnerFormCenter;
 }
 
-TCloseAction TForm::DoClose()
+void TForm::DoCloseRequest()
 {
     TCloseAction action = TCloseAction::caHide;
     if (OnClose && !CallHandler([&] { OnClose(this, action); }))
         action = TCloseAction::caNone;
-    return action;
-}
-
-void TForm::DoClosed(bool endsModalShow)
-{
-    if (endsModalShow && ModalResult == mrNone)
+    switch (action) {
+    case TCloseAction::caNone:
+        return;
+    case TCloseAction::caMinimize:
+        ApplyMinimized();
+        return;
+    case TCloseAction::caHide:
+    case TCloseAction::caFree:
+        break;
+    }
+    const bool modalShow = ModalShowRunning();
+    if (modalShow && ModalResult == mrNone)
         ModalResult = mrCancel;
-    if (Application && Application->MainForm() == this)
+    const bool endsRun = Application && Application->MainForm() == this;
+    // A released form may be gone once its backend has had its say.
+    ApplyClosed(modalShow, action == TCloseAction::caFree);
+    if (endsRun)
         Application->Terminate();
 }
 

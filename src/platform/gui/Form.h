@@ -112,13 +112,13 @@ public:
     TDropFilesEvent OnDropFiles;
     // --- end of files dropped ------------------------------------------
 
-    // --- The close rules, for the backends ---
-    // What closing does: OnClose decides, from caHide; a handler that fails
-    // keeps the window open (caNone).
-    TCloseAction DoClose();
-    // A close that hid the window is over: a modal show it ends returns
-    // mrCancel unless a result was set, and closing the main form ends Run.
-    void DoClosed(bool endsModalShow);
+    // --- The close rule, for the backends ---
+    // A request to close the window (the desktop's close box, Close()):
+    // OnClose decides what it does, from caHide; a handler that fails keeps
+    // the window open (caNone). A window that closes is hidden, and released
+    // once the loop gets to it for caFree; a modal show it ends returns
+    // mrCancel unless a result was set; closing the main form ends Run.
+    void DoCloseRequest();
 
     // --- The drop rules, for the backends ---
     // The answer to a drag over the window that carries these local paths
@@ -153,8 +153,14 @@ protected:
     virtual void WndProc(TMessage& message);
 
 private:
-    // The backend's part: the window takes Color().
+    // The backend's part: the window takes Color(); it is minimised; whether
+    // a modal show of it runs now; it closes: hidden (or left for the modal
+    // show to hide as it ends), the show's loop told to end, and the form
+    // released, when asked, once the loop gets to it.
     void ApplyColor();
+    void ApplyMinimized();
+    bool ModalShowRunning() const;
+    void ApplyClosed(bool modalShow, bool release);
 
     friend struct TNative;
     struct Impl;

@@ -18,30 +18,6 @@ struct TForm::Impl {
     // Shared with a running ShowModal and a posted release, which must not
     // touch a form freed meanwhile.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-
-    // What the close box and Close do: the form's close action decides.
-    void close(TForm* form, NullWindow& window)
-    {
-        switch (form->DoClose()) {
-        case TCloseAction::caNone:
-            return;
-        case TCloseAction::caMinimize:
-            window.minimized = true;
-            return;
-        case TCloseAction::caFree:
-            // Hidden now, freed when the loop gets to it.
-            NullQueue::Post([form, alive = std::weak_ptr<bool>(alive)] {
-                if (!alive.expired())
-                    delete form;
-            });
-            break;
-        case TCloseAction::caHide:
-            break;
-        }
-        window.shown = false;
-        const bool modal = std::exchange(modalRunning, false);
-        form->DoClosed(modal);
-    }
 };
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_unique<Impl>())
@@ -53,7 +29,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     if (const auto* ownerControl = dynamic_cast<const TControl*>(owner))
         window->owner = NullNative(ownerControl)->root();
     m_color = window->color;
-    window->onClose = [this, window] { m_impl->close(this, *window); };
+    window->onClose = [this] { DoCloseRequest(); };
     window->onDrag = [this](const std::optional<std::vector<std::string>>& paths, TDropActions offered, bool drop) {
         return drop ? DoDropFiles(paths, offered) : DoDragFiles(paths, offered);
     };
@@ -117,6 +93,28 @@ void TForm::SetIcon(const std::string&) {}
 void TForm::Close()
 {
     NullDesktop::Close(NullNative(this));
+}
+
+void TForm::ApplyMinimized()
+{
+    NullNative(this)->minimized = true;
+}
+
+bool TForm::ModalShowRunning() const
+{
+    return m_impl->modalRunning;
+}
+
+void TForm::ApplyClosed(bool, bool release)
+{
+    NullNative(this)->shown = false;
+    m_impl->modalRunning = false;
+    // Freed when the loop gets to it.
+    if (release)
+        NullQueue::Post([this, alive = std::weak_ptr<bool>(m_impl->alive)] {
+            if (!alive.expired())
+                delete this;
+        });
 }
 
 int TForm::ShowModal()

@@ -64,27 +64,10 @@ protected:
             event->accept();
             return;
         }
-        switch (f->DoClose()) {
-        case TCloseAction::caNone:
-            event->ignore();
-            return;
-        case TCloseAction::caMinimize:
-            event->ignore();
-            showMinimized();
-            return;
-        case TCloseAction::caFree:
-            // Destroyed, and the form with it, when the loop handles the
-            // deletion that closing posts.
-            setAttribute(Qt::WA_DeleteOnClose);
-            break;
-        case TCloseAction::caHide:
-            break;
-        }
-        event->accept();
-        Impl& d = *f->m_impl;
-        f->DoClosed(d.modalLoop != nullptr);
-        if (d.modalLoop)
-            d.modalLoop->quit();
+        // The form's close rule hides the window, or keeps it; the event
+        // says which, so that close() reports it.
+        f->DoCloseRequest();
+        event->setAccepted(!isVisible());
     }
 
     // The speed buttons' shortcuts, then key preview: every key press
@@ -247,6 +230,26 @@ void TForm::SetIcon(const std::string& resource)
 void TForm::Close()
 {
     m_impl->window->close();
+}
+
+void TForm::ApplyMinimized()
+{
+    m_impl->window->showMinimized();
+}
+
+bool TForm::ModalShowRunning() const
+{
+    return m_impl->modalLoop != nullptr;
+}
+
+void TForm::ApplyClosed(bool modalShow, bool release)
+{
+    m_impl->window->hide();
+    // Destroyed, and the form with it, when the loop handles the deletion.
+    if (release)
+        m_impl->window->deleteLater();
+    if (modalShow)
+        m_impl->modalLoop->quit();
 }
 
 int TForm::ShowModal()

@@ -98,7 +98,7 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
             delete form;
         return 0;
     case WM_CLOSE:
-        closeForm(form);
+        form->DoCloseRequest();
         return 0;
     case WM_ERASEBKGND: {
         RECT r;
@@ -134,29 +134,6 @@ void TNative::placeForm(TForm* form)
     const int height = w.bottom - w.top;
     SetWindowPos(window, nullptr, (o.left + o.right - width) / 2, (o.top + o.bottom - height) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void TNative::closeForm(TForm* form)
-{
-    auto& d = TNative::impl(form);
-    const TCloseAction action = form->DoClose();
-    const HWND window = TNative::hwnd(form);
-    switch (action) {
-    case TCloseAction::caNone:
-        return;
-    case TCloseAction::caMinimize:
-        ShowWindow(window, SW_MINIMIZE);
-        return;
-    case TCloseAction::caHide:
-    case TCloseAction::caFree:
-        break;
-    }
-    // ShowModal hides the window once its loop has ended.
-    if (d.modalLevel == 0)
-        ShowWindow(window, SW_HIDE);
-    if (action == TCloseAction::caFree)
-        PostMessageW(window, ReleaseMessage, 0, 0);
-    form->DoClosed(d.modalLevel > 0);
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_unique<Impl>())
@@ -272,6 +249,26 @@ void TForm::SetIcon(const std::string& resource)
 void TForm::Close()
 {
     SendMessageW(Handle(), WM_CLOSE, 0, 0);
+}
+
+void TForm::ApplyMinimized()
+{
+    ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+bool TForm::ModalShowRunning() const
+{
+    return m_impl->modalLevel > 0;
+}
+
+void TForm::ApplyClosed(bool modalShow, bool release)
+{
+    // A modal show hides the window once its loop has ended, after giving
+    // the other windows their input back, so that the owner is activated.
+    if (!modalShow)
+        ShowWindow(Handle(), SW_HIDE);
+    if (release)
+        PostMessageW(Handle(), ReleaseMessage, 0, 0);
 }
 
 namespace {

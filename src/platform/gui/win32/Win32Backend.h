@@ -48,9 +48,8 @@ struct TNative {
     // Shows the hint in a tooltip while ShowHint is on and the hint is not
     // empty; takes it away otherwise.
     static void updateTooltip(TControl* control);
-    // The form's window procedure, its close and its first placing.
+    // The form's window procedure and its first placing.
     static LRESULT formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
-    static void closeForm(TForm* form);
     static void placeForm(TForm* form);
 };
 
