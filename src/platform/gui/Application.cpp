@@ -30,6 +30,18 @@ std::string messageOf(const std::exception_ptr& error)
 
 }  // namespace
 
+void TApplication::Initialize()
+{
+    m_mainForm = nullptr;
+    InitializeNative();
+}
+
+int TApplication::Run()
+{
+    TForm* mainForm = MainForm();
+    return mainForm ? RunLoop(mainForm) : 0;
+}
+
 TForm* TApplication::MainForm() const
 {
     // A main form that freed itself is no longer among the owned ones.

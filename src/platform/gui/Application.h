@@ -67,6 +67,12 @@ public:
     static void SetErrorBoxHook(TErrorBoxHook hook);
 
 private:
+    // The backend's part: the toolkit's settings for a program of its own;
+    // its loop, run with the main form given, which it shows first, until
+    // Terminate.
+    void InitializeNative();
+    int RunLoop(TForm* mainForm);
+
     void adoptForm(TForm* form);
     void showErrorBox(const std::string& caption, const std::string& text);
     std::string programName() const;

@@ -34,16 +34,10 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-void TApplication::Initialize()
-{
-    m_mainForm = nullptr;
-}
+void TApplication::InitializeNative() {}
 
-int TApplication::Run()
+int TApplication::RunLoop(TForm* mainForm)
 {
-    TForm* mainForm = MainForm();
-    if (!mainForm)
-        return 0;
     m_impl->terminated = false;
     mainForm->Show();
     while (!m_impl->terminated) {

@@ -96,9 +96,8 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-void TApplication::Initialize()
+void TApplication::InitializeNative()
 {
-    m_mainForm = nullptr;
     // The desktop finds the program's entry, and so its icon and name, by the
     // program's file name in lower case, as it is installed.
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName().toLower());
@@ -109,11 +108,8 @@ void TApplication::Initialize()
         QCoreApplication::installTranslator(&m_impl->qtTranslator);
 }
 
-int TApplication::Run()
+int TApplication::RunLoop(TForm* mainForm)
 {
-    TForm* mainForm = MainForm();
-    if (!mainForm)
-        return 0;
     mainForm->Show();
     return QApplication::exec();
 }

@@ -53,16 +53,10 @@ TApplication::~TApplication()
         OleUninitialize();
 }
 
-void TApplication::Initialize()
-{
-    m_mainForm = nullptr;
-}
+void TApplication::InitializeNative() {}
 
-int TApplication::Run()
+int TApplication::RunLoop(TForm* mainForm)
 {
-    TForm* mainForm = MainForm();
-    if (!mainForm)
-        return 0;
     const HWND window = mainForm->Handle();
     if (MainFormOnTaskbar)
         SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_APPWINDOW);
