@@ -39,8 +39,11 @@ Traits TraitsOf();
 // Lets the toolkit handle what is queued (posted messages, deferred
 // deletions, worker requests).
 void Pump();
+// Waits a few milliseconds at most for the toolkit's input or a posted
+// message, handling only what the toolkit handles while it waits.
+void WaitForInput(int milliseconds);
 // Pumps until the condition holds or the time is up; the condition's last
-// value.
+// value. Written once (WindowDriver.cpp) over Pump and WaitForInput.
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
 
 // ---- Windows ----

@@ -53,17 +53,9 @@ void Pump()
     NullQueue::RunPending();
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+void WaitForInput(int milliseconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    for (;;) {
-        Pump();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        NullQueue::WaitForTask(std::chrono::milliseconds(5));
-    }
+    NullQueue::WaitForTask(std::chrono::milliseconds(milliseconds));
 }
 
 void UserClose(TForm* form)

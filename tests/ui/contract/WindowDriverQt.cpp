@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -105,18 +104,9 @@ void Pump()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
+void WaitForInput(int milliseconds)
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        Pump();
-        if (condition())
-            return true;
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(5);
-    }
+    QTest::qWait(milliseconds);
 }
 
 void UserClose(TForm* form)
