@@ -9,29 +9,6 @@
 #include <memory>
 #include <string>
 
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-    friend constexpr bool operator==(TPoint, TPoint) = default;
-};
-
-struct TSize {
-    int Width = 0;
-    int Height = 0;
-    friend constexpr bool operator==(TSize, TSize) = default;
-};
-
-// Right and Bottom lie just outside the rectangle.
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    constexpr int Width() const { return Right - Left; }
-    constexpr int Height() const { return Bottom - Top; }
-    friend constexpr bool operator==(const TRect&, const TRect&) = default;
-};
-
 enum class TTextLayout { tlTop, tlCenter, tlBottom };
 
 // A push button's face: as it rests, under the mouse, or held down.

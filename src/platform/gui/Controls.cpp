@@ -2,12 +2,19 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "hooks/ControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 namespace {
 TScreen theScreen;
 }
 
 TScreen* const Screen = &theScreen;
+
+TCursorHandle LoadSystemCursor(TSystemCursor cursor)
+{
+    return ScreenHooks::SystemCursor(cursor);
+}
 
 TCursorHandle TScreen::Cursor(TCursor id) const
 {
@@ -21,22 +28,125 @@ void TScreen::SetCursor(TCursor id, TCursorHandle cursor)
     m_cursors[id] = cursor;
 }
 
+void TControl::SetName(const std::string& name)
+{
+    TComponent::SetName(name);
+    ControlHooks::ApplyName(*this);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    ControlHooks::ApplyBounds(*this, TRect{left, top, left + width, top + height});
+}
+
+void TControl::SetLeft(int left)
+{
+    SetBounds(left, Top(), Width(), Height());
+}
+
+void TControl::SetTop(int top)
+{
+    SetBounds(Left(), top, Width(), Height());
+}
+
+int TControl::Left() const
+{
+    return ControlHooks::Bounds(*this).Left;
+}
+
+int TControl::Top() const
+{
+    return ControlHooks::Bounds(*this).Top;
+}
+
+int TControl::Width() const
+{
+    return ControlHooks::Bounds(*this).Width();
+}
+
+int TControl::Height() const
+{
+    return ControlHooks::Bounds(*this).Height();
+}
+
+void TControl::GetPreferredSize(int& width, int& height) const
+{
+    const TSize size = ControlHooks::PreferredSize(*this);
+    width = size.Width;
+    height = size.Height;
+}
+
+bool TControl::Visible() const
+{
+    return ControlHooks::Visible(*this);
+}
+
+void TControl::Show()
+{
+    ControlHooks::ApplyVisible(*this, true);
+}
+
+void TControl::Hide()
+{
+    ControlHooks::ApplyVisible(*this, false);
+}
+
+void TControl::BringToFront()
+{
+    ControlHooks::BringToFront(*this);
+}
+
+void TControl::SetFocus()
+{
+    ControlHooks::SetFocus(*this);
+}
+
 void TControl::SetHint(const std::string& hint)
 {
     m_hint = hint;
-    ApplyHint();
+    ControlHooks::ApplyHint(*this);
 }
 
 void TControl::SetShowHint(bool show)
 {
     m_showHint = show;
-    ApplyHint();
+    ControlHooks::ApplyHint(*this);
 }
 
 void TControl::SetCursor(TCursor cursor)
 {
     m_cursor = cursor;
-    ApplyCursor();
+    ControlHooks::ApplyCursor(*this);
+}
+
+void TControl::SetFont(const std::string& name, int height, bool bold)
+{
+    m_font = TFont{name, height, bold};
+    FontChanged();
+}
+
+const TFont* TControl::Font() const
+{
+    for (const TControl* control = this; control; control = control->Parent())
+        if (control->m_font)
+            return &*control->m_font;
+    return nullptr;
+}
+
+// A control follows its parent's font until it has its own; the controls of
+// a form are its components.
+void TControl::FontChanged()
+{
+    ControlHooks::ApplyFont(*this);
+    TForm* form = GetParentForm(this);
+    if (!form)
+        return;
+    const TFont* font = Font();
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(form->Components(i));
+        if (control && control != this && control->Font() == font)
+            ControlHooks::ApplyFont(*control);
+    }
 }
 
 TForm* GetParentForm(TControl* control)

@@ -3,9 +3,10 @@
 // and font; the events' types; the keys and mouse buttons; and the screen's
 // cursor table.
 //
-// Each class of the layer keeps its platform state in a struct Impl that the
-// platform's implementation defines, and the implementation reaches it
-// through the TNative friend that it defines too.
+// Each class of the layer keeps its state and its rules here, and reaches its
+// toolkit through the hooks that hooks/ declares, one header per class. The
+// toolkit keeps its native state in a struct Impl of the class that it
+// defines, and reaches it through the TNative friend that it defines too.
 
 #include "Classes.h"
 #include "Graphics.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 using TControlEvent = std::function<void(TObject* Sender)>;
@@ -124,9 +126,12 @@ public:
     TCursor Cursor() const { return m_cursor; }
 
     // The font for the control's text; height in pixels. Until it is set, the
-    // control uses its parent's. An unknown family is replaced by the
+    // control follows its parent's. An unknown family is replaced by the
     // desktop's closest match.
     void SetFont(const std::string& name, int height, bool bold = false);
+    // The control's own font, or the nearest parent's; none: the desktop's.
+    const TFont* Font() const;
+    bool HasOwnFont() const { return m_font.has_value(); }
 
 protected:
     TControl(TComponent* owner, TWinControl* parent);
@@ -135,10 +140,8 @@ protected:
     void DestroyHandle();
 
 private:
-    // The backend's part: the native window takes ShownHint() and the
-    // cursor's current look from the screen's table.
-    void ApplyHint();
-    void ApplyCursor();
+    // The control and those that follow its font take it.
+    void FontChanged();
 
     friend struct TNative;
     struct Impl;
@@ -147,6 +150,7 @@ private:
     std::string m_hint;
     bool m_showHint = false;
     TCursor m_cursor = crDefault;
+    std::optional<TFont> m_font;
 };
 
 // A control that holds other controls.

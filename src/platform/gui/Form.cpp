@@ -4,13 +4,75 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "hooks/FormHooks.h"
 
 #include <utility>
+
+HWND TForm::Handle() const
+{
+    return FormHooks::Handle(*this);
+}
+
+void TForm::SetCaption(const std::string& caption)
+{
+    m_caption = caption;
+    FormHooks::ApplyCaption(*this);
+}
+
+void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
+{
+    m_borderStyle = style;
+    m_borderIcons = icons;
+    FormHooks::ApplyBorder(*this);
+}
+
+void TForm::SetClientSize(int width, int height)
+{
+    FormHooks::ApplyClientSize(*this, width, height);
+}
+
+int TForm::ClientWidth() const
+{
+    return FormHooks::ClientSize(*this).Width;
+}
+
+int TForm::ClientHeight() const
+{
+    return FormHooks::ClientSize(*this).Height;
+}
 
 void TForm::SetColor(TColor color)
 {
     m_color = color;
-    ApplyColor();
+    FormHooks::ApplyColor(*this);
+}
+
+void TForm::SetIcon(const std::string& resource)
+{
+    m_icon = resource;
+    FormHooks::ApplyIcon(*this);
+}
+
+void TForm::SetAcceptFiles(bool accept)
+{
+    if (accept == m_acceptFiles)
+        return;
+    FormHooks::ApplyAcceptFiles(*this, accept);
+    m_acceptFiles = accept;
+}
+
+void TForm::Close()
+{
+    FormHooks::RequestClose(*this);
+}
+
+int TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    // A form freed while it was shown has no result to give but a cancel.
+    if (!FormHooks::RunModal(*this))
+        return mrCancel;
+    return ModalResult;
 }
 
 void TForm::DoCreate()
@@ -36,18 +98,18 @@ void TForm::DoCloseRequest()
     case TCloseAction::caNone:
         return;
     case TCloseAction::caMinimize:
-        ApplyMinimized();
+        FormHooks::ApplyMinimized(*this);
         return;
     case TCloseAction::caHide:
     case TCloseAction::caFree:
         break;
     }
-    const bool modalShow = ModalShowRunning();
+    const bool modalShow = FormHooks::ModalShowRunning(*this);
     if (modalShow && ModalResult == mrNone)
         ModalResult = mrCancel;
     const bool endsRun = Application && Application->MainForm() == this;
     // A released form may be gone once its backend has had its say.
-    ApplyClosed(modalShow, action == TCloseAction::caFree);
+    FormHooks::ApplyClosed(*this, modalShow, action == TCloseAction::caFree);
     if (endsRun)
         Application->Terminate();
 }

@@ -66,9 +66,10 @@ public:
     HWND Handle() const;
 
     void SetCaption(const std::string& caption);
-    std::string Caption() const;
+    const std::string& Caption() const { return m_caption; }
     void SetBorder(TFormBorderStyle style, TBorderIcons icons);
     TFormBorderStyle BorderStyle() const { return m_borderStyle; }
+    TBorderIcons BorderIcons() const { return m_borderIcons; }
     // Size of the client area; fixed unless the border is sizeable.
     void SetClientSize(int width, int height);
     int ClientWidth() const;
@@ -80,6 +81,7 @@ public:
     // The window's icon: a picture of the program's resources, named by its
     // path there, such as "quorvel.svg".
     void SetIcon(const std::string& resource);
+    const std::string& Icon() const { return m_icon; }
 
     // Asks the window to close, as a close request from the desktop does.
     void Close();
@@ -107,7 +109,7 @@ public:
     // without asking. A drop reaches OnDropFiles only when OnDragFiles, asked
     // again at that moment, still takes it.
     void SetAcceptFiles(bool accept);
-    bool AcceptFiles() const;
+    bool AcceptFiles() const { return m_acceptFiles; }
     TDragFilesEvent OnDragFiles;
     TDropFilesEvent OnDropFiles;
     // --- end of files dropped ------------------------------------------
@@ -153,20 +155,15 @@ protected:
     virtual void WndProc(TMessage& message);
 
 private:
-    // The backend's part: the window takes Color(); it is minimised; whether
-    // a modal show of it runs now; it closes: hidden (or left for the modal
-    // show to hide as it ends), the show's loop told to end, and the form
-    // released, when asked, once the loop gets to it.
-    void ApplyColor();
-    void ApplyMinimized();
-    bool ModalShowRunning() const;
-    void ApplyClosed(bool modalShow, bool release);
-
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::string m_caption;
     TFormBorderStyle m_borderStyle = TFormBorderStyle::bsSizeable;
+    TBorderIcons m_borderIcons;
     TPosition m_position = TPosition::poDesigned;
     TColor m_color;
+    std::string m_icon;
+    bool m_acceptFiles = false;
     bool m_shown = false;
 };

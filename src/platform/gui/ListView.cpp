@@ -4,18 +4,19 @@
 #include "ListView.h"
 
 #include "Application.h"
+#include "hooks/ListViewHooks.h"
 
 void TListView::SetColumn(const std::string& caption, int width)
 {
     m_columnCaption = caption;
     m_columnWidth = width;
-    ApplyColumn();
+    ListViewHooks::ApplyColumn(*this);
 }
 
 void TListView::SetSmallImages(TImageList* images)
 {
     m_images = images;
-    ApplyImages();
+    ListViewHooks::ApplyImages(*this);
 }
 
 TListItem* TListView::AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems)
@@ -23,7 +24,7 @@ TListItem* TListView::AddItem(const std::string& caption, int imageIndex, std::v
     auto* item = new TListItem(caption, imageIndex, std::move(subItems), Count());
     m_items.emplace_back(item);
     m_reported.push_back(false);
-    InsertRow(*item);
+    ListViewHooks::InsertRow(*this, *item);
     return item;
 }
 
@@ -37,7 +38,7 @@ TListItem* TListView::Item(int index) const
 int TListView::ItemIndex() const
 {
     for (int i = 0; i < Count(); ++i) {
-        if (RowSelected(i))
+        if (ListViewHooks::RowSelected(*this, i))
             return i;
     }
     return -1;
@@ -45,26 +46,31 @@ int TListView::ItemIndex() const
 
 void TListView::SetItemIndex(int index)
 {
-    SelectRow(index >= 0 && index < Count() ? index : -1);
+    ListViewHooks::SelectRow(*this, index >= 0 && index < Count() ? index : -1);
+}
+
+TListItem* TListView::ItemFocused() const
+{
+    return Item(ListViewHooks::FocusedRow(*this));
 }
 
 void TListView::SetItemFocused(TListItem* item)
 {
-    FocusRow(item ? item->Index() : -1);
+    ListViewHooks::FocusRow(*this, item ? item->Index() : -1);
 }
 
 void TListView::SetColor(TColor color)
 {
     m_color = color;
-    ApplyColor();
+    ListViewHooks::ApplyColor(*this);
 }
 
-void TListView::NotifySelectionChanged()
+void TListView::DoSelectionChanged()
 {
     std::vector<int> lost;
     std::vector<int> gained;
     for (int i = 0; i < Count(); ++i) {
-        const bool now = RowSelected(i);
+        const bool now = ListViewHooks::RowSelected(*this, i);
         if (now != m_reported[static_cast<std::size_t>(i)]) {
             m_reported[static_cast<std::size_t>(i)] = now;
             (now ? gained : lost).push_back(i);
@@ -74,15 +80,15 @@ void TListView::NotifySelectionChanged()
         if (OnSelectItem)
             CallHandler([&] { OnSelectItem(this, Item(i), false); });
     }
-    if (!gained.empty() && FocusedRow() < 0)
-        FocusRow(gained.front());
+    if (!gained.empty() && ListViewHooks::FocusedRow(*this) < 0)
+        ListViewHooks::FocusRow(*this, gained.front());
     for (const int i : gained) {
         if (OnSelectItem)
             CallHandler([&] { OnSelectItem(this, Item(i), true); });
     }
 }
 
-void TListView::NotifyHot(int index)
+void TListView::DoHot(int index)
 {
     if (index < 0 || index >= Count())
         index = -1;
@@ -90,10 +96,10 @@ void TListView::NotifyHot(int index)
         return;
     const int previous = m_hot;
     m_hot = index;
-    ApplyHot(previous);
+    ListViewHooks::ApplyHot(*this, previous);
 }
 
-void TListView::NotifyDblClick()
+void TListView::DoDblClick()
 {
     if (OnDblClick)
         CallHandler([this] { OnDblClick(this); });

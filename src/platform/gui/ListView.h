@@ -65,10 +65,11 @@ public:
     void SetItemIndex(int index);
     TListItem* Selected() const { return Item(ItemIndex()); }
     // The entry that holds the focus (the focus frame), or none.
-    TListItem* ItemFocused() const { return Item(FocusedRow()); }
+    TListItem* ItemFocused() const;
     void SetItemFocused(TListItem* item);
     // The entry under the mouse, or none.
     TListItem* HotItem() const { return Item(m_hot); }
+    int HotIndex() const { return m_hot; }
 
     void SetColor(TColor color);
     TColor Color() const { return m_color; }
@@ -81,33 +82,17 @@ public:
     // keys move through the list, its selection and focus frame show.
     TKeyEvent OnKeyDown;
 
-    // The backend's words about what the user did.
+    // --- What the user did, as the toolkit reports it ---
     // The native list's selection changed: each entry's change since the
     // last word is reported, losses first, then gains. A handler of a loss
     // may take the focus frame away; the newly selected entry then holds it,
     // as a list that moves the focus after the selection has it.
-    void NotifySelectionChanged();
+    void DoSelectionChanged();
     // The mouse is over entry index now (-1: over none).
-    void NotifyHot(int index);
-    void NotifyDblClick();
+    void DoHot(int index);
+    void DoDblClick();
 
 private:
-    // The backend's part: what the native list is told.
-    void ApplyColumn();
-    void ApplyColor();
-    void ApplyImages();
-    void InsertRow(const TListItem& item);
-    // Redraws the rows whose look the hot entry changed (the one that was
-    // hot before and the one that is now) and sets the mouse cursor.
-    void ApplyHot(int previous);
-    // The selection and the focus frame, as the native list keeps them.
-    bool RowSelected(int index) const;
-    int FocusedRow() const;
-    // Selects the row and gives it the focus frame; -1 clears the selection.
-    void SelectRow(int index);
-    // Moves the focus frame to the row; -1 takes it away.
-    void FocusRow(int index);
-
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;

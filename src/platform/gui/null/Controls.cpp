@@ -4,6 +4,8 @@
 
 #include "Form.h"
 #include "GraphicControl.h"
+#include "hooks/ControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 TControl::TControl(TComponent* owner, TWinControl* parent)
     : TComponent(owner), m_impl(std::make_unique<Impl>()), m_parent(parent)
@@ -23,116 +25,85 @@ void TControl::DestroyHandle()
     m_impl->window.reset();
 }
 
-void TControl::SetName(const std::string& name)
+void ControlHooks::ApplyName(TControl& control)
 {
-    TComponent::SetName(name);
-    m_impl->window->name = name;
+    TNative::window(&control)->name = control.Name();
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void ControlHooks::ApplyBounds(TControl& control, const TRect& bounds)
 {
-    m_impl->window->setGeometry(left, top, width, height);
+    TNative::window(&control)->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
 }
 
-void TControl::SetLeft(int left)
+TRect ControlHooks::Bounds(const TControl& control)
 {
-    const NullWindow& w = *m_impl->window;
-    m_impl->window->setGeometry(left, w.top, w.width, w.height);
-}
-
-void TControl::SetTop(int top)
-{
-    const NullWindow& w = *m_impl->window;
-    m_impl->window->setGeometry(w.left, top, w.width, w.height);
-}
-
-int TControl::Left() const
-{
-    return m_impl->window->left;
-}
-
-int TControl::Top() const
-{
-    return m_impl->window->top;
-}
-
-int TControl::Width() const
-{
-    return m_impl->window->width;
-}
-
-int TControl::Height() const
-{
-    return m_impl->window->height;
+    const NullWindow& w = *TNative::window(&control);
+    return TRect{w.left, w.top, w.left + w.width, w.top + w.height};
 }
 
 // A control that paints text takes the room of its text; the others keep
 // their size.
-void TControl::GetPreferredSize(int& width, int& height) const
+TSize ControlHooks::PreferredSize(const TControl& control)
 {
-    const NullWindow& window = *m_impl->window;
-    if (const auto* graphic = dynamic_cast<const TGraphicControl*>(this)) {
+    const NullWindow& window = *TNative::window(&control);
+    if (const auto* graphic = dynamic_cast<const TGraphicControl*>(&control)) {
         const std::string text = graphic->Text();
-        const TSize size = text.empty() ? TSize{} : NullTextExtent(window.effectiveFont(), text);
-        width = size.Width;
-        height = size.Height;
-        return;
+        return text.empty() ? TSize{} : NullTextExtent(window.effectiveFont(), text);
     }
-    width = window.width;
-    height = window.height;
+    return TSize{window.width, window.height};
 }
 
-bool TControl::Visible() const
+bool ControlHooks::Visible(const TControl& control)
 {
-    return m_impl->window->visible();
+    return TNative::window(&control)->visible();
 }
 
-void TControl::Show()
+void ControlHooks::ApplyVisible(TControl& control, bool visible)
 {
-    m_impl->window->shown = true;
+    TNative::window(&control)->shown = visible;
 }
 
-void TControl::Hide()
+void ControlHooks::BringToFront(TControl& control)
 {
-    m_impl->window->shown = false;
-}
-
-void TControl::BringToFront()
-{
-    NullWindow* window = m_impl->window.get();
+    NullWindow* window = TNative::window(&control);
     if (NullWindow* parent = window->parent) {
         std::erase(parent->children, window);
         parent->children.push_back(window);
     }
 }
 
-void TControl::SetFocus()
+void ControlHooks::SetFocus(TControl& control)
 {
-    NullWindow* window = m_impl->window.get();
+    NullWindow* window = TNative::window(&control);
     if (window->takesFocus || !window->parent)
         window->root()->focus = window->parent ? window : nullptr;
 }
 
-void TControl::ApplyHint()
+void ControlHooks::ApplyHint(TControl& control)
 {
-    m_impl->window->toolTip = ShownHint();
+    TNative::window(&control)->toolTip = control.ShownHint();
 }
 
-void TControl::ApplyCursor()
+void ControlHooks::ApplyCursor(TControl& control)
 {
-    m_impl->window->cursor = Cursor() == crDefault ? 0 : Screen->Cursor(Cursor());
+    TNative::window(&control)->cursor = control.Cursor() == crDefault ? 0 : Screen->Cursor(control.Cursor());
 }
 
-void TControl::SetFont(const std::string& name, int height, bool bold)
+// A window without a font of its own follows its parent's by itself.
+void ControlHooks::ApplyFont(TControl& control)
 {
-    m_impl->window->font = NullFont{name, height, bold};
+    NullWindow& window = *TNative::window(&control);
+    if (control.HasOwnFont()) {
+        const TFont& own = *control.Font();
+        window.font = NullFont{own.Name, own.Height, own.Bold};
+    }
     // The header's height follows the font.
-    if (m_impl->window->onGeometry)
-        m_impl->window->onGeometry();
+    if (window.onGeometry)
+        window.onGeometry();
 }
 
 // The desktop's cursors, numbered from 1 so that none is 0.
-TCursorHandle LoadSystemCursor(TSystemCursor cursor)
+TCursorHandle ScreenHooks::SystemCursor(TSystemCursor cursor)
 {
     return cursor == TSystemCursor::scHand ? 2 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "NullBackend.h"
+#include "hooks/FormHooks.h"
 #include "null/NullQueue.h"
 
 #include <chrono>
@@ -46,111 +47,91 @@ TForm::~TForm()
     DestroyHandle();
 }
 
-HWND TForm::Handle() const
+HWND FormHooks::Handle(const TForm& form)
 {
-    return m_impl->handle;
+    return TNative::impl(&form).handle;
 }
 
-void TForm::SetCaption(const std::string& caption)
-{
-    m_impl->caption = caption;
-}
+// No title bar shows the caption, nor a frame the border, here.
+void FormHooks::ApplyCaption(TForm&) {}
+void FormHooks::ApplyBorder(TForm&) {}
 
-std::string TForm::Caption() const
+void FormHooks::ApplyClientSize(TForm& form, int width, int height)
 {
-    return m_impl->caption;
-}
-
-void TForm::SetBorder(TFormBorderStyle style, TBorderIcons)
-{
-    m_borderStyle = style;
-}
-
-void TForm::SetClientSize(int width, int height)
-{
-    NullWindow* window = NullNative(this);
+    NullWindow* window = NullNative(&form);
     window->setGeometry(window->left, window->top, width, height);
 }
 
-int TForm::ClientWidth() const
+TSize FormHooks::ClientSize(const TForm& form)
 {
-    return NullNative(this)->width;
+    return TSize{NullNative(&form)->width, NullNative(&form)->height};
 }
 
-int TForm::ClientHeight() const
+void FormHooks::ApplyColor(TForm& form)
 {
-    return NullNative(this)->height;
-}
-
-void TForm::ApplyColor()
-{
-    NullNative(this)->color = m_color;
+    NullNative(&form)->color = form.Color();
 }
 
 // No title bar or taskbar shows an icon here.
-void TForm::SetIcon(const std::string&) {}
+void FormHooks::ApplyIcon(TForm&) {}
 
-void TForm::Close()
+void FormHooks::ApplyAcceptFiles(TForm& form, bool accept)
 {
-    NullDesktop::Close(NullNative(this));
+    NullNative(&form)->acceptsDrops = accept;
 }
 
-void TForm::ApplyMinimized()
+void FormHooks::RequestClose(TForm& form)
 {
-    NullNative(this)->minimized = true;
+    NullDesktop::Close(NullNative(&form));
 }
 
-bool TForm::ModalShowRunning() const
+void FormHooks::ApplyMinimized(TForm& form)
 {
-    return m_impl->modalRunning;
+    NullNative(&form)->minimized = true;
 }
 
-void TForm::ApplyClosed(bool, bool release)
+bool FormHooks::ModalShowRunning(const TForm& form)
 {
-    NullNative(this)->shown = false;
-    m_impl->modalRunning = false;
+    return TNative::impl(&form).modalRunning;
+}
+
+void FormHooks::ApplyClosed(TForm& form, bool, bool release)
+{
+    auto& d = TNative::impl(&form);
+    NullNative(&form)->shown = false;
+    d.modalRunning = false;
     // Freed when the loop gets to it.
     if (release)
-        NullQueue::Post([this, alive = std::weak_ptr<bool>(m_impl->alive)] {
+        NullQueue::Post([form = &form, alive = std::weak_ptr<bool>(d.alive)] {
             if (!alive.expired())
-                delete this;
+                delete form;
         });
 }
 
-int TForm::ShowModal()
+bool FormHooks::RunModal(TForm& form)
 {
-    ModalResult = mrNone;
-    NullWindow* window = NullNative(this);
-    const std::weak_ptr<bool> alive = m_impl->alive;
-    if (DoFirstShow() && window->owner) {
+    auto& d = TNative::impl(&form);
+    NullWindow* window = NullNative(&form);
+    const std::weak_ptr<bool> alive = d.alive;
+    if (form.DoFirstShow() && window->owner) {
         const NullWindow& owner = *window->owner;
         window->setGeometry(owner.left + (owner.width - window->width) / 2,
                             owner.top + (owner.height - window->height) / 2, window->width, window->height);
     }
     window->shown = true;
-    m_impl->modalRunning = true;
+    d.modalRunning = true;
     NullDesktop::BeginModal(window);
     {
-        const TModalScope modal(this);
-        while (!alive.expired() && *alive.lock() && m_impl->modalRunning) {
-            if (NullQueue::RunPending() == 0 && !alive.expired() && m_impl->modalRunning)
+        const TModalScope modal(&form);
+        while (!alive.expired() && *alive.lock() && d.modalRunning) {
+            if (NullQueue::RunPending() == 0 && !alive.expired() && d.modalRunning)
                 NullQueue::WaitForTask(std::chrono::milliseconds(100));
         }
     }
     // A form freed meanwhile is gone with its window.
     if (alive.expired() || !*alive.lock())
-        return mrCancel;
+        return false;
     NullDesktop::EndModal(window);
     window->shown = false;
-    return ModalResult;
-}
-
-void TForm::SetAcceptFiles(bool accept)
-{
-    NullNative(this)->acceptsDrops = accept;
-}
-
-bool TForm::AcceptFiles() const
-{
-    return NullNative(this)->acceptsDrops;
+    return true;
 }

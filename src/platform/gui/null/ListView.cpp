@@ -2,6 +2,7 @@
 // focus frame, a header row, and the keys and clicks of a report view.
 
 #include "ListView.h"
+#include "hooks/ListViewHooks.h"
 
 #include "ImageList.h"
 #include "NullBackend.h"
@@ -33,7 +34,7 @@ struct TListView::Impl {
         }
         list.selected = row;
         if (list.selected != before)
-            owner->NotifySelectionChanged();
+            owner->DoSelectionChanged();
     }
 
     // The row a key moves the focus frame to, or -2 for a key the list
@@ -116,10 +117,10 @@ TListView::TListView(TWinControl* parent) : TControl(parent, parent), m_impl(std
     };
     window->onDoubleClick = [this, window](int x, int y) {
         m_impl->select(this, m_impl->list.rowAt(*window, x, y));
-        NotifyDblClick();
+        DoDblClick();
     };
-    window->onMove = [this, window](int x, int y) { NotifyHot(m_impl->list.rowAt(*window, x, y)); };
-    window->onLeave = [this] { NotifyHot(-1); };
+    window->onMove = [this, window](int x, int y) { DoHot(m_impl->list.rowAt(*window, x, y)); };
+    window->onLeave = [this] { DoHot(-1); };
     window->onKey = [this, window](TKey key, TShiftState shift) {
         if (KeyUsedUp(OnKeyDown, this, key, shift))
             return true;
@@ -137,46 +138,46 @@ TListView::~TListView()
 }
 
 // The header shows no caption anywhere here; its height follows the font.
-void TListView::ApplyColumn() {}
+void ListViewHooks::ApplyColumn(TListView&) {}
 
-void TListView::ApplyColor()
+void ListViewHooks::ApplyColor(TListView& list)
 {
-    TNative::window(this)->color = m_color;
+    TNative::window(&list)->color = list.Color();
 }
 
-void TListView::ApplyImages()
+void ListViewHooks::ApplyImages(TListView& list)
 {
-    m_impl->list.imageHeight = m_images ? m_images->Height() : 0;
+    TNative::impl(&list).list.imageHeight = list.SmallImages() ? list.SmallImages()->Height() : 0;
 }
 
-void TListView::InsertRow(const TListItem&)
+void ListViewHooks::InsertRow(TListView& list, const TListItem&)
 {
-    ++m_impl->list.rows;
+    ++TNative::impl(&list).list.rows;
 }
 
-void TListView::ApplyHot(int)
+void ListViewHooks::ApplyHot(TListView& list, int)
 {
-    TNative::window(this)->cursor = m_hot >= 0 ? Screen->Cursor(crHandPoint) : 0;
+    TNative::window(&list)->cursor = list.HotIndex() >= 0 ? Screen->Cursor(crHandPoint) : 0;
 }
 
-bool TListView::RowSelected(int index) const
+bool ListViewHooks::RowSelected(const TListView& list, int index)
 {
-    return m_impl->list.selected == index;
+    return TNative::impl(&list).list.selected == index;
 }
 
-int TListView::FocusedRow() const
+int ListViewHooks::FocusedRow(const TListView& list)
 {
-    return m_impl->list.focused;
+    return TNative::impl(&list).list.focused;
 }
 
-void TListView::SelectRow(int index)
+void ListViewHooks::SelectRow(TListView& list, int index)
 {
-    m_impl->select(this, index);
+    TNative::impl(&list).select(&list, index);
 }
 
-void TListView::FocusRow(int index)
+void ListViewHooks::FocusRow(TListView& list, int index)
 {
-    m_impl->list.focused = index;
+    TNative::impl(&list).list.focused = index;
 }
 
 NullList* NullNative(const TListView* list)

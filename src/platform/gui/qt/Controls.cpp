@@ -3,6 +3,8 @@
 
 #include "QtBackend.h"
 #include "QtNative.h"
+#include "hooks/ControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 #include <QFont>
 
@@ -37,105 +39,86 @@ void TControl::DestroyHandle()
         delete widget;
 }
 
-void TControl::SetName(const std::string& name)
+void ControlHooks::ApplyName(TControl& control)
 {
-    TComponent::SetName(name);
-    if (m_impl->widget)
-        m_impl->widget->setObjectName(QtText(name));
+    if (QWidget* widget = TNative::widget(&control))
+        widget->setObjectName(QtText(control.Name()));
 }
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void ControlHooks::ApplyBounds(TControl& control, const TRect& bounds)
 {
-    m_impl->widget->setGeometry(left, top, width, height);
+    QWidget* widget = TNative::widget(&control);
+    // A window's place is its frame's, as the desktop shows it.
+    if (widget->isWindow()) {
+        widget->move(bounds.Left, bounds.Top);
+        widget->resize(bounds.Width(), bounds.Height());
+    } else {
+        widget->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    }
 }
 
-void TControl::SetLeft(int left)
+TRect ControlHooks::Bounds(const TControl& control)
 {
-    m_impl->widget->move(left, m_impl->widget->y());
+    const QWidget* widget = TNative::widget(&control);
+    return TRect{widget->x(), widget->y(), widget->x() + widget->width(), widget->y() + widget->height()};
 }
 
-void TControl::SetTop(int top)
+TSize ControlHooks::PreferredSize(const TControl& control)
 {
-    m_impl->widget->move(m_impl->widget->x(), top);
+    const QSize size = TNative::widget(&control)->sizeHint();
+    return TSize{size.width(), size.height()};
 }
 
-int TControl::Left() const
+bool ControlHooks::Visible(const TControl& control)
 {
-    return m_impl->widget->x();
+    return TNative::widget(&control)->isVisible();
 }
 
-int TControl::Top() const
+void ControlHooks::ApplyVisible(TControl& control, bool visible)
 {
-    return m_impl->widget->y();
+    TNative::widget(&control)->setVisible(visible);
 }
 
-int TControl::Width() const
+void ControlHooks::BringToFront(TControl& control)
 {
-    return m_impl->widget->width();
+    TNative::widget(&control)->raise();
 }
 
-int TControl::Height() const
+void ControlHooks::SetFocus(TControl& control)
 {
-    return m_impl->widget->height();
+    TNative::widget(&control)->setFocus();
 }
 
-void TControl::GetPreferredSize(int& width, int& height) const
+void ControlHooks::ApplyHint(TControl& control)
 {
-    const QSize size = m_impl->widget->sizeHint();
-    width = size.width();
-    height = size.height();
+    TNative::widget(&control)->setToolTip(QtText(control.ShownHint()));
 }
 
-bool TControl::Visible() const
+void ControlHooks::ApplyCursor(TControl& control)
 {
-    return m_impl->widget->isVisible();
-}
-
-void TControl::Show()
-{
-    m_impl->widget->show();
-}
-
-void TControl::Hide()
-{
-    m_impl->widget->hide();
-}
-
-void TControl::BringToFront()
-{
-    m_impl->widget->raise();
-}
-
-void TControl::SetFocus()
-{
-    m_impl->widget->setFocus();
-}
-
-void TControl::ApplyHint()
-{
-    m_impl->widget->setToolTip(QtText(ShownHint()));
-}
-
-void TControl::ApplyCursor()
-{
-    if (Cursor() == crDefault)
-        m_impl->widget->unsetCursor();
+    QWidget* widget = TNative::widget(&control);
+    if (control.Cursor() == crDefault)
+        widget->unsetCursor();
     else
-        m_impl->widget->setCursor(QtCursorOf(Screen->Cursor(Cursor())));
+        widget->setCursor(QtCursorOf(Screen->Cursor(control.Cursor())));
 }
 
-void TControl::SetFont(const std::string& name, int height, bool bold)
+// A widget without a font of its own follows its parent's by itself.
+void ControlHooks::ApplyFont(TControl& control)
 {
-    QFont font(QtText(name));
-    font.setPixelSize(height);
+    if (!control.HasOwnFont())
+        return;
+    const TFont& own = *control.Font();
+    QFont font(QtText(own.Name));
+    font.setPixelSize(own.Height);
     // Only a bold font says so; otherwise the weight stays the parent's.
-    if (bold)
+    if (own.Bold)
         font.setBold(true);
-    m_impl->widget->setFont(font);
+    TNative::widget(&control)->setFont(font);
 }
 
 // System cursors are handed out as their Qt shape, one up so that none is 0.
-TCursorHandle LoadSystemCursor(TSystemCursor cursor)
+TCursorHandle ScreenHooks::SystemCursor(TSystemCursor cursor)
 {
     const Qt::CursorShape shape = cursor == TSystemCursor::scHand ? Qt::PointingHandCursor : Qt::ArrowCursor;
     return static_cast<TCursorHandle>(shape) + 1;

@@ -7,6 +7,7 @@
 #include "QtBackend.h"
 #include "QtNative.h"
 #include "SpeedButton.h"
+#include "hooks/FormHooks.h"
 #include "qt/PostedEvents.h"
 
 #include <QCloseEvent>
@@ -158,25 +159,21 @@ TForm::~TForm()
     DestroyHandle();
 }
 
-HWND TForm::Handle() const
+HWND FormHooks::Handle(const TForm& form)
 {
-    return m_impl->handle;
+    return TNative::impl(&form).handle;
 }
 
-void TForm::SetCaption(const std::string& caption)
+void FormHooks::ApplyCaption(TForm& form)
 {
-    m_impl->window->setWindowTitle(QtText(caption));
+    TNative::widget(&form)->setWindowTitle(QtText(form.Caption()));
 }
 
-std::string TForm::Caption() const
+void FormHooks::ApplyBorder(TForm& form)
 {
-    return StdText(m_impl->window->windowTitle());
-}
-
-void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
-{
-    QWidget* window = m_impl->window;
-    m_borderStyle = style;
+    QWidget* window = TNative::widget(&form);
+    const TFormBorderStyle style = form.BorderStyle();
+    const TBorderIcons icons = form.BorderIcons();
     // An owned window is its owner's dialog for the window manager.
     const bool owned = window->parentWidget() != nullptr;
     Qt::WindowFlags flags = style == TFormBorderStyle::bsDialog || owned ? Qt::Dialog : Qt::Window;
@@ -196,80 +193,78 @@ void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
         window->setFixedSize(window->size());
 }
 
-void TForm::SetClientSize(int width, int height)
+void FormHooks::ApplyClientSize(TForm& form, int width, int height)
 {
-    if (m_borderStyle == TFormBorderStyle::bsSizeable)
-        m_impl->window->resize(width, height);
+    if (form.BorderStyle() == TFormBorderStyle::bsSizeable)
+        TNative::widget(&form)->resize(width, height);
     else
-        m_impl->window->setFixedSize(width, height);
+        TNative::widget(&form)->setFixedSize(width, height);
 }
 
-int TForm::ClientWidth() const
+TSize FormHooks::ClientSize(const TForm& form)
 {
-    return m_impl->window->width();
+    const QWidget* window = TNative::widget(&form);
+    return TSize{window->width(), window->height()};
 }
 
-int TForm::ClientHeight() const
+void FormHooks::ApplyColor(TForm& form)
 {
-    return m_impl->window->height();
+    QWidget* window = TNative::widget(&form);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, QtColorOf(form.Color()));
+    window->setPalette(pal);
+    window->setAutoFillBackground(true);
 }
 
-void TForm::ApplyColor()
+void FormHooks::ApplyIcon(TForm& form)
 {
-    QPalette pal = m_impl->window->palette();
-    pal.setColor(QPalette::Window, QtColorOf(m_color));
-    m_impl->window->setPalette(pal);
-    m_impl->window->setAutoFillBackground(true);
+    TNative::widget(&form)->setWindowIcon(QtResourceIcon(form.Icon()));
 }
 
-void TForm::SetIcon(const std::string& resource)
+void FormHooks::RequestClose(TForm& form)
 {
-    m_impl->window->setWindowIcon(QtResourceIcon(resource));
+    TNative::widget(&form)->close();
 }
 
-void TForm::Close()
+void FormHooks::ApplyMinimized(TForm& form)
 {
-    m_impl->window->close();
+    TNative::widget(&form)->showMinimized();
 }
 
-void TForm::ApplyMinimized()
+bool FormHooks::ModalShowRunning(const TForm& form)
 {
-    m_impl->window->showMinimized();
+    return TNative::impl(&form).modalLoop != nullptr;
 }
 
-bool TForm::ModalShowRunning() const
+void FormHooks::ApplyClosed(TForm& form, bool modalShow, bool release)
 {
-    return m_impl->modalLoop != nullptr;
-}
-
-void TForm::ApplyClosed(bool modalShow, bool release)
-{
-    m_impl->window->hide();
+    auto& d = TNative::impl(&form);
+    d.window->hide();
     // Destroyed, and the form with it, when the loop handles the deletion.
     if (release)
-        m_impl->window->deleteLater();
+        d.window->deleteLater();
     if (modalShow)
-        m_impl->modalLoop->quit();
+        d.modalLoop->quit();
 }
 
-int TForm::ShowModal()
+bool FormHooks::RunModal(TForm& form)
 {
-    ModalResult = mrNone;
-    QPointer<QWidget> window = m_impl->window;
+    auto& d = TNative::impl(&form);
+    QPointer<QWidget> window = d.window;
     window->setWindowModality(Qt::ApplicationModal);
     window->show();
     QEventLoop loop;
-    m_impl->modalLoop = &loop;
+    d.modalLoop = &loop;
     {
-        const TModalScope modal(this);
+        const TModalScope modal(&form);
         loop.exec(QEventLoop::DialogExec);
     }
     // A window freed meanwhile took the form with it.
     if (!window)
-        return mrCancel;
-    m_impl->modalLoop = nullptr;
+        return false;
+    d.modalLoop = nullptr;
     window->setWindowModality(Qt::NonModal);
-    return ModalResult;
+    return true;
 }
 
 bool ToolkitBlocksInput(const TForm* form)

@@ -8,6 +8,7 @@
 #include "FileUri.h"
 #include "QtBackend.h"
 #include "QtNative.h"
+#include "hooks/FormHooks.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -95,14 +96,14 @@ DropFilter* filterOf(const TForm* form)
 
 }  // namespace
 
-void TForm::SetAcceptFiles(bool accept)
+void FormHooks::ApplyAcceptFiles(TForm& form, bool accept)
 {
-    QWidget* window = QtNative(this);
-    DropFilter* filter = filterOf(this);
+    QWidget* window = QtNative(&form);
+    DropFilter* filter = filterOf(&form);
     if (accept == (filter != nullptr))
         return;
     if (accept) {
-        filter = new DropFilter(this, window);
+        filter = new DropFilter(&form, window);
         window->installEventFilter(filter);
     } else {
         window->removeEventFilter(filter);
@@ -111,7 +112,3 @@ void TForm::SetAcceptFiles(bool accept)
     window->setAcceptDrops(accept);
 }
 
-bool TForm::AcceptFiles() const
-{
-    return filterOf(this) != nullptr;
-}

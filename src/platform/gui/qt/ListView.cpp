@@ -2,6 +2,7 @@
 // hot entry's underline and for a selection drawn only while focused.
 
 #include "ListView.h"
+#include "hooks/ListViewHooks.h"
 
 #include "Application.h"
 #include "ImageList.h"
@@ -42,7 +43,7 @@ protected:
         QTreeWidget::mouseMoveEvent(event);
         if (TListView* list = owner()) {
             const QModelIndex index = indexAt(event->position().toPoint());
-            list->NotifyHot(index.isValid() ? index.row() : -1);
+            list->DoHot(index.isValid() ? index.row() : -1);
         }
     }
 
@@ -50,13 +51,13 @@ protected:
     {
         QTreeWidget::mouseDoubleClickEvent(event);
         if (TListView* list = owner())
-            list->NotifyDblClick();
+            list->DoDblClick();
     }
 
     bool viewportEvent(QEvent* event) override
     {
         if (TListView* list = owner(); list && event->type() == QEvent::Leave)
-            list->NotifyHot(-1);
+            list->DoHot(-1);
         return QTreeWidget::viewportEvent(event);
     }
 
@@ -155,7 +156,7 @@ QtListView::QtListView(TListView* list, QWidget* parent) : QTreeWidget(parent), 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] {
                 if (TListView* list = owner())
-                    list->NotifySelectionChanged();
+                    list->DoSelectionChanged();
             });
 }
 
@@ -176,67 +177,76 @@ TListView::~TListView()
     DestroyHandle();
 }
 
-void TListView::ApplyColumn()
+namespace {
+
+QtListView* nativeList(const TListView& list)
 {
-    m_impl->widget->setHeaderLabels({QtText(m_columnCaption)});
-    m_impl->widget->header()->resizeSection(0, m_columnWidth);
+    return TNative::impl(&list).widget;
+}
+
+}  // namespace
+
+void ListViewHooks::ApplyColumn(TListView& list)
+{
+    nativeList(list)->setHeaderLabels({QtText(list.ColumnCaption())});
+    nativeList(list)->header()->resizeSection(0, list.ColumnWidth());
 }
 
 // Each row takes its picture as it is added.
-void TListView::ApplyImages() {}
+void ListViewHooks::ApplyImages(TListView&) {}
 
-void TListView::ApplyColor()
+void ListViewHooks::ApplyColor(TListView& list)
 {
-    QPalette pal = m_impl->widget->palette();
-    pal.setColor(QPalette::Base, QtColorOf(m_color));
-    m_impl->widget->setPalette(pal);
+    QPalette pal = nativeList(list)->palette();
+    pal.setColor(QPalette::Base, QtColorOf(list.Color()));
+    nativeList(list)->setPalette(pal);
 }
 
-void TListView::InsertRow(const TListItem& item)
+void ListViewHooks::InsertRow(TListView& list, const TListItem& item)
 {
     auto* row = new QTreeWidgetItem;
     row->setText(0, QtText(item.Caption()));
     row->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (m_images)
-        row->setIcon(0, QtIcon(m_images, item.ImageIndex()));
-    m_impl->widget->addTopLevelItem(row);
+    if (list.SmallImages())
+        row->setIcon(0, QtIcon(list.SmallImages(), item.ImageIndex()));
+    nativeList(list)->addTopLevelItem(row);
 }
 
-void TListView::ApplyHot(int previous)
+void ListViewHooks::ApplyHot(TListView& list, int previous)
 {
-    QtListView* view = m_impl->widget;
-    for (const int row : {previous, m_hot}) {
+    QtListView* view = nativeList(list);
+    for (const int row : {previous, list.HotIndex()}) {
         if (row >= 0)
             view->viewport()->update(view->visualRect(view->indexOfRow(row)));
     }
-    if (m_hot >= 0)
+    if (list.HotIndex() >= 0)
         view->viewport()->setCursor(QtCursorOf(Screen->Cursor(crHandPoint)));
     else
         view->viewport()->unsetCursor();
 }
 
-bool TListView::RowSelected(int index) const
+bool ListViewHooks::RowSelected(const TListView& list, int index)
 {
-    return m_impl->widget->topLevelItem(index)->isSelected();
+    return nativeList(list)->topLevelItem(index)->isSelected();
 }
 
-int TListView::FocusedRow() const
+int ListViewHooks::FocusedRow(const TListView& list)
 {
-    const QModelIndex current = m_impl->widget->currentIndex();
+    const QModelIndex current = nativeList(list)->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
 
-void TListView::SelectRow(int index)
+void ListViewHooks::SelectRow(TListView& list, int index)
 {
     if (index < 0)
-        m_impl->widget->clearSelection();
+        nativeList(list)->clearSelection();
     else
-        m_impl->widget->setCurrentItem(m_impl->widget->topLevelItem(index));
+        nativeList(list)->setCurrentItem(nativeList(list)->topLevelItem(index));
 }
 
-void TListView::FocusRow(int index)
+void ListViewHooks::FocusRow(TListView& list, int index)
 {
-    QtListView* view = m_impl->widget;
+    QtListView* view = nativeList(list);
     view->selectionModel()->setCurrentIndex(view->indexOfRow(index), QItemSelectionModel::NoUpdate);
     view->viewport()->update();
 }

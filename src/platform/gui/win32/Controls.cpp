@@ -6,6 +6,8 @@
 #include "Form.h"
 #include "Win32Backend.h"
 #include "Win32Native.h"
+#include "hooks/ControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 #include <commctrl.h>
 
@@ -86,18 +88,6 @@ HFONT TNative::font(const TControl* control)
     return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
-void TNative::fontChanged(TControl* control)
-{
-    const HFONT f = font(control);
-    if (control->m_impl->hwnd)
-        SendMessageW(control->m_impl->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(f), TRUE);
-    for (int i = 0; i < control->ComponentCount(); ++i) {
-        auto* child = dynamic_cast<TControl*>(control->Components(i));
-        if (child && child->Parent() == control && !child->m_impl->ownFont)
-            fontChanged(child);
-    }
-}
-
 bool TNative::commonMessage(TControl* control, HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
                             LRESULT& result)
 {
@@ -131,126 +121,91 @@ void TControl::DestroyHandle()
         DestroyWindow(window);
 }
 
-void TControl::SetName(const std::string& name)
-{
-    TComponent::SetName(name);
-}
+// Windows carry no names.
+void ControlHooks::ApplyName(TControl&) {}
 
-void TControl::SetBounds(int left, int top, int width, int height)
+void ControlHooks::ApplyBounds(TControl& control, const TRect& bounds)
 {
-    SetWindowPos(m_impl->hwnd, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(TNative::hwnd(&control), nullptr, bounds.Left, bounds.Top, bounds.Width(), bounds.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
-
-namespace {
 
 // The window's rectangle in its parent's client coordinates (the screen's for
 // a top-level window).
-RECT placeOf(HWND window)
+TRect ControlHooks::Bounds(const TControl& control)
 {
+    const HWND window = TNative::hwnd(&control);
     RECT r{};
     GetWindowRect(window, &r);
     if (const HWND parent = GetParent(window); parent && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
         MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
-    return r;
+    return TRect{r.left, r.top, r.right, r.bottom};
 }
 
-}  // namespace
-
-void TControl::SetLeft(int left)
+// The text the window holds, in its font, plus the frame's share.
+TSize ControlHooks::PreferredSize(const TControl& control)
 {
-    SetWindowPos(m_impl->hwnd, nullptr, left, Top(), 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-}
-
-void TControl::SetTop(int top)
-{
-    SetWindowPos(m_impl->hwnd, nullptr, Left(), top, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-}
-
-int TControl::Left() const
-{
-    return placeOf(m_impl->hwnd).left;
-}
-
-int TControl::Top() const
-{
-    return placeOf(m_impl->hwnd).top;
-}
-
-int TControl::Width() const
-{
-    const RECT r = placeOf(m_impl->hwnd);
-    return r.right - r.left;
-}
-
-int TControl::Height() const
-{
-    const RECT r = placeOf(m_impl->hwnd);
-    return r.bottom - r.top;
-}
-
-void TControl::GetPreferredSize(int& width, int& height) const
-{
-    // The text the window holds, in its font, plus the frame's share.
-    const int length = GetWindowTextLengthW(m_impl->hwnd);
+    const HWND window = TNative::hwnd(&control);
+    const int length = GetWindowTextLengthW(window);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(m_impl->hwnd, text.data(), length + 1);
+    GetWindowTextW(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
-    const HDC dc = GetDC(m_impl->hwnd);
-    const HGDIOBJ old = SelectObject(dc, TNative::font(this));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, TNative::font(&control));
     RECT r{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
-    ReleaseDC(m_impl->hwnd, dc);
-    width = r.right - r.left;
-    height = r.bottom - r.top;
+    ReleaseDC(window, dc);
+    return TSize{r.right - r.left, r.bottom - r.top};
 }
 
-bool TControl::Visible() const
+bool ControlHooks::Visible(const TControl& control)
 {
-    return IsWindowVisible(m_impl->hwnd) != FALSE;
+    return IsWindowVisible(TNative::hwnd(&control)) != FALSE;
 }
 
-void TControl::Show()
+void ControlHooks::ApplyVisible(TControl& control, bool visible)
 {
-    ShowWindow(m_impl->hwnd, SW_SHOW);
+    ShowWindow(TNative::hwnd(&control), visible ? SW_SHOW : SW_HIDE);
 }
 
-void TControl::Hide()
+void ControlHooks::BringToFront(TControl& control)
 {
-    ShowWindow(m_impl->hwnd, SW_HIDE);
+    SetWindowPos(TNative::hwnd(&control), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TControl::BringToFront()
+void ControlHooks::SetFocus(TControl& control)
 {
-    SetWindowPos(m_impl->hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetFocus(TNative::hwnd(&control));
 }
 
-void TControl::SetFocus()
+void ControlHooks::ApplyHint(TControl& control)
 {
-    ::SetFocus(m_impl->hwnd);
-}
-
-void TControl::ApplyHint()
-{
-    TNative::updateTooltip(this);
+    TNative::updateTooltip(&control);
 }
 
 // The cursor is asked for (WM_SETCURSOR) each time the mouse moves.
-void TControl::ApplyCursor() {}
+void ControlHooks::ApplyCursor(TControl&) {}
 
-void TControl::SetFont(const std::string& name, int height, bool bold)
+void ControlHooks::ApplyFont(TControl& control)
 {
-    // A negative height asks for the character height, as the windows give it.
-    const HFONT font = CreateFontW(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_DONTCARE, Utf16(name).c_str());
-    if (m_impl->ownFont)
-        DeleteObject(m_impl->ownFont);
-    m_impl->ownFont = font;
-    TNative::fontChanged(this);
+    auto& d = TNative::control(&control);
+    if (control.HasOwnFont()) {
+        const TFont& own = *control.Font();
+        // A negative height asks for the character height, as the windows
+        // give it.
+        const HFONT font = CreateFontW(-own.Height, 0, 0, 0, own.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, Utf16(own.Name).c_str());
+        if (d.ownFont)
+            DeleteObject(d.ownFont);
+        d.ownFont = font;
+    }
+    if (d.hwnd)
+        SendMessageW(d.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(TNative::font(&control)), TRUE);
 }
 
-TCursorHandle LoadSystemCursor(TSystemCursor cursor)
+TCursorHandle ScreenHooks::SystemCursor(TSystemCursor cursor)
 {
     return reinterpret_cast<TCursorHandle>(
         LoadCursorW(nullptr, cursor == TSystemCursor::scHand ? IDC_HAND : IDC_ARROW));

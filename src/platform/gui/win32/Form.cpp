@@ -9,6 +9,7 @@
 #include "Application.h"
 #include "SpeedButton.h"
 #include "Win32Backend.h"
+#include "hooks/FormHooks.h"
 
 #include <memory>
 #include <utility>
@@ -166,109 +167,96 @@ TForm::~TForm()
             DestroyIcon(icon);
 }
 
-HWND TForm::Handle() const
+HWND FormHooks::Handle(const TForm& form)
 {
-    return TNative::hwnd(this);
+    return TNative::hwnd(&form);
 }
 
-void TForm::SetCaption(const std::string& caption)
+void FormHooks::ApplyCaption(TForm& form)
 {
-    SetWindowTextW(Handle(), Utf16(caption).c_str());
+    SetWindowTextW(TNative::hwnd(&form), Utf16(form.Caption()).c_str());
 }
 
-std::string TForm::Caption() const
+void FormHooks::ApplyBorder(TForm& form)
 {
-    const int length = GetWindowTextLengthW(Handle());
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(Handle(), text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return Utf8(text);
-}
-
-void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
-{
-    const HWND window = Handle();
-    const int width = ClientWidth();
-    const int height = ClientHeight();
-    m_borderStyle = style;
+    const HWND window = TNative::hwnd(&form);
+    const TSize client = ClientSize(form);
+    const TFormBorderStyle style = form.BorderStyle();
     const LONG_PTR visible = GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE;
-    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(styleOf(style, icons)) | visible);
+    SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(styleOf(style, form.BorderIcons())) | visible);
     LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE) & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME);
     if (style == TFormBorderStyle::bsDialog)
         exStyle |= WS_EX_DLGMODALFRAME;
     SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
     SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    SetClientSize(width, height);
+    ApplyClientSize(form, client.Width, client.Height);
 }
 
-void TForm::SetClientSize(int width, int height)
+void FormHooks::ApplyClientSize(TForm& form, int width, int height)
 {
-    const HWND window = Handle();
+    const HWND window = TNative::hwnd(&form);
     RECT r{0, 0, width, height};
     AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
     SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int TForm::ClientWidth() const
+TSize FormHooks::ClientSize(const TForm& form)
 {
     RECT r{};
-    GetClientRect(Handle(), &r);
-    return r.right;
+    GetClientRect(TNative::hwnd(&form), &r);
+    return TSize{r.right, r.bottom};
 }
 
-int TForm::ClientHeight() const
+void FormHooks::ApplyColor(TForm& form)
 {
-    RECT r{};
-    GetClientRect(Handle(), &r);
-    return r.bottom;
+    auto& d = TNative::impl(&form);
+    if (d.brush)
+        DeleteObject(d.brush);
+    d.brush = CreateSolidBrush(ColorRef(form.Color()));
+    SetBackground(TNative::hwnd(&form), d.brush);
+    InvalidateRect(TNative::hwnd(&form), nullptr, TRUE);
 }
 
-void TForm::ApplyColor()
+void FormHooks::ApplyIcon(TForm& form)
 {
-    if (m_impl->brush)
-        DeleteObject(m_impl->brush);
-    m_impl->brush = CreateSolidBrush(ColorRef(m_color));
-    SetBackground(Handle(), m_impl->brush);
-    InvalidateRect(Handle(), nullptr, TRUE);
-}
-
-void TForm::SetIcon(const std::string& resource)
-{
-    const HICON big = Win32ResourceIcon(resource, GetSystemMetrics(SM_CXICON));
-    const HICON small = Win32ResourceIcon(resource, GetSystemMetrics(SM_CXSMICON));
-    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    for (HICON old : {m_impl->bigIcon, m_impl->smallIcon})
+    auto& d = TNative::impl(&form);
+    const HWND window = TNative::hwnd(&form);
+    const HICON big = Win32ResourceIcon(form.Icon(), GetSystemMetrics(SM_CXICON));
+    const HICON small = Win32ResourceIcon(form.Icon(), GetSystemMetrics(SM_CXSMICON));
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    for (HICON old : {d.bigIcon, d.smallIcon})
         if (old)
             DestroyIcon(old);
-    m_impl->bigIcon = big;
-    m_impl->smallIcon = small;
+    d.bigIcon = big;
+    d.smallIcon = small;
 }
 
-void TForm::Close()
+void FormHooks::RequestClose(TForm& form)
 {
-    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+    SendMessageW(TNative::hwnd(&form), WM_CLOSE, 0, 0);
 }
 
-void TForm::ApplyMinimized()
+void FormHooks::ApplyMinimized(TForm& form)
 {
-    ShowWindow(Handle(), SW_MINIMIZE);
+    ShowWindow(TNative::hwnd(&form), SW_MINIMIZE);
 }
 
-bool TForm::ModalShowRunning() const
+bool FormHooks::ModalShowRunning(const TForm& form)
 {
-    return m_impl->modalLevel > 0;
+    return TNative::impl(&form).modalLevel > 0;
 }
 
-void TForm::ApplyClosed(bool modalShow, bool release)
+void FormHooks::ApplyClosed(TForm& form, bool modalShow, bool release)
 {
+    const HWND window = TNative::hwnd(&form);
     // A modal show hides the window once its loop has ended, after giving
     // the other windows their input back, so that the owner is activated.
     if (!modalShow)
-        ShowWindow(Handle(), SW_HIDE);
+        ShowWindow(window, SW_HIDE);
     if (release)
-        PostMessageW(Handle(), ReleaseMessage, 0, 0);
+        PostMessageW(window, ReleaseMessage, 0, 0);
 }
 
 namespace {
@@ -282,10 +270,10 @@ BOOL CALLBACK collectEnabled(HWND window, LPARAM list)
 
 }  // namespace
 
-int TForm::ShowModal()
+bool FormHooks::RunModal(TForm& form)
 {
-    ModalResult = mrNone;
-    const HWND window = Handle();
+    auto& d = TNative::impl(&form);
+    const HWND window = TNative::hwnd(&form);
     // The program's other windows take no input while this one is shown.
     std::vector<HWND> disabled;
     EnumThreadWindows(GetCurrentThreadId(), collectEnabled, reinterpret_cast<LPARAM>(&disabled));
@@ -293,19 +281,19 @@ int TForm::ShowModal()
     for (HWND other : disabled)
         EnableWindow(other, FALSE);
 
-    const std::shared_ptr<bool> alive = m_impl->alive;
-    ++m_impl->modalLevel;
-    const TModalScope modal(this);
+    const std::shared_ptr<bool> alive = d.alive;
+    ++d.modalLevel;
+    const TModalScope modal(&form);
     ShowWindow(window, SW_SHOW);
     SetActiveWindow(window);
     MSG message{};
-    while (*alive && ModalResult == mrNone) {
+    while (*alive && form.ModalResult == mrNone) {
         const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got <= 0) {
             // The program ends: the quit goes on to the loop that runs it.
             PostQuitMessage(static_cast<int>(message.wParam));
-            if (ModalResult == mrNone)
-                ModalResult = mrCancel;
+            if (form.ModalResult == mrNone)
+                form.ModalResult = mrCancel;
             break;
         }
         if (Win32PreTranslate(message))
@@ -319,12 +307,12 @@ int TForm::ShowModal()
         if (IsWindow(other))
             EnableWindow(other, TRUE);
     if (!*alive)
-        return mrCancel;
-    --m_impl->modalLevel;
+        return false;
+    --d.modalLevel;
     ShowWindow(window, SW_HIDE);
-    if (m_impl->modalLevel == 0 && std::exchange(m_impl->releaseAfterModal, false))
+    if (d.modalLevel == 0 && std::exchange(d.releaseAfterModal, false))
         PostMessageW(window, ReleaseMessage, 0, 0);
-    return ModalResult;
+    return true;
 }
 
 bool ToolkitBlocksInput(const TForm* form)

@@ -8,6 +8,7 @@
 
 #include "Win32Backend.h"
 #include "Win32Native.h"
+#include "hooks/FormHooks.h"
 
 #include <ole2.h>
 #include <shellapi.h>
@@ -139,14 +140,14 @@ FormDropTarget* targetOf(const TForm* form)
 
 }  // namespace
 
-void TForm::SetAcceptFiles(bool accept)
+void FormHooks::ApplyAcceptFiles(TForm& form, bool accept)
 {
-    const HWND window = TNative::hwnd(this);
-    FormDropTarget* target = targetOf(this);
+    const HWND window = TNative::hwnd(&form);
+    FormDropTarget* target = targetOf(&form);
     if (accept == (target != nullptr))
         return;
     if (accept) {
-        target = new FormDropTarget(this);
+        target = new FormDropTarget(&form);
         const HRESULT result = RegisterDragDrop(window, target);
         if (FAILED(result)) {
             target->Release();
@@ -159,11 +160,6 @@ void TForm::SetAcceptFiles(bool accept)
         target->Detach();
         target->Release();
     }
-}
-
-bool TForm::AcceptFiles() const
-{
-    return targetOf(this) != nullptr;
 }
 
 IDropTarget* Win32DropTarget(const TForm* form)

@@ -6,6 +6,7 @@
 // WM_SETCURSOR, since not every list view draws its own hot tracking.
 
 #include "ListView.h"
+#include "hooks/ListViewHooks.h"
 
 #include "Application.h"
 #include "ImageList.h"
@@ -57,12 +58,12 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         LVHITTESTINFO hit{};
         hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         const int index = static_cast<int>(SendMessageW(window, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-        list->NotifyHot(index >= 0 && (hit.flags & LVHT_ONITEM) ? index : -1);
+        list->DoHot(index >= 0 && (hit.flags & LVHT_ONITEM) ? index : -1);
         break;
     }
     case WM_MOUSELEAVE:
         c.tracking = false;
-        list->NotifyHot(-1);
+        list->DoHot(-1);
         break;
     case WM_KEYDOWN: {
         if (KeyUsedUp(list->OnKeyDown, list, wParam))
@@ -100,12 +101,12 @@ bool TListView::Impl::reflected(TControl* control, UINT msg, WPARAM, LPARAM lPar
     case LVN_ITEMCHANGED: {
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
         if ((change->uChanged & LVIF_STATE) && ((change->uOldState ^ change->uNewState) & LVIS_SELECTED))
-            list->NotifySelectionChanged();
+            list->DoSelectionChanged();
         result = 0;
         return true;
     }
     case NM_DBLCLK:
-        list->NotifyDblClick();
+        list->DoDblClick();
         result = 0;
         return true;
     case NM_CUSTOMDRAW: {
@@ -149,32 +150,41 @@ TListView::~TListView()
         DeleteObject(m_impl->underlined);
 }
 
-void TListView::ApplyColumn()
+namespace {
+
+HWND nativeList(const TListView& view)
 {
-    std::wstring text = Utf16(m_columnCaption);
+    return TNative::impl(&view).list;
+}
+
+}  // namespace
+
+void ListViewHooks::ApplyColumn(TListView& view)
+{
+    std::wstring text = Utf16(view.ColumnCaption());
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = text.data();
-    column.cx = m_columnWidth;
-    if (SendMessageW(m_impl->list, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)) == 0)
-        SendMessageW(m_impl->list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    column.cx = view.ColumnWidth();
+    if (SendMessageW(nativeList(view), LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)) == 0)
+        SendMessageW(nativeList(view), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }
 
-void TListView::ApplyImages()
+void ListViewHooks::ApplyImages(TListView& view)
 {
-    const HIMAGELIST list = Win32Native(m_images);
-    SendMessageW(m_impl->list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(list));
-    SendMessageW(m_impl->list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
+    const HIMAGELIST list = Win32Native(view.SmallImages());
+    SendMessageW(nativeList(view), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(list));
+    SendMessageW(nativeList(view), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(list));
 }
 
-void TListView::ApplyColor()
+void ListViewHooks::ApplyColor(TListView& view)
 {
-    SendMessageW(m_impl->list, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorRef(m_color)));
-    SendMessageW(m_impl->list, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorRef(m_color)));
-    InvalidateRect(m_impl->list, nullptr, TRUE);
+    SendMessageW(nativeList(view), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorRef(view.Color())));
+    SendMessageW(nativeList(view), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ColorRef(view.Color())));
+    InvalidateRect(nativeList(view), nullptr, TRUE);
 }
 
-void TListView::InsertRow(const TListItem& item)
+void ListViewHooks::InsertRow(TListView& view, const TListItem& item)
 {
     std::wstring text = Utf16(item.Caption());
     LVITEMW row{};
@@ -183,26 +193,26 @@ void TListView::InsertRow(const TListItem& item)
     row.pszText = text.data();
     row.iImage = item.ImageIndex();
     row.lParam = item.Index();
-    SendMessageW(m_impl->list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageW(nativeList(view), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
 }
 
-void TListView::ApplyHot(int previous)
+void ListViewHooks::ApplyHot(TListView& view, int previous)
 {
     // The hot row's font comes from custom draw; the cursor from WM_SETCURSOR.
-    for (const int i : {previous, m_hot}) {
+    for (const int i : {previous, view.HotIndex()}) {
         if (i >= 0)
-            SendMessageW(m_impl->list, LVM_REDRAWITEMS, static_cast<WPARAM>(i), i);
+            SendMessageW(nativeList(view), LVM_REDRAWITEMS, static_cast<WPARAM>(i), i);
     }
 }
 
-bool TListView::RowSelected(int index) const
+bool ListViewHooks::RowSelected(const TListView& view, int index)
 {
-    return SendMessageW(m_impl->list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) != 0;
+    return SendMessageW(nativeList(view), LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_SELECTED) != 0;
 }
 
-int TListView::FocusedRow() const
+int ListViewHooks::FocusedRow(const TListView& view)
 {
-    return static_cast<int>(SendMessageW(m_impl->list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    return static_cast<int>(SendMessageW(nativeList(view), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
 }
 
 namespace {
@@ -217,18 +227,18 @@ void setState(HWND list, int index, UINT state, UINT mask)
 
 }  // namespace
 
-void TListView::SelectRow(int index)
+void ListViewHooks::SelectRow(TListView& view, int index)
 {
     if (index < 0)
-        setState(m_impl->list, -1, 0, LVIS_SELECTED);
+        setState(nativeList(view), -1, 0, LVIS_SELECTED);
     else
-        setState(m_impl->list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        setState(nativeList(view), index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-void TListView::FocusRow(int index)
+void ListViewHooks::FocusRow(TListView& view, int index)
 {
     if (index >= 0)
-        setState(m_impl->list, index, LVIS_FOCUSED, LVIS_FOCUSED);
-    else if (const int focused = FocusedRow(); focused >= 0)
-        setState(m_impl->list, focused, 0, LVIS_FOCUSED);
+        setState(nativeList(view), index, LVIS_FOCUSED, LVIS_FOCUSED);
+    else if (const int focused = FocusedRow(view); focused >= 0)
+        setState(nativeList(view), focused, 0, LVIS_FOCUSED);
 }

@@ -42,9 +42,6 @@ struct TNative {
     // hint, mouse leave); returns true with result set when it did.
     static bool commonMessage(TControl* control, HWND window, UINT msg, WPARAM wParam, LPARAM lParam,
                               LRESULT& result);
-    // Called by TControl::SetFont so that children without a font of their
-    // own follow.
-    static void fontChanged(TControl* control);
     // Shows the hint in a tooltip while ShowHint is on and the hint is not
     // empty; takes it away otherwise.
     static void updateTooltip(TControl* control);
