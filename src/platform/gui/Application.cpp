@@ -4,6 +4,8 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "hooks/ApplicationHooks.h"
+#include "hooks/FormHooks.h"
 
 #include <stdexcept>
 #include <vector>
@@ -33,13 +35,13 @@ std::string messageOf(const std::exception_ptr& error)
 void TApplication::Initialize()
 {
     m_mainForm = nullptr;
-    InitializeNative();
+    ApplicationHooks::Initialize(*this);
 }
 
 int TApplication::Run()
 {
     TForm* mainForm = MainForm();
-    return mainForm ? RunLoop(mainForm) : 0;
+    return mainForm ? ApplicationHooks::RunLoop(*this, mainForm) : 0;
 }
 
 TForm* TApplication::MainForm() const
@@ -49,6 +51,16 @@ TForm* TApplication::MainForm() const
         if (Components(i) == m_mainForm)
             return m_mainForm;
     return nullptr;
+}
+
+void TApplication::Terminate()
+{
+    ApplicationHooks::Terminate(*this);
+}
+
+void TApplication::ProcessMessages()
+{
+    ApplicationHooks::ProcessMessages(*this);
 }
 
 void TApplication::adoptForm(TForm* form)
@@ -64,14 +76,14 @@ void TApplication::HandleException(const std::exception& error)
 
 void TApplication::HandleException(std::exception_ptr error)
 {
-    const std::string caption = Title.empty() ? programName() : Title;
+    const std::string caption = Title.empty() ? ApplicationHooks::ProgramName(*this) : Title;
     const std::string text = messageOf(error);
     if (errorBoxHook) {
         errorBoxHook(caption, text);
         return;
     }
     const TModalScope modal(nullptr);
-    showErrorBox(caption, text);
+    ApplicationHooks::ShowErrorBox(*this, caption, text);
 }
 
 void TApplication::SetErrorBoxHook(TErrorBoxHook hook)
@@ -93,7 +105,7 @@ bool FormTakesInput(const TForm* form)
 {
     if (!modalForms.empty() && !(form && modalForms.back() == form))
         return false;
-    return !form || !ToolkitBlocksInput(form);
+    return !form || !FormHooks::BlocksInput(*form);
 }
 
 bool CallHandler(const std::function<void()>& handler)

@@ -67,15 +67,7 @@ public:
     static void SetErrorBoxHook(TErrorBoxHook hook);
 
 private:
-    // The backend's part: the toolkit's settings for a program of its own;
-    // its loop, run with the main form given, which it shows first, until
-    // Terminate.
-    void InitializeNative();
-    int RunLoop(TForm* mainForm);
-
     void adoptForm(TForm* form);
-    void showErrorBox(const std::string& caption, const std::string& text);
-    std::string programName() const;
 
     friend struct TNative;
     struct Impl;
@@ -103,9 +95,6 @@ public:
 // Whether the form takes input now: no modal loop runs, or the innermost one
 // serves this form; and the toolkit keeps no input from it either.
 bool FormTakesInput(const TForm* form);
-// The backend's part: whether a modal window of the toolkit's own keeps
-// input from the form.
-bool ToolkitBlocksInput(const TForm* form);
 
 // Runs a handler; what it throws goes to the application's error handler and
 // ends the handler there. Returns whether the handler ran to its end.

@@ -53,15 +53,3 @@ private:
     class Reader;
     Reader* m_reader = nullptr;
 };
-
-// The backend's part of a request.
-namespace ClipboardBackend {
-// Whether ReadText may run on a thread other than the main one. Where it may
-// not, the request runs it on the main thread, as a step of its own.
-bool ReadsOffMainThread();
-// Reads the clipboard's text as TClipboardTextRequest describes, waiting at
-// most waitMs for its owner (where the system lets the wait be bounded) and
-// reading not much more than limitBytes; the request cuts the text to
-// limitBytes at a character's end.
-std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs);
-}  // namespace ClipboardBackend

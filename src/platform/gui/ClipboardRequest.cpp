@@ -1,17 +1,33 @@
-// A clipboard read that answers later: the backend's read runs on a thread of
+// The clipboard over its toolkit, and a read that answers later: the backend's read runs on a thread of
 // its own (or as a main-thread step where the toolkit allows no other), and
 // the answer comes back through Synchronize. Cancelling abandons the thread,
 // which drops its answer; a read blocked for good in the owner's hands then
 // holds only that thread.
 
 #include "Clipboard.h"
+#include "hooks/ClipboardHooks.h"
 
 #include "Thread.h"
+
+void TClipboard::SetAsText(const std::string& text)
+{
+    ClipboardHooks::SetText(text);
+}
+
+std::string TClipboard::AsText() const
+{
+    return ClipboardHooks::Text();
+}
+
+TClipboard Clipboard()
+{
+    return {};
+}
 
 class TClipboardTextRequest::Reader final : public TThread {
 public:
     Reader(TClipboardTextRequest* owner, THandler handler)
-        : m_owner(owner), m_handler(std::move(handler)), m_offMainThread(ClipboardBackend::ReadsOffMainThread())
+        : m_owner(owner), m_handler(std::move(handler)), m_offMainThread(ClipboardHooks::ReadsOffMainThread())
     {
     }
 
@@ -28,7 +44,7 @@ protected:
         std::optional<std::string> text;
         const auto read = [&text] {
             try {
-                text = ClipboardBackend::ReadText(ClipboardReadLimit, ClipboardWaitMs);
+                text = ClipboardHooks::ReadText(ClipboardReadLimit, ClipboardWaitMs);
             } catch (...) {
                 text.reset();
             }

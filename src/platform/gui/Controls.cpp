@@ -16,6 +16,11 @@ TCursorHandle LoadSystemCursor(TSystemCursor cursor)
     return ScreenHooks::SystemCursor(cursor);
 }
 
+TColor WindowTextColor()
+{
+    return ScreenHooks::WindowTextColor();
+}
+
 TCursorHandle TScreen::Cursor(TCursor id) const
 {
     if (const auto it = m_cursors.find(id); it != m_cursors.end())

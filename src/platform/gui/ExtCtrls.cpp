@@ -1,6 +1,21 @@
-// The bevel's and the image's look, the same on every platform.
+// The panel's state, and the bevel's and the image's look, the same on every
+// toolkit.
 
 #include "ExtCtrls.h"
+
+#include "hooks/PanelHooks.h"
+
+void TPanel::SetColor(TColor color)
+{
+    m_color = color;
+    PanelHooks::ApplyColor(*this);
+}
+
+void TPanel::SetBevelOuter(TPanelBevel bevel)
+{
+    m_bevelOuter = bevel;
+    PanelHooks::ApplyBevel(*this);
+}
 
 namespace {
 

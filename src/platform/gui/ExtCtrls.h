@@ -17,10 +17,10 @@ public:
     ~TPanel() override;
 
     void SetColor(TColor color);
-    TColor Color() const;
+    TColor Color() const { return m_color; }
     // The one-pixel edge drawn just inside the panel's border.
     void SetBevelOuter(TPanelBevel bevel);
-    TPanelBevel BevelOuter() const;
+    TPanelBevel BevelOuter() const { return m_bevelOuter; }
 
     // Called for a press of the left, right or middle button on the panel
     // itself or on a child that lets the press through (labels, images).
@@ -30,6 +30,8 @@ private:
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    TColor m_color;
+    TPanelBevel m_bevelOuter = TPanelBevel::bvNone;
 };
 
 enum class TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine };

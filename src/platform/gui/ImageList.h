@@ -15,12 +15,15 @@ public:
     // such as "links/l00.svg"; returns its index.
     int AddResource(const std::string& resource);
 
-    int Count() const;
-    int Width() const;
-    int Height() const;
+    int Count() const { return m_count; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
 private:
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    int m_width;
+    int m_height;
+    int m_count = 0;
 };

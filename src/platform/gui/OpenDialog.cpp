@@ -1,6 +1,7 @@
 #include "OpenDialog.h"
 
 #include "Application.h"
+#include "hooks/OpenDialogHooks.h"
 
 namespace {
 TOpenDialog::TAnswerBytes answerBytesHook;
@@ -23,5 +24,5 @@ bool TOpenDialog::Execute()
         FileName = *bytes;
         return true;
     }
-    return ExecuteNative();
+    return OpenDialogHooks::Execute(*this);
 }

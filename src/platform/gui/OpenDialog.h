@@ -29,8 +29,4 @@ public:
     // included), or a cancel for no answer or an empty one.
     using TAnswerBytes = std::function<std::optional<std::string>()>;
     static void SetAnswerBytesHook(TAnswerBytes answer);
-
-private:
-    // The platform's dialog.
-    bool ExecuteNative();
 };

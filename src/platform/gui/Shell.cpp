@@ -2,6 +2,8 @@
 
 #include "Shell.h"
 
+#include "hooks/ShellHooks.h"
+
 namespace {
 TShellOpenHook shellOpenHook;
 }  // namespace
@@ -15,5 +17,5 @@ bool ShellOpen(const std::string& target)
 {
     if (shellOpenHook)
         return shellOpenHook(target);
-    return ShellOpenNative(target);
+    return ShellHooks::Open(target);
 }

@@ -12,6 +12,3 @@ bool ShellOpen(const std::string& target);
 // desktop and returns the hook's answer, so that no browser starts.
 using TShellOpenHook = std::function<bool(const std::string& target)>;
 void SetShellOpenHook(TShellOpenHook hook);
-
-// The backend's part: the request as the desktop takes it.
-bool ShellOpenNative(const std::string& target);

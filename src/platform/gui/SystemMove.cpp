@@ -1,10 +1,11 @@
 // What the move by the background does on every platform: find the window
-// and let a test's hook take the move; the platform's own move is
-// BeginNativeSystemMove, in each backend.
+// and let a test's hook take the move; the toolkit's own move is
+// SystemMoveHooks::Begin.
 
 #include "SystemMove.h"
 
 #include "Form.h"
+#include "hooks/SystemMoveHooks.h"
 
 #include <utility>
 
@@ -19,7 +20,7 @@ bool BeginSystemMove(TControl* pressed)
         return false;
     if (systemMoveHook)
         return systemMoveHook(form);
-    return BeginNativeSystemMove(pressed, form);
+    return SystemMoveHooks::Begin(*pressed, *form);
 }
 
 void SetSystemMoveHook(TSystemMoveHook hook)

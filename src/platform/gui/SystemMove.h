@@ -14,10 +14,6 @@ class TForm;
 // and window managers without the move request cannot move a window this way.
 bool BeginSystemMove(TControl* pressed);
 
-// The platform's own move of the form, once BeginSystemMove has found it;
-// each backend supplies it.
-bool BeginNativeSystemMove(TControl* pressed, TForm* form);
-
 // Test seam: when set, BeginSystemMove hands the window to the hook instead of
 // the desktop and returns the hook's answer.
 using TSystemMoveHook = std::function<bool(TForm* window)>;

@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "hooks/ClipboardHooks.h"
 #include "ClipboardOwnerWin32.h"
 #include "ExtCtrls.h"
 #include "Form.h"
@@ -778,7 +779,7 @@ TEST_F(Win32Gui, ClipboardTextEndsWithItsBlock)
     ASSERT_FALSE(all.empty());
     const std::string whole = "0123456789abcdef" + std::string(all.size() - 16, ' ');
     for (const std::string& read :
-         {Clipboard().AsText(), ClipboardBackend::ReadText(ClipboardReadLimit, ClipboardWaitMs).value_or("none")}) {
+         {Clipboard().AsText(), ClipboardHooks::ReadText(ClipboardReadLimit, ClipboardWaitMs).value_or("none")}) {
         EXPECT_GE(read.size() + 1, whole.size()) << read;
         EXPECT_EQ(whole.substr(0, read.size()), read);
     }
@@ -823,7 +824,7 @@ TEST_P(ClipboardBackendRead, ReadsNotMuchMoreThanTheLimit)
 {
     const ReadLimitCase& c = GetParam();
     Clipboard().SetAsText(c.text);
-    EXPECT_EQ(ClipboardBackend::ReadText(c.limit, ClipboardWaitMs), c.read);
+    EXPECT_EQ(ClipboardHooks::ReadText(c.limit, ClipboardWaitMs), c.read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Gui, ClipboardBackendRead, ::testing::ValuesIn(readLimitCases),

@@ -1,5 +1,5 @@
 #pragma once
-// What a toolkit gives the screen's cursor table.
+// What a toolkit tells of the desktop: its cursors and its colour for text.
 
 #include "Controls.h"
 
@@ -7,5 +7,7 @@ namespace ScreenHooks {
 
 // The desktop's own cursor of that kind, never 0.
 TCursorHandle SystemCursor(TSystemCursor cursor);
+// The desktop's colour for text in a window.
+TColor WindowTextColor();
 
 }  // namespace ScreenHooks

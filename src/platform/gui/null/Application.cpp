@@ -3,8 +3,10 @@
 // goes to the standard error.
 
 #include "Application.h"
+#include "hooks/ApplicationHooks.h"
 
 #include "Form.h"
+#include "hooks/FormHooks.h"
 #include "NullBackend.h"
 #include "null/NullQueue.h"
 
@@ -34,42 +36,42 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-void TApplication::InitializeNative() {}
+void ApplicationHooks::Initialize(TApplication&) {}
 
-int TApplication::RunLoop(TForm* mainForm)
+int ApplicationHooks::RunLoop(TApplication& application, TForm* mainForm)
 {
-    m_impl->terminated = false;
+    TNative::impl(&application).terminated = false;
     mainForm->Show();
-    while (!m_impl->terminated) {
+    while (!TNative::impl(&application).terminated) {
         NullQueue::RunPending();
-        if (!m_impl->terminated)
+        if (!TNative::impl(&application).terminated)
             NullQueue::WaitForTask(std::chrono::milliseconds(100));
     }
     return 0;
 }
 
-void TApplication::Terminate()
+void ApplicationHooks::Terminate(TApplication& application)
 {
-    m_impl->terminated = true;
+    TNative::impl(&application).terminated = true;
 }
 
-void TApplication::ProcessMessages()
+void ApplicationHooks::ProcessMessages(TApplication&)
 {
     NullQueue::RunPending();
 }
 
-void TApplication::showErrorBox(const std::string& caption, const std::string& text)
+void ApplicationHooks::ShowErrorBox(TApplication&, const std::string& caption, const std::string& text)
 {
     std::cerr << caption << ": " << text << '\n';
 }
 
-std::string TApplication::programName() const
+std::string ApplicationHooks::ProgramName(const TApplication& application)
 {
-    return m_impl->name;
+    return TNative::impl(&application).name;
 }
 
-bool ToolkitBlocksInput(const TForm* form)
+bool FormHooks::BlocksInput(const TForm& form)
 {
-    NullWindow* window = NullNative(form);
+    NullWindow* window = NullNative(&form);
     return window && NullDesktop::BlocksInput(window);
 }

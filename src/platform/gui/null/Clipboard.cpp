@@ -2,6 +2,7 @@
 // which any thread may read.
 
 #include "Clipboard.h"
+#include "hooks/ClipboardHooks.h"
 
 #include <mutex>
 
@@ -12,31 +13,26 @@ std::optional<std::string> held;  // guarded by clipboardMutex; none: no text
 
 }  // namespace
 
-void TClipboard::SetAsText(const std::string& text)
+void ClipboardHooks::SetText(const std::string& text)
 {
     std::lock_guard lock(clipboardMutex);
     held = text;
 }
 
-std::string TClipboard::AsText() const
+std::string ClipboardHooks::Text()
 {
     std::lock_guard lock(clipboardMutex);
     return held.value_or(std::string());
 }
 
-TClipboard Clipboard()
-{
-    return {};
-}
-
-bool ClipboardBackend::ReadsOffMainThread()
+bool ClipboardHooks::ReadsOffMainThread()
 {
     return true;
 }
 
 // No owner to wait for. One byte past the limit, so that the request can
 // tell where the last whole character ends.
-std::optional<std::string> ClipboardBackend::ReadText(std::size_t limitBytes, int)
+std::optional<std::string> ClipboardHooks::ReadText(std::size_t limitBytes, int)
 {
     std::lock_guard lock(clipboardMutex);
     if (!held)

@@ -1,18 +1,18 @@
 // TPanel over a NullWindow of its own colour, with its edge, and its presses.
 
 #include "ExtCtrls.h"
+#include "hooks/PanelHooks.h"
 
 #include "Application.h"
 #include "NullBackend.h"
 
-struct TPanel::Impl {
-    TPanelBevel bevel = TPanelBevel::bvNone;
-};
+struct TPanel::Impl {};
 
 TPanel::TPanel(TWinControl* parent) : TWinControl(parent, parent), m_impl(std::make_unique<Impl>())
 {
     NullWindow* window = NullNative(this);
     window->color = window->background();
+    m_color = window->color;
     window->onPress = [this](TMouseButton button, int x, int y) {
         const TShiftState held = button == TMouseButton::mbRight    ? ssRight
                                  : button == TMouseButton::mbMiddle ? ssMiddle
@@ -22,9 +22,9 @@ TPanel::TPanel(TWinControl* parent) : TWinControl(parent, parent), m_impl(std::m
     };
     window->onPaint = [this, window](TCanvas& canvas) {
         canvas.FillRect({0, 0, window->width, window->height}, window->color);
-        if (m_impl->bevel != TPanelBevel::bvNone)
+        if (m_bevelOuter != TPanelBevel::bvNone)
             PaintBevel(canvas, {0, 0, window->width, window->height}, TBevelShape::bsBox,
-                       m_impl->bevel == TPanelBevel::bvRaised ? TBevelStyle::bsRaised : TBevelStyle::bsLowered);
+                       m_bevelOuter == TPanelBevel::bvRaised ? TBevelStyle::bsRaised : TBevelStyle::bsLowered);
     };
 }
 
@@ -34,22 +34,10 @@ TPanel::~TPanel()
     DestroyHandle();
 }
 
-void TPanel::SetColor(TColor color)
+void PanelHooks::ApplyColor(TPanel& panel)
 {
-    NullNative(this)->color = color;
+    NullNative(&panel)->color = panel.Color();
 }
 
-TColor TPanel::Color() const
-{
-    return NullNative(this)->color;
-}
-
-void TPanel::SetBevelOuter(TPanelBevel bevel)
-{
-    m_impl->bevel = bevel;
-}
-
-TPanelBevel TPanel::BevelOuter() const
-{
-    return m_impl->bevel;
-}
+// The panel is painted from its state each time.
+void PanelHooks::ApplyBevel(TPanel&) {}

@@ -2,6 +2,8 @@
 // request (NullGrab), and the mouse goes to it as its mouse use asks.
 
 #include "GraphicControl.h"
+#include "hooks/GraphicControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 #include "NullBackend.h"
 
@@ -30,11 +32,11 @@ TGraphicControl::~TGraphicControl()
 }
 
 // Nothing is on a screen: the control is painted whenever it is looked at.
-void TGraphicControl::Invalidate() {}
+void GraphicControlHooks::Invalidate(TGraphicControl&) {}
 
-void TGraphicControl::TextChanged() {}
+void GraphicControlHooks::TextChanged(TGraphicControl&) {}
 
-TColor WindowTextColor()
+TColor ScreenHooks::WindowTextColor()
 {
     return NullWindowTextColor;
 }

@@ -1,8 +1,9 @@
-#include "OpenDialog.h"
+// No dialog shows here: only the test seam answers.
 
-// No dialog can be shown: without the layer's answer seam, the user
-// cancels.
-bool TOpenDialog::ExecuteNative()
+#include "OpenDialog.h"
+#include "hooks/OpenDialogHooks.h"
+
+bool OpenDialogHooks::Execute(TOpenDialog&)
 {
     return false;
 }

@@ -1,7 +1,8 @@
 #include "Shell.h"
+#include "hooks/ShellHooks.h"
 
 // No desktop takes the request.
-bool ShellOpenNative(const std::string&)
+bool ShellHooks::Open(const std::string&)
 {
     return false;
 }

@@ -1,7 +1,8 @@
 #include "SystemMove.h"
+#include "hooks/SystemMoveHooks.h"
 
 // No window manager moves windows here.
-bool BeginNativeSystemMove(TControl*, TForm*)
+bool SystemMoveHooks::Begin(TControl&, TForm&)
 {
     return false;
 }

@@ -2,6 +2,7 @@
 // and the last-resort catch around every event.
 
 #include "Application.h"
+#include "hooks/ApplicationHooks.h"
 
 #include "Form.h"
 #include "QtBackend.h"
@@ -96,40 +97,40 @@ TApplication::~TApplication()
     Application = nullptr;
 }
 
-void TApplication::InitializeNative()
+void ApplicationHooks::Initialize(TApplication& application)
 {
     // The desktop finds the program's entry, and so its icon and name, by the
     // program's file name in lower case, as it is installed.
     QGuiApplication::setDesktopFileName(QCoreApplication::applicationName().toLower());
     // The windows speak Russian; Qt's own dialogs (the file dialog, the error
     // box) should too, where Qt's translations are installed.
-    if (m_impl->qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+    if (TNative::impl(&application).qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                                  QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&m_impl->qtTranslator);
+        QCoreApplication::installTranslator(&TNative::impl(&application).qtTranslator);
 }
 
-int TApplication::RunLoop(TForm* mainForm)
+int ApplicationHooks::RunLoop(TApplication&, TForm* mainForm)
 {
     mainForm->Show();
     return QApplication::exec();
 }
 
-void TApplication::Terminate()
+void ApplicationHooks::Terminate(TApplication&)
 {
     QCoreApplication::quit();
 }
 
-void TApplication::ProcessMessages()
+void ApplicationHooks::ProcessMessages(TApplication&)
 {
     QCoreApplication::processEvents();
 }
 
-void TApplication::showErrorBox(const std::string& caption, const std::string& text)
+void ApplicationHooks::ShowErrorBox(TApplication&, const std::string& caption, const std::string& text)
 {
     QMessageBox::critical(QApplication::activeWindow(), QtText(caption), QtText(text));
 }
 
-std::string TApplication::programName() const
+std::string ApplicationHooks::ProgramName(const TApplication&)
 {
     return StdText(QCoreApplication::applicationName());
 }

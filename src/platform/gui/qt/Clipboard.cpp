@@ -9,6 +9,7 @@
 // answer and gives up on anything else (an incremental transfer included).
 
 #include "Clipboard.h"
+#include "hooks/ClipboardHooks.h"
 
 #include "QtBackend.h"
 
@@ -26,19 +27,14 @@
 #include <cstdlib>
 #include <memory>
 
-void TClipboard::SetAsText(const std::string& text)
+void ClipboardHooks::SetText(const std::string& text)
 {
     QGuiApplication::clipboard()->setText(QtText(text), QClipboard::Clipboard);
 }
 
-std::string TClipboard::AsText() const
+std::string ClipboardHooks::Text()
 {
     return StdText(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-}
-
-TClipboard Clipboard()
-{
-    return {};
 }
 
 namespace {
@@ -183,7 +179,7 @@ bool onX11()
 
 }  // namespace
 
-namespace ClipboardBackend {
+namespace ClipboardHooks {
 
 bool ReadsOffMainThread()
 {
@@ -206,4 +202,4 @@ std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
     return text;
 }
 
-}  // namespace ClipboardBackend
+}  // namespace ClipboardHooks

@@ -1,6 +1,7 @@
 // TPanel as a small painted widget; the picture behind a TImage.
 
 #include "ExtCtrls.h"
+#include "hooks/PanelHooks.h"
 
 #include "Application.h"
 #include "QtBackend.h"
@@ -84,6 +85,7 @@ TPanel::TPanel(TWinControl* parent) : TWinControl(parent, parent), m_impl(std::m
 {
     m_impl->widget = new QtPanel(this, TNative::widget(parent));
     TNative::attach(this, m_impl->widget);
+    m_color = ColorOf(m_impl->widget->Color);
 }
 
 TPanel::~TPanel()
@@ -92,30 +94,20 @@ TPanel::~TPanel()
     DestroyHandle();
 }
 
-void TPanel::SetColor(TColor color)
+void PanelHooks::ApplyColor(TPanel& from)
 {
-    QtPanel* panel = m_impl->widget;
-    panel->Color = QtColorOf(color);
+    QtPanel* panel = TNative::impl(&from).widget;
+    panel->Color = QtColorOf(from.Color());
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, panel->Color);
     panel->setPalette(pal);
     panel->update();
 }
 
-TColor TPanel::Color() const
+void PanelHooks::ApplyBevel(TPanel& panel)
 {
-    return ColorOf(m_impl->widget->Color);
-}
-
-void TPanel::SetBevelOuter(TPanelBevel bevel)
-{
-    m_impl->widget->BevelOuter = bevel;
-    m_impl->widget->update();
-}
-
-TPanelBevel TPanel::BevelOuter() const
-{
-    return m_impl->widget->BevelOuter;
+    TNative::impl(&panel).widget->BevelOuter = panel.BevelOuter();
+    TNative::impl(&panel).widget->update();
 }
 
 QIcon QtPicture(const TImage* image)

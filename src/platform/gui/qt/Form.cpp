@@ -267,9 +267,9 @@ bool FormHooks::RunModal(TForm& form)
     return true;
 }
 
-bool ToolkitBlocksInput(const TForm* form)
+bool FormHooks::BlocksInput(const TForm& form)
 {
     const QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal != QtNative(form);
+    return modal && modal != QtNative(&form);
 }
 

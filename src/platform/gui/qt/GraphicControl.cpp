@@ -3,6 +3,8 @@
 // the control as the control's mouse use asks.
 
 #include "GraphicControl.h"
+#include "hooks/GraphicControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 #include "Label.h"
 #include "SpeedButton.h"
@@ -114,15 +116,15 @@ TGraphicControl::~TGraphicControl()
     DestroyHandle();
 }
 
-void TGraphicControl::Invalidate()
+void GraphicControlHooks::Invalidate(TGraphicControl& control)
 {
-    if (QWidget* widget = TNative::widget(this))
+    if (QWidget* widget = TNative::widget(&control))
         widget->update();
 }
 
-void TGraphicControl::TextChanged()
+void GraphicControlHooks::TextChanged(TGraphicControl& control)
 {
-    if (QWidget* widget = TNative::widget(this))
+    if (QWidget* widget = TNative::widget(&control))
         widget->updateGeometry();
 }
 
@@ -148,7 +150,7 @@ QtGraphicWidget* QtNative(const TSpeedButton* button)
     return static_cast<QtGraphicWidget*>(TNative::widget(button));
 }
 
-TColor WindowTextColor()
+TColor ScreenHooks::WindowTextColor()
 {
     return ColorOf(QGuiApplication::palette().color(QPalette::WindowText));
 }

@@ -1,6 +1,7 @@
 // The open dialog as Qt's own file dialog.
 
 #include "OpenDialog.h"
+#include "hooks/OpenDialogHooks.h"
 
 #include "Controls.h"
 #include "QtBackend.h"
@@ -143,13 +144,13 @@ void SetOpenDialogAnswerHook(TQtOpenDialogAnswer answer)
     answerHook = std::move(answer);
 }
 
-bool TOpenDialog::ExecuteNative()
+bool OpenDialogHooks::Execute(TOpenDialog& from)
 {
     keepSettingsUnwritten();
     loadQtTranslation();
-    const auto* ownerControl = dynamic_cast<const TControl*>(Owner());
+    const auto* ownerControl = dynamic_cast<const TControl*>(from.Owner());
     QFileDialog dialog(ownerControl ? QtNative(ownerControl) : nullptr);
-    prepare(dialog, *this);
+    prepare(dialog, from);
 
     std::optional<QString> answer;
     if (answerHook) {
@@ -159,6 +160,6 @@ bool TOpenDialog::ExecuteNative()
     }
     if (!answer || answer->isEmpty())
         return false;
-    FileName = QFile::encodeName(*answer).toStdString();
+    from.FileName = QFile::encodeName(*answer).toStdString();
     return true;
 }

@@ -1,15 +1,16 @@
 // The desktop's own window move, which Qt asks for on X11 and Wayland.
 
 #include "SystemMove.h"
+#include "hooks/SystemMoveHooks.h"
 
 #include "Form.h"
 #include "QtBackend.h"
 
 #include <QWindow>
 
-bool BeginNativeSystemMove(TControl*, TForm* form)
+bool SystemMoveHooks::Begin(TControl&, TForm& form)
 {
     // Qt ends the control's press itself when the desktop takes the move.
-    QWindow* window = TNative::widget(form)->windowHandle();
+    QWindow* window = TNative::widget(&form)->windowHandle();
     return window && window->startSystemMove();
 }

@@ -2,6 +2,7 @@
 // ProcessMessages with PeekMessage, and the error box.
 
 #include "Application.h"
+#include "hooks/ApplicationHooks.h"
 
 #include "Form.h"
 #include "Win32Backend.h"
@@ -53,12 +54,12 @@ TApplication::~TApplication()
         OleUninitialize();
 }
 
-void TApplication::InitializeNative() {}
+void ApplicationHooks::Initialize(TApplication&) {}
 
-int TApplication::RunLoop(TForm* mainForm)
+int ApplicationHooks::RunLoop(TApplication& application, TForm* mainForm)
 {
     const HWND window = mainForm->Handle();
-    if (MainFormOnTaskbar)
+    if (application.MainFormOnTaskbar)
         SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_APPWINDOW);
     mainForm->Show();
     MSG message{};
@@ -71,12 +72,12 @@ int TApplication::RunLoop(TForm* mainForm)
     return static_cast<int>(message.wParam);
 }
 
-void TApplication::Terminate()
+void ApplicationHooks::Terminate(TApplication&)
 {
     PostQuitMessage(0);
 }
 
-void TApplication::ProcessMessages()
+void ApplicationHooks::ProcessMessages(TApplication&)
 {
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -92,12 +93,12 @@ void TApplication::ProcessMessages()
     }
 }
 
-void TApplication::showErrorBox(const std::string& caption, const std::string& text)
+void ApplicationHooks::ShowErrorBox(TApplication&, const std::string& caption, const std::string& text)
 {
     MessageBoxW(GetActiveWindow(), Utf16(text).c_str(), Utf16(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
-std::string TApplication::programName() const
+std::string ApplicationHooks::ProgramName(const TApplication&)
 {
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, path, MAX_PATH);

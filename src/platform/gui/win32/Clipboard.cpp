@@ -10,6 +10,7 @@
 // the helper thread, which the request lets go.
 
 #include "Clipboard.h"
+#include "hooks/ClipboardHooks.h"
 
 #include "Win32Backend.h"
 
@@ -95,7 +96,7 @@ bool answers(HWND owner, Clock::time_point deadline)
 
 }  // namespace
 
-void TClipboard::SetAsText(const std::string& text)
+void ClipboardHooks::SetText(const std::string& text)
 {
     const std::wstring wide = Utf16(text);
     OpenedClipboard clipboard;
@@ -113,7 +114,7 @@ void TClipboard::SetAsText(const std::string& text)
     }
 }
 
-std::string TClipboard::AsText() const
+std::string ClipboardHooks::Text()
 {
     OpenedClipboard clipboard;
     const HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -122,12 +123,7 @@ std::string TClipboard::AsText() const
     return Utf8(textOfBlock(data, std::size_t(-1)));
 }
 
-TClipboard Clipboard()
-{
-    return {};
-}
-
-namespace ClipboardBackend {
+namespace ClipboardHooks {
 
 bool ReadsOffMainThread()
 {
@@ -165,4 +161,4 @@ std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
     return Utf8(textOfBlock(data, limitBytes + 1));
 }
 
-}  // namespace ClipboardBackend
+}  // namespace ClipboardHooks

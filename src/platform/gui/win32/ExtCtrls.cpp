@@ -3,6 +3,7 @@
 // reports presses, capturing the mouse while the left button is down.
 
 #include "ExtCtrls.h"
+#include "hooks/PanelHooks.h"
 
 #include "Application.h"
 #include "Win32Backend.h"
@@ -48,9 +49,7 @@ RECT clientOf(HWND window)
 }  // namespace
 
 struct TPanel::Impl {
-    TColor color;
     HBRUSH brush = nullptr;
-    TPanelBevel bevelOuter = TPanelBevel::bvNone;
     static LRESULT CALLBACK proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 };
 
@@ -68,8 +67,8 @@ LRESULT CALLBACK TPanel::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPARAM
     const bool painted = paintMessage(window, msg, wParam, [&](HDC dc) {
         RECT r = clientOf(window);
         FillRect(dc, &r, d.brush);
-        if (d.bevelOuter != TPanelBevel::bvNone)
-            DrawEdge(dc, &r, d.bevelOuter == TPanelBevel::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+        if (panel->BevelOuter() != TPanelBevel::bvNone)
+            DrawEdge(dc, &r, panel->BevelOuter() == TPanelBevel::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     });
     if (painted)
         return 0;
@@ -122,28 +121,17 @@ TPanel::~TPanel()
         DeleteObject(m_impl->brush);
 }
 
-void TPanel::SetColor(TColor color)
+void PanelHooks::ApplyColor(TPanel& panel)
 {
-    m_impl->color = color;
-    if (m_impl->brush)
-        DeleteObject(m_impl->brush);
-    m_impl->brush = CreateSolidBrush(ColorRef(color));
-    SetBackground(TNative::hwnd(this), m_impl->brush);
-    InvalidateRect(TNative::hwnd(this), nullptr, TRUE);
+    auto& d = TNative::impl(&panel);
+    if (d.brush)
+        DeleteObject(d.brush);
+    d.brush = CreateSolidBrush(ColorRef(panel.Color()));
+    SetBackground(TNative::hwnd(&panel), d.brush);
+    InvalidateRect(TNative::hwnd(&panel), nullptr, TRUE);
 }
 
-TColor TPanel::Color() const
+void PanelHooks::ApplyBevel(TPanel& panel)
 {
-    return m_impl->color;
-}
-
-void TPanel::SetBevelOuter(TPanelBevel bevel)
-{
-    m_impl->bevelOuter = bevel;
-    InvalidateRect(TNative::hwnd(this), nullptr, TRUE);
-}
-
-TPanelBevel TPanel::BevelOuter() const
-{
-    return m_impl->bevelOuter;
+    InvalidateRect(TNative::hwnd(&panel), nullptr, TRUE);
 }

@@ -315,10 +315,10 @@ bool FormHooks::RunModal(TForm& form)
     return true;
 }
 
-bool ToolkitBlocksInput(const TForm* form)
+bool FormHooks::BlocksInput(const TForm& form)
 {
     // A modal window disables the others.
-    return !IsWindowEnabled(TNative::hwnd(form));
+    return !IsWindowEnabled(TNative::hwnd(&form));
 }
 
 

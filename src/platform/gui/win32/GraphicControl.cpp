@@ -4,6 +4,8 @@
 // use asks, with TrackMouseEvent for its coming and going.
 
 #include "GraphicControl.h"
+#include "hooks/GraphicControlHooks.h"
+#include "hooks/ScreenHooks.h"
 
 #include "Win32Backend.h"
 #include "Win32Canvas.h"
@@ -136,18 +138,18 @@ TGraphicControl::~TGraphicControl()
     DestroyHandle();
 }
 
-void TGraphicControl::Invalidate()
+void GraphicControlHooks::Invalidate(TGraphicControl& control)
 {
-    InvalidateRect(TNative::hwnd(this), nullptr, FALSE);
+    InvalidateRect(TNative::hwnd(&control), nullptr, FALSE);
 }
 
 // The window holds the text too, for its preferred size.
-void TGraphicControl::TextChanged()
+void GraphicControlHooks::TextChanged(TGraphicControl& control)
 {
-    SetWindowTextW(TNative::hwnd(this), Utf16(Text()).c_str());
+    SetWindowTextW(TNative::hwnd(&control), Utf16(control.Text()).c_str());
 }
 
-TColor WindowTextColor()
+TColor ScreenHooks::WindowTextColor()
 {
     return ColorOf(GetSysColor(COLOR_WINDOWTEXT));
 }

@@ -3,6 +3,7 @@
 // box, and the current folder left as it was.
 
 #include "OpenDialog.h"
+#include "hooks/OpenDialogHooks.h"
 
 #include "Controls.h"
 #include "Form.h"
@@ -37,16 +38,16 @@ void SetOpenDialogAnswerHook(TWin32OpenDialogAnswer answer)
     answerHook = std::move(answer);
 }
 
-bool TOpenDialog::ExecuteNative()
+bool OpenDialogHooks::Execute(TOpenDialog& from)
 {
-    const std::wstring filter = filterList(Filter);
-    const std::wstring title = Utf16(Title);
+    const std::wstring filter = filterList(from.Filter);
+    const std::wstring title = Utf16(from.Title);
     // Room for any path the system allows; the last choice is offered again.
     std::wstring file(32768, L'\0');
-    const std::wstring last = Utf16(FileName);
+    const std::wstring last = Utf16(from.FileName);
     file.replace(0, std::min(last.size(), file.size() - 1), last.substr(0, file.size() - 1));
 
-    auto* ownerControl = dynamic_cast<TControl*>(Owner());
+    auto* ownerControl = dynamic_cast<TControl*>(from.Owner());
     TForm* ownerForm = ownerControl ? GetParentForm(ownerControl) : nullptr;
 
     OPENFILENAMEW dialog{};
@@ -67,6 +68,6 @@ bool TOpenDialog::ExecuteNative()
     }
     if (!answer || answer->empty())
         return false;
-    FileName = Utf8(*answer);
+    from.FileName = Utf8(*answer);
     return true;
 }

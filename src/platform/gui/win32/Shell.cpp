@@ -2,6 +2,7 @@
 // main window, in the way the target's handler shows by default.
 
 #include "Shell.h"
+#include "hooks/ShellHooks.h"
 
 #include "Application.h"
 #include "Form.h"
@@ -19,7 +20,7 @@ void SetShellExecuteHook(TShellExecuteHook hook)
     shellHook = std::move(hook);
 }
 
-bool ShellOpenNative(const std::string& target)
+bool ShellHooks::Open(const std::string& target)
 {
     const std::wstring wide = Utf16(target);
     if (shellHook)

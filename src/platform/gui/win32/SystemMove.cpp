@@ -4,13 +4,14 @@
 // Both are sent, so this returns once the move has ended.
 
 #include "SystemMove.h"
+#include "hooks/SystemMoveHooks.h"
 
 #include "Form.h"
 #include "Win32Backend.h"
 
-bool BeginNativeSystemMove(TControl* pressed, TForm* form)
+bool SystemMoveHooks::Begin(TControl& pressed, TForm& form)
 {
-    SendMessageW(TNative::hwnd(pressed), WM_LBUTTONUP, 0, 0);
-    SendMessageW(form->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    SendMessageW(TNative::hwnd(&pressed), WM_LBUTTONUP, 0, 0);
+    SendMessageW(form.Handle(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
     return true;
 }

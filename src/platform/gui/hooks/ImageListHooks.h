@@ -1,0 +1,15 @@
+#pragma once
+// What a toolkit does for an image list: holds its pictures at the list's
+// size.
+
+#include "ImageList.h"
+
+#include <string>
+
+namespace ImageListHooks {
+
+// Adds the picture at the next index; a picture the resources do not hold
+// keeps its place, empty, so that the following ones keep their indices.
+void AddPicture(TImageList& images, const std::string& resource);
+
+}  // namespace ImageListHooks
