@@ -26,15 +26,18 @@ public:
     // Returns whether the resources hold such a picture; the picture is empty
     // when they do not.
     bool Load(const std::string& resource);
-    bool Empty() const;
+    bool Empty() const { return m_resource.empty(); }
+    const std::string& Resource() const { return m_resource; }
     // The picture's own size, which gives its proportions; 0 by 0 while
     // empty.
-    TSize Size() const;
+    TSize Size() const { return m_size; }
 
 private:
     friend struct TNative;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    std::string m_resource;
+    TSize m_size;
 };
 
 class TCanvas {

@@ -4,6 +4,15 @@
 #include "ExtCtrls.h"
 
 #include "hooks/PanelHooks.h"
+#include "hooks/PictureHooks.h"
+
+bool TPicture::Load(const std::string& resource)
+{
+    const std::optional<TSize> size = PictureHooks::Load(*this, resource);
+    m_resource = size ? resource : std::string();
+    m_size = size.value_or(TSize{});
+    return size.has_value();
+}
 
 void TPanel::SetColor(TColor color)
 {

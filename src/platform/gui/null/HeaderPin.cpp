@@ -2,6 +2,7 @@
 // the list's place, size or font changes.
 
 #include "HeaderPin.h"
+#include "hooks/HeaderPinHooks.h"
 
 #include "ListView.h"
 #include "NullBackend.h"
@@ -31,14 +32,14 @@ void place(NullWindow* control, NullWindow* list, const NullList& state)
 
 }  // namespace
 
-void PinToHeaderEnd(TControl* control, TListView* list)
+void HeaderPinHooks::Pin(TControl& control, TListView& list)
 {
-    NullWindow* pinned = NullNative(control);
-    NullWindow* under = NullNative(static_cast<TControl*>(list));
+    NullWindow* pinned = NullNative(&control);
+    NullWindow* under = NullNative(static_cast<TControl*>(&list));
     if (!pinned || !under)
         return;
     pins.emplace_back(pinned, under);
-    NullList* state = NullNative(list);
+    NullList* state = NullNative(&list);
     under->onGeometry = [under, state] {
         for (const auto& [pin, of] : pins)
             if (of == under)

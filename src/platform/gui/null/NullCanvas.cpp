@@ -3,6 +3,7 @@
 // of what a control paints.
 
 #include "NullBackend.h"
+#include "hooks/PictureHooks.h"
 
 #include "ExtCtrls.h"
 
@@ -77,22 +78,15 @@ TPicture::TPicture() : m_impl(std::make_unique<Impl>()) {}
 
 TPicture::~TPicture() = default;
 
-bool TPicture::Load(const std::string& resource)
+std::optional<TSize> PictureHooks::Load(TPicture& picture, const std::string& resource)
 {
+    auto& d = TNative::impl(&picture);
     const auto it = pictures().find(resource);
-    m_impl->name = it != pictures().end() ? resource : std::string();
-    m_impl->size = it != pictures().end() ? it->second : TSize{};
-    return !m_impl->name.empty();
-}
-
-bool TPicture::Empty() const
-{
-    return m_impl->name.empty();
-}
-
-TSize TPicture::Size() const
-{
-    return m_impl->size;
+    d.name = it != pictures().end() ? resource : std::string();
+    d.size = it != pictures().end() ? it->second : TSize{};
+    if (d.name.empty())
+        return std::nullopt;
+    return d.size;
 }
 
 void NullCanvas::put(int x, int y, TColor color)

@@ -1,4 +1,5 @@
 #include "HeaderPin.h"
+#include "hooks/HeaderPinHooks.h"
 
 #include "ListView.h"
 #include "QtBackend.h"
@@ -59,10 +60,10 @@ private:
 
 }  // namespace
 
-void PinToHeaderEnd(TControl* control, TListView* list)
+void HeaderPinHooks::Pin(TControl& control, TListView& list)
 {
-    QWidget* widget = QtNative(control);
-    QTreeWidget* tree = QtNative(list);
+    QWidget* widget = QtNative(&control);
+    QTreeWidget* tree = QtNative(&list);
     if (widget && tree)
         new HeaderPin(widget, tree);
 }

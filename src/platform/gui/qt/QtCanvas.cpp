@@ -2,6 +2,7 @@
 // resources.
 
 #include "QtCanvas.h"
+#include "hooks/PictureHooks.h"
 
 #include "QtBackend.h"
 
@@ -61,30 +62,20 @@ TPicture::TPicture() : m_impl(std::make_unique<Impl>()) {}
 
 TPicture::~TPicture() = default;
 
-bool TPicture::Load(const std::string& resource)
+std::optional<TSize> PictureHooks::Load(TPicture& picture, const std::string& resource)
 {
-    m_impl->icon = QtResourceIcon(resource);
-    if (m_impl->icon.isNull()) {
-        m_impl->icon = QIcon();
-        m_impl->size = QSize();
-        return false;
+    auto& d = TNative::impl(&picture);
+    d.icon = QtResourceIcon(resource);
+    if (d.icon.isNull()) {
+        d.icon = QIcon();
+        return std::nullopt;
     }
     // A vector picture's own size, read without drawing it; failing that,
     // the size it takes in a square, which keeps its proportions.
-    m_impl->size = QImageReader(QtResourcePath(resource)).size();
-    if (!m_impl->size.isValid() || m_impl->size.isEmpty())
-        m_impl->size = m_impl->icon.actualSize(QSize(256, 256));
-    return true;
-}
-
-bool TPicture::Empty() const
-{
-    return m_impl->icon.isNull();
-}
-
-TSize TPicture::Size() const
-{
-    return {m_impl->size.width(), m_impl->size.height()};
+    QSize size = QImageReader(QtResourcePath(resource)).size();
+    if (!size.isValid() || size.isEmpty())
+        size = d.icon.actualSize(QSize(256, 256));
+    return TSize{size.width(), size.height()};
 }
 
 void QtCanvas::FillRect(const TRect& rect, TColor color)

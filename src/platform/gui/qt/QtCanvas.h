@@ -12,7 +12,6 @@ class QWidget;
 
 struct TPicture::Impl {
     QIcon icon;
-    QSize size;
 };
 
 class QtCanvas final : public TCanvas {

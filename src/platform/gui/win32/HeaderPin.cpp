@@ -2,6 +2,7 @@
 // whenever the list moves or changes size.
 
 #include "HeaderPin.h"
+#include "hooks/HeaderPinHooks.h"
 
 #include "ListView.h"
 #include "Win32Backend.h"
@@ -42,10 +43,10 @@ LRESULT CALLBACK listWatch(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UI
 
 }  // namespace
 
-void PinToHeaderEnd(TControl* control, TListView* list)
+void HeaderPinHooks::Pin(TControl& control, TListView& list)
 {
-    const HWND window = TNative::hwnd(control);
-    const HWND listWindow = TNative::hwnd(list);
+    const HWND window = TNative::hwnd(&control);
+    const HWND listWindow = TNative::hwnd(&list);
     if (!window || !listWindow)
         return;
     SetWindowSubclass(listWindow, listWatch, reinterpret_cast<UINT_PTR>(window), reinterpret_cast<DWORD_PTR>(window));

@@ -2,6 +2,7 @@
 // the program's pictures are compiled into.
 
 #include "Win32Canvas.h"
+#include "hooks/PictureHooks.h"
 
 #include "Win32Backend.h"
 
@@ -56,27 +57,18 @@ TPicture::~TPicture()
     m_impl->clear();
 }
 
-bool TPicture::Load(const std::string& resource)
+// The icons are made square from the pictures.
+std::optional<TSize> PictureHooks::Load(TPicture& picture, const std::string& resource)
 {
-    m_impl->clear();
+    auto& d = TNative::impl(&picture);
+    d.clear();
     // Found when the resources hold an icon of that name at any size.
     const HICON probe = Win32ResourceIcon(resource, 32);
     if (!probe)
-        return false;
+        return std::nullopt;
     DestroyIcon(probe);
-    m_impl->resource = resource;
-    return true;
-}
-
-bool TPicture::Empty() const
-{
-    return m_impl->resource.empty();
-}
-
-// The icons are made square from the pictures.
-TSize TPicture::Size() const
-{
-    return Empty() ? TSize{} : TSize{32, 32};
+    d.resource = resource;
+    return TSize{32, 32};
 }
 
 Win32Canvas::Win32Canvas(HDC dc, HFONT font) : m_dc(dc), m_oldFont(SelectObject(dc, font))
