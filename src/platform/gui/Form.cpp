@@ -4,7 +4,10 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "hooks/ControlHooks.h"
+#include "SpeedButton.h"
 #include "hooks/FormHooks.h"
+#include "hooks/SpeedButtonHooks.h"
 
 #include <utility>
 
@@ -83,10 +86,18 @@ void TForm::DoCreate()
 
 void TForm::WndProc(TMessage&) {}
 
-bool TForm::DoFirstShow()
+void TForm::DoFirstShow()
 {
-    const bool first = !std::exchange(m_shown, true);
-    return first && m_position == TPosition::poOwnerFormCenter;
+    if (std::exchange(m_shown, true) || m_position != TPosition::poOwnerFormCenter)
+        return;
+    const TForm* owner = GetParentForm(dynamic_cast<TControl*>(Owner()));
+    if (!owner)
+        return;
+    // Both frames, as the desktop places them.
+    const TRect around = ControlHooks::Bounds(*owner);
+    const TRect frame = ControlHooks::Bounds(*this);
+    SetBounds(around.Left + (around.Width() - frame.Width()) / 2, around.Top + (around.Height() - frame.Height()) / 2,
+              frame.Width(), frame.Height());
 }
 
 void TForm::DoCloseRequest()
@@ -131,6 +142,15 @@ TDropActions TForm::DoDropFiles(const std::optional<std::vector<std::string>>& p
     if (action != daNone && OnDropFiles)
         CallHandler([&] { OnDropFiles(this, *paths); });
     return action;
+}
+
+bool TForm::DoShortCut(TKey key, TShiftState shift)
+{
+    TSpeedButton* button = TSpeedButton::ShortCutTarget(this, key, shift & (ssShift | ssAlt | ssCtrl));
+    if (!button)
+        return false;
+    SpeedButtonHooks::ShortCutClick(*button);
+    return true;
 }
 
 bool TForm::DoKeyPreview(TKey key, TShiftState shift)

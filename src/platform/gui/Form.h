@@ -134,11 +134,16 @@ public:
     // drag last moved; OnDropFiles gets it when it is taken. Returns the
     // action taken, or daNone.
     TDropActions DoDropFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered);
-    // The window is being shown: true the first time, when Position asks for
-    // it to be centred on its owner's window.
-    bool DoFirstShow();
+    // The window is about to be shown: the first time, when Position asks
+    // for it, it is centred on its owner's window.
+    void DoFirstShow();
 
     // --- The key rules, for the backends ---
+    // A key press is about to reach the window's focused control: a
+    // shortcut of one of the window's speed buttons takes it first, whatever
+    // mouse buttons are held, and the button is clicked as the toolkit
+    // clicks for a shortcut. True when a button took the key.
+    bool DoShortCut(TKey key, TShiftState shift);
     // A key press is about to reach the window's focused control (or the
     // window, if none has the focus): with key preview, OnKeyDown sees it
     // first, while the window takes input. True when the key was used up.

@@ -1212,6 +1212,31 @@ TEST_F(AboutScenario, ShowsTheStoredTextsAndItsPicturesWithNothingCutOrOverlappi
     delete about;
 }
 
+// The About window first shows centred on its owner's window, wherever that
+// is; shown again, it stays where it was put.
+TEST_F(AboutScenario, FirstShowsCentredOnItsOwner)
+{
+    owner->SetClientSize(520, 410);
+    owner->SetLeft(143);
+    owner->SetTop(97);
+    owner->Show();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return Driver::NativeVisible(owner.get()); }));
+    const int centreX = owner->Left() + owner->Width() / 2;
+    const int centreY = owner->Top() + owner->Height() / 2;
+
+    TAboutForm* about = showAbout();
+    EXPECT_NEAR(about->Left() + about->Width() / 2, centreX, 1);
+    EXPECT_NEAR(about->Top() + about->Height() / 2, centreY, 1);
+
+    about->Hide();
+    const int movedLeft = about->Left() + 37;
+    about->SetLeft(movedLeft);
+    about->Show();
+    EXPECT_TRUE(Driver::WaitUntil([about] { return Driver::NativeVisible(about); }));
+    EXPECT_EQ(about->Left(), movedLeft);
+    delete about;
+}
+
 struct TargetCase {
     const char* name;
     TSpeedButton* TAboutForm::*button;

@@ -60,7 +60,11 @@ bool ControlHooks::Visible(const TControl& control)
 
 void ControlHooks::ApplyVisible(TControl& control, bool visible)
 {
-    TNative::window(&control)->shown = visible;
+    NullWindow* window = TNative::window(&control);
+    if (visible && !window->shown && !window->parent)
+        if (auto* form = dynamic_cast<TForm*>(&control))
+            form->DoFirstShow();
+    window->shown = visible;
 }
 
 void ControlHooks::BringToFront(TControl& control)

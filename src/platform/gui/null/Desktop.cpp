@@ -6,7 +6,6 @@
 
 #include "NullBackend.h"
 
-#include "SpeedButton.h"
 
 #include <algorithm>
 #include <utility>
@@ -66,10 +65,8 @@ void NullDesktop::PressKey(NullWindow* window, TKey key, TShiftState shift)
     TForm* form = formOf(root);
     if (!form || !root->visible() || BlocksInput(root))
         return;
-    if (TSpeedButton* button = TSpeedButton::ShortCutTarget(form, key, shift)) {
-        button->Click();
+    if (form->DoShortCut(key, shift))
         return;
-    }
     if (form->DoKeyPreview(key, shift))
         return;
     for (NullWindow* w = window; w && w != root; w = w->parent)

@@ -113,11 +113,7 @@ bool FormHooks::RunModal(TForm& form)
     auto& d = TNative::impl(&form);
     NullWindow* window = NullNative(&form);
     const std::weak_ptr<bool> alive = d.alive;
-    if (form.DoFirstShow() && window->owner) {
-        const NullWindow& owner = *window->owner;
-        window->setGeometry(owner.left + (owner.width - window->width) / 2,
-                            owner.top + (owner.height - window->height) / 2, window->width, window->height);
-    }
+    form.DoFirstShow();
     window->shown = true;
     d.modalRunning = true;
     NullDesktop::BeginModal(window);

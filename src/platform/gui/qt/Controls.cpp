@@ -48,10 +48,13 @@ void ControlHooks::ApplyName(TControl& control)
 void ControlHooks::ApplyBounds(TControl& control, const TRect& bounds)
 {
     QWidget* widget = TNative::widget(&control);
-    // A window's place is its frame's, as the desktop shows it.
+    // A window's place and size are its frame's, as the desktop shows it;
+    // its client area keeps what the frame does not take.
     if (widget->isWindow()) {
+        const QRect frame = widget->frameGeometry();
         widget->move(bounds.Left, bounds.Top);
-        widget->resize(bounds.Width(), bounds.Height());
+        widget->resize(bounds.Width() - (frame.width() - widget->width()),
+                       bounds.Height() - (frame.height() - widget->height()));
     } else {
         widget->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
     }
@@ -60,7 +63,8 @@ void ControlHooks::ApplyBounds(TControl& control, const TRect& bounds)
 TRect ControlHooks::Bounds(const TControl& control)
 {
     const QWidget* widget = TNative::widget(&control);
-    return TRect{widget->x(), widget->y(), widget->x() + widget->width(), widget->y() + widget->height()};
+    const QRect r = widget->isWindow() ? widget->frameGeometry() : widget->geometry();
+    return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 TSize ControlHooks::PreferredSize(const TControl& control)

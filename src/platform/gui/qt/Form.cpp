@@ -6,7 +6,6 @@
 #include "Application.h"
 #include "QtBackend.h"
 #include "QtNative.h"
-#include "SpeedButton.h"
 #include "hooks/FormHooks.h"
 #include "qt/PostedEvents.h"
 
@@ -84,10 +83,8 @@ protected:
         auto* key = static_cast<QKeyEvent*>(event);
         // Wherever in the window the key lands: a shortcut it matches is
         // taken there, and one it does not match stays unmatched further up.
-        if (TSpeedButton* button = TSpeedButton::ShortCutTarget(f, KeyOf(key->key()), ShiftOf(key->modifiers(), {}))) {
-            QtShortCutClick(button);
+        if (f->DoShortCut(KeyOf(key->key()), ShiftOf(key->modifiers(), {})))
             return accepted(key, true);
-        }
         // Only where the key is delivered first, not again on its way up
         // from a widget that left it alone.
         if (widget != (focusWidget() ? focusWidget() : this))
@@ -112,11 +109,8 @@ protected:
 
     void showEvent(QShowEvent* event) override
     {
-        TForm* f = form();
-        if (f && f->DoFirstShow() && parentWidget()) {
-            const QRect owner = parentWidget()->window()->frameGeometry();
-            move(owner.center().x() - width() / 2, owner.center().y() - height() / 2);
-        }
+        if (TForm* f = form())
+            f->DoFirstShow();
         QWidget::showEvent(event);
     }
 

@@ -84,7 +84,3 @@ TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);
 // when the handler used the key up (set it to 0), the event then accepted.
 class QKeyEvent;
 bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, QKeyEvent* event);
-
-// Clicks the button for its shortcut: held down for a moment first.
-class TSpeedButton;
-void QtShortCutClick(TSpeedButton* button);

@@ -3,6 +3,7 @@
 // longer, so a repeating key clicks once.
 
 #include "SpeedButton.h"
+#include "hooks/SpeedButtonHooks.h"
 
 #include "QtBackend.h"
 
@@ -14,8 +15,9 @@ constexpr int PressShownMs = 100;  // as long as Qt's buttons show it
 
 }  // namespace
 
-void QtShortCutClick(TSpeedButton* button)
+void SpeedButtonHooks::ShortCutClick(TSpeedButton& pressed)
 {
+    TSpeedButton* button = &pressed;
     QWidget* widget = TNative::widget(button);
     if (!widget)
         return;

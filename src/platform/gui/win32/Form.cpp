@@ -7,7 +7,6 @@
 #include "Form.h"
 
 #include "Application.h"
-#include "SpeedButton.h"
 #include "Win32Backend.h"
 #include "hooks/FormHooks.h"
 
@@ -109,7 +108,7 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
     }
     case WM_SHOWWINDOW:
         if (wParam)
-            placeForm(form);
+            form->DoFirstShow();
         break;
     case WM_KEYDOWN:
         if (form->DoKeyDown(static_cast<TKey>(wParam), Win32ShiftState(0)))
@@ -119,22 +118,6 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
         break;
     }
     return DefWindowProcW(window, msg, wParam, lParam);
-}
-
-void TNative::placeForm(TForm* form)
-{
-    const HWND window = TNative::hwnd(form);
-    const HWND owner = GetWindow(window, GW_OWNER);
-    if (!form->DoFirstShow() || !owner)
-        return;
-    RECT o{};
-    RECT w{};
-    GetWindowRect(owner, &o);
-    GetWindowRect(window, &w);
-    const int width = w.right - w.left;
-    const int height = w.bottom - w.top;
-    SetWindowPos(window, nullptr, (o.left + o.right - width) / 2, (o.top + o.bottom - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_unique<Impl>())
@@ -330,10 +313,8 @@ bool Win32PreTranslate(const MSG& message)
     auto* form = root ? dynamic_cast<TForm*>(ControlOf(root)) : nullptr;
     if (!form)
         return false;
-    if (TSpeedButton* button = TSpeedButton::ShortCutTarget(form, static_cast<TKey>(message.wParam), Win32ShiftState(0))) {
-        button->Click();
+    if (form->DoShortCut(static_cast<TKey>(message.wParam), Win32ShiftState(0)))
         return true;
-    }
     // The form sees the key before the focused control's window does.
     return message.message == WM_KEYDOWN && form->DoKeyPreview(static_cast<TKey>(message.wParam), Win32ShiftState(0));
 }

@@ -45,9 +45,8 @@ struct TNative {
     // Shows the hint in a tooltip while ShowHint is on and the hint is not
     // empty; takes it away otherwise.
     static void updateTooltip(TControl* control);
-    // The form's window procedure and its first placing.
+    // The form's window procedure.
     static LRESULT formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
-    static void placeForm(TForm* form);
 };
 
 // A window that paints its own background (a form, a panel) names its brush
