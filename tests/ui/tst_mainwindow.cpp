@@ -178,8 +178,6 @@ private slots:
     void enterOpensLink();
     void keyboardShowsListFocus_data();
     void keyboardShowsListFocus();
-    void startButtonPair_data();
-    void startButtonPair();
 
     void dropFiles_data();
     void dropFiles();
@@ -955,52 +953,6 @@ void TestMainWindow::keyboardShowsListFocus()
     const QImage unfocused = tree->viewport()->grab().toImage();
     QCOMPARE(unfocused.pixelColor(x, row.center().y()), QColor(231, 231, 241));
     delete other;
-}
-
-void TestMainWindow::startButtonPair_data()
-{
-    QTest::addColumn<QString>("caption");
-    QTest::newRow("Открыть") << Idle;
-    QTest::newRow("Стоп") << Busy;
-}
-
-void TestMainWindow::startButtonPair()
-{
-    QFETCH(QString, caption);
-    m_form->StartBt->SetCaption(caption.toStdString());
-    QtGraphicWidget* button = QtNative(m_form->StartBt);
-    const QImage drawn = button->grab().toImage();
-    QCOMPARE(drawn.size(), QSize(80, 25));
-    // A column is inked where it differs from the face at its row's left,
-    // inside the edge (the face may shade from top to bottom).
-    const int edge = 3;
-    QList<bool> inked;
-    for (int x = 0; x < drawn.width(); ++x) {
-        bool ink = false;
-        for (int y = edge; y < drawn.height() - edge && x >= edge && x < drawn.width() - edge; ++y) {
-            const QColor a = drawn.pixelColor(x, y);
-            const QColor b = drawn.pixelColor(edge, y);
-            ink = ink || std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 60;
-        }
-        inked.append(ink);
-    }
-    const int first = int(inked.indexOf(true));
-    const int last = int(inked.lastIndexOf(true));
-    QVERIFY(first > 0 && last > first);
-    // The pair is centred: as much room at the left as at the right.
-    const int leftRoom = first;
-    const int rightRoom = drawn.width() - 1 - last;
-    QVERIFY2(std::abs(leftRoom - rightRoom) <= 3, qPrintable(QStringLiteral("%1 %2").arg(leftRoom).arg(rightRoom)));
-    // The glyph takes its 16 columns from the left end; then a gap of a few
-    // pixels, then the caption.
-    int gapStart = first;
-    while (gapStart <= last && inked[gapStart])
-        ++gapStart;
-    int gapEnd = gapStart;
-    while (gapEnd <= last && !inked[gapEnd])
-        ++gapEnd;
-    QVERIFY2(gapStart - first <= 16, qPrintable(QString::number(gapStart - first)));
-    QVERIFY2(gapEnd - gapStart >= 2 && gapEnd - gapStart <= 7, qPrintable(QString::number(gapEnd - gapStart)));
 }
 
 #include "tst_mainwindow.moc"

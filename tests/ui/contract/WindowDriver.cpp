@@ -3,8 +3,18 @@
 #include "WindowDriver.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace Driver {
+
+int PixelsNear(TControl* control, TColor colour, int tolerance)
+{
+    int count = 0;
+    for (const std::optional<TColor>& c : Grab(control).colours)
+        count += c && std::abs(c->R - colour.R) < tolerance && std::abs(c->G - colour.G) < tolerance
+                 && std::abs(c->B - colour.B) < tolerance;
+    return count;
+}
 
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds)
 {

@@ -13,6 +13,7 @@ class TLabel;
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,18 @@ std::string NativeHint(TControl* control);
 // Whether the native control shows the screen table's hand (crHandPoint)
 // when the mouse is over it.
 bool NativeHandCursor(TControl* control);
-// How many of the pixels the control paints (over nothing, or over white)
-// are within tolerance of the colour in each of red, green and blue.
+// What the control paints, row by row: none where it leaves a pixel
+// transparent (over nothing, or over white where the toolkit paints only
+// over a background).
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::optional<TColor>> colours;
+    std::optional<TColor> At(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }
+};
+Pixels Grab(TControl* control);
+// How many of the pixels the control paints are within tolerance of the
+// colour in each of red, green and blue. Written once, over Grab.
 int PixelsNear(TControl* control, TColor colour, int tolerance = 40);
 // The width of a label's caption as drawn, in the label's own font.
 int CaptionWidth(TLabel* label);

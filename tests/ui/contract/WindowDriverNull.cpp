@@ -99,13 +99,10 @@ bool NativeHandCursor(TControl* control)
     return cursor != 0 && cursor == Screen->Cursor(crHandPoint);
 }
 
-int PixelsNear(TControl* control, TColor colour, int tolerance)
+Pixels Grab(TControl* control)
 {
-    int count = 0;
-    for (const std::optional<TColor>& c : NullGrab(control).pixels)
-        count += c && std::abs(c->R - colour.R) < tolerance && std::abs(c->G - colour.G) < tolerance
-                 && std::abs(c->B - colour.B) < tolerance;
-    return count;
+    NullPixels grabbed = NullGrab(control);
+    return Pixels{grabbed.width, grabbed.height, std::move(grabbed.pixels)};
 }
 
 int CaptionWidth(TLabel* label)

@@ -149,18 +149,18 @@ bool NativeHandCursor(TControl* control)
     return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
 }
 
-int PixelsNear(TControl* control, TColor colour, int tolerance)
+Pixels Grab(TControl* control)
 {
     const QImage image = QtNative(control)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    int count = 0;
+    Pixels pixels{image.width(), image.height(), {}};
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, y);
             // What is left transparent shows nothing of the control's own.
-            count += c.alpha() > 200 && std::abs(c.red() - colour.R) < tolerance
-                     && std::abs(c.green() - colour.G) < tolerance && std::abs(c.blue() - colour.B) < tolerance;
+            pixels.colours.push_back(c.alpha() > 200 ? std::optional(TColor(c.red(), c.green(), c.blue()))
+                                                     : std::nullopt);
         }
-    return count;
+    return pixels;
 }
 
 int CaptionWidth(TLabel* label)

@@ -142,15 +142,14 @@ bool NativeHandCursor(TControl* control)
     return GetCursor() == reinterpret_cast<HCURSOR>(Screen->Cursor(crHandPoint));
 }
 
-int PixelsNear(TControl* control, TColor colour, int tolerance)
+Pixels Grab(TControl* control)
 {
     RECT box{};
     GetClientRect(handleOf(control), &box);
-    int count = 0;
+    Pixels pixels{box.right, box.bottom, {}};
     for (const COLORREF c : TestPrintClient(handleOf(control), box.right, box.bottom))
-        count += std::abs(GetRValue(c) - colour.R) < tolerance && std::abs(GetGValue(c) - colour.G) < tolerance
-                 && std::abs(GetBValue(c) - colour.B) < tolerance;
-    return count;
+        pixels.colours.emplace_back(TColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    return pixels;
 }
 
 int CaptionWidth(TLabel* label)

@@ -219,6 +219,54 @@ TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
     EXPECT_TRUE(Driver::WaitUntil([this] { return Driver::HasFocus(form->ProdList); }, 2000));
 }
 
+// The Open/Stop button shows its glyph and its caption side by side, the pair
+// centred on the button: the glyph's 16 columns at most, a gap of a few
+// pixels, then the caption.
+class StartButtonFace : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartButtonFace, GlyphAndCaptionCentredTogether)
+{
+    form->StartBt->SetCaption(GetParam());
+    Driver::Pump();
+    const Driver::Pixels drawn = Driver::Grab(form->StartBt);
+    ASSERT_EQ(drawn.width, 80);
+    ASSERT_EQ(drawn.height, 25);
+    // A column is inked where it differs from the face at its row's left,
+    // inside the edge (the face may shade from top to bottom).
+    const auto differs = [](const std::optional<TColor>& a, const std::optional<TColor>& b) {
+        if (!a || !b)
+            return a.has_value() != b.has_value();
+        return std::abs(a->R - b->R) + std::abs(a->G - b->G) + std::abs(a->B - b->B) > 60;
+    };
+    const int edge = 3;
+    std::vector<bool> inked(static_cast<std::size_t>(drawn.width), false);
+    for (int x = edge; x < drawn.width - edge; ++x)
+        for (int y = edge; y < drawn.height - edge; ++y)
+            if (differs(drawn.At(x, y), drawn.At(edge, y)))
+                inked[static_cast<std::size_t>(x)] = true;
+
+    const auto firstInk = std::find(inked.begin(), inked.end(), true);
+    ASSERT_NE(firstInk, inked.end());
+    const int first = static_cast<int>(firstInk - inked.begin());
+    const int last = static_cast<int>(inked.rend() - std::find(inked.rbegin(), inked.rend(), true)) - 1;
+    // As much room at the left as at the right.
+    EXPECT_LE(std::abs(first - (drawn.width - 1 - last)), 3) << first << " " << last;
+    int gapStart = first;
+    while (gapStart <= last && inked[static_cast<std::size_t>(gapStart)])
+        ++gapStart;
+    int gapEnd = gapStart;
+    while (gapEnd <= last && !inked[static_cast<std::size_t>(gapEnd)])
+        ++gapEnd;
+    EXPECT_LE(gapStart - first, 16);
+    EXPECT_GE(gapEnd - gapStart, 2);
+    EXPECT_LE(gapEnd - gapStart, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, StartButtonFace, ::testing::Values("Открыть", "Стоп"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "Open" : "Stop");
+                         });
+
 // ---- Whole jobs -----------------------------------------------------------------
 
 const std::string CopyHint = "двойной щелчёк - копировать в буфер";

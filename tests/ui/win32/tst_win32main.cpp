@@ -495,50 +495,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ListKeyCase{"NothingSelected", {}, -1}, ListKeyCase{"SelectedThenDown", {VK_DOWN}, 4, 3}),
     [](const ::testing::TestParamInfo<ListKeyCase>& info) { return std::string(info.param.name); });
 
-// ---- The Open/Stop button's face -----------------------------------------
-
-class StartButtonFace : public MainWindow, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(StartButtonFace, GlyphAndCaptionCentredTogether)
-{
-    form->StartBt->SetCaption(GetParam());
-    const HWND button = Win32Native(form->StartBt);
-    RECT r{};
-    GetClientRect(button, &r);
-    ASSERT_EQ(r.right, 80);
-    ASSERT_EQ(r.bottom, 25);
-    const std::vector<COLORREF> drawn = TestPrintClient(button, r.right, r.bottom);
-    // Columns inside the edge that hold anything but the face.
-    const int edge = 3;
-    std::vector<bool> inked(static_cast<std::size_t>(r.right), false);
-    for (int x = edge; x < r.right - edge; ++x)
-        for (int y = edge; y < r.bottom - edge; ++y)
-            if (drawn[static_cast<std::size_t>(y * r.right + x)] != GetSysColor(COLOR_BTNFACE))
-                inked[static_cast<std::size_t>(x)] = true;
-
-    const auto firstIt = std::find(inked.begin(), inked.end(), true);
-    ASSERT_NE(firstIt, inked.end());
-    const int first = static_cast<int>(firstIt - inked.begin());
-    const int last = static_cast<int>(inked.rend() - std::find(inked.rbegin(), inked.rend(), true)) - 1;
-    // As much room at the left as at the right.
-    EXPECT_LE(std::abs(first - (r.right - 1 - last)), 3) << first << " " << last;
-    // The glyph, a gap of a few pixels, then the caption.
-    int gapStart = first;
-    while (gapStart <= last && inked[static_cast<std::size_t>(gapStart)])
-        ++gapStart;
-    int gapEnd = gapStart;
-    while (gapEnd <= last && !inked[static_cast<std::size_t>(gapEnd)])
-        ++gapEnd;
-    EXPECT_LE(gapStart - first, 16);
-    EXPECT_GE(gapEnd - gapStart, 2);
-    EXPECT_LE(gapEnd - gapStart, 7);
-}
-
-INSTANTIATE_TEST_SUITE_P(MainWindow, StartButtonFace, ::testing::Values("Открыть", "Стоп"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "Open" : "Stop");
-                         });
-
 // ---- Files dropped on the window, and the command line -------------------
 
 // What the open dialog's name box holds when it opens next.
