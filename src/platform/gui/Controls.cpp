@@ -103,7 +103,11 @@ void TControl::BringToFront()
 
 void TControl::SetFocus()
 {
-    ControlHooks::SetFocus(*this);
+    // The window gives the focus back to it when it is activated again.
+    if (TForm* form = GetParentForm(this); form && form != this)
+        form->SetActiveControl(this);
+    else
+        ControlHooks::SetFocus(*this);
 }
 
 void TControl::SetHint(const std::string& hint)

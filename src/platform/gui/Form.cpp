@@ -64,6 +64,46 @@ void TForm::SetAcceptFiles(bool accept)
     m_acceptFiles = accept;
 }
 
+namespace {
+
+bool holds(const TComponent* owner, const TComponent* component)
+{
+    for (int i = 0; i < owner->ComponentCount(); ++i)
+        if (owner->Components(i) == component || holds(owner->Components(i), component))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TControl* TForm::ActiveControl() const
+{
+    // Only a control the window still holds: one freed since is forgotten.
+    return m_activeControl && holds(this, m_activeControl) ? m_activeControl : nullptr;
+}
+
+void TForm::SetActiveControl(TControl* control)
+{
+    m_activeControl = control;
+    if (control)
+        ControlHooks::SetFocus(*control);
+}
+
+void TForm::DoDeactivate()
+{
+    if (TControl* focused = FormHooks::FocusedControl(*this))
+        m_activeControl = focused;
+}
+
+bool TForm::DoActivate()
+{
+    TControl* control = ActiveControl();
+    if (!control || !control->Visible())
+        return false;
+    ControlHooks::SetFocus(*control);
+    return true;
+}
+
 void TForm::Close()
 {
     FormHooks::RequestClose(*this);

@@ -83,6 +83,13 @@ public:
     void SetIcon(const std::string& resource);
     const std::string& Icon() const { return m_icon; }
 
+    // The control of this window that has the keyboard focus, or had it when
+    // the window last lost the activation: each time the window is activated
+    // again (a dialog or another program closed or left, the window restored)
+    // the focus goes back to it.
+    TControl* ActiveControl() const;
+    void SetActiveControl(TControl* control);
+
     // Asks the window to close, as a close request from the desktop does.
     void Close();
     // Shows the window modally and returns ModalResult once it has closed.
@@ -138,6 +145,15 @@ public:
     // for it, it is centred on its owner's window.
     void DoFirstShow();
 
+    // --- The activation rules, for the backends ---
+    // The window loses the activation: the control that has the focus in it
+    // now is the one to give it back to.
+    void DoDeactivate();
+    // The window is activated, or is given the keyboard focus itself: the
+    // focus goes to ActiveControl. True when it did; the toolkit then leaves
+    // the focus alone.
+    bool DoActivate();
+
     // --- The key rules, for the backends ---
     // A key press is about to reach the window's focused control: a
     // shortcut of one of the window's speed buttons takes it first, whatever
@@ -171,4 +187,5 @@ private:
     std::string m_icon;
     bool m_acceptFiles = false;
     bool m_shown = false;
+    TControl* m_activeControl = nullptr;
 };

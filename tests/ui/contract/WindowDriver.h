@@ -55,6 +55,11 @@ bool NativeMinimized(TForm* form);
 // Whether the toolkit keeps the user's input from the form now, as it does
 // behind a modal window.
 bool NativeBlocksInput(TForm* form);
+// The user brings the form's window to the front and makes it the active
+// one, as with Alt+Tab or a click on its title bar.
+void Activate(TForm* form);
+// The window minimised, then restored, as from its title bar and taskbar.
+void MinimizeAndRestore(TForm* form);
 // A modal window of the toolkit's own over the form, shown while the
 // returned object lives.
 std::shared_ptr<void> ShowToolkitModal(TForm* over);

@@ -68,6 +68,21 @@ bool NativeVisible(TForm* form)
     return windowOf(form)->visible();
 }
 
+void Activate(TForm* form)
+{
+    NullDesktop::Activate(windowOf(form));
+    Pump();
+}
+
+void MinimizeAndRestore(TForm* form)
+{
+    NullWindow* window = windowOf(form);
+    window->minimized = true;
+    NullDesktop::Activate(nullptr);
+    window->minimized = false;
+    Activate(form);
+}
+
 bool NativeMinimized(TForm* form)
 {
     return windowOf(form)->minimized;

@@ -114,6 +114,24 @@ void UserClose(TForm* form)
     windowOf(form)->close();
 }
 
+void Activate(TForm* form)
+{
+    QWidget* window = windowOf(form);
+    window->raise();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Pump();
+}
+
+void MinimizeAndRestore(TForm* form)
+{
+    QWidget* window = windowOf(form);
+    window->showMinimized();
+    Pump();
+    window->showNormal();
+    Activate(form);
+}
+
 bool NativeVisible(TForm* form)
 {
     return windowOf(form)->isVisible();

@@ -104,6 +104,20 @@ bool NativeVisible(TForm* form)
     return IsWindowVisible(handleOf(form)) != FALSE;
 }
 
+void Activate(TForm* form)
+{
+    SetActiveWindow(handleOf(form));
+    Pump();
+}
+
+void MinimizeAndRestore(TForm* form)
+{
+    ShowWindow(handleOf(form), SW_MINIMIZE);
+    Pump();
+    ShowWindow(handleOf(form), SW_RESTORE);
+    Activate(form);
+}
+
 bool NativeMinimized(TForm* form)
 {
     return IsIconic(handleOf(form)) != FALSE;

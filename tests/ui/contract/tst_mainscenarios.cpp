@@ -1455,6 +1455,91 @@ TEST_P(AboutCommand, ShowsANewModalAboutWindowEachTime)
 INSTANTIATE_TEST_SUITE_P(About, AboutCommand, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "F1" : "AboutBt"); });
 
+// ---- The focus -----------------------------------------------------------------
+
+// The list keeps the keyboard focus for its window: whatever takes the
+// window's activation away and gives it back, the focus is on the list again
+// and the keys go on moving its selection.
+enum class FocusAway { toolkitModal, aboutWindow, otherWindow, minimised, backgroundClick };
+
+std::string focusAwayName(FocusAway away)
+{
+    switch (away) {
+    case FocusAway::toolkitModal:
+        return "toolkit_modal";
+    case FocusAway::aboutWindow:
+        return "about_window";
+    case FocusAway::otherWindow:
+        return "other_window";
+    case FocusAway::minimised:
+        return "minimised";
+    case FocusAway::backgroundClick:
+        return "background_click";
+    }
+    return {};
+}
+
+class FocusComesBack : public LinkScenario, public ::testing::WithParamInterface<FocusAway> {};
+
+TEST_P(FocusComesBack, ToTheListAndTheKeysMoveOn)
+{
+    TListView* list = form->ProdList;
+    Driver::Activate(form.get());
+    ASSERT_TRUE(Driver::HasFocus(list));
+    Driver::PressKey(list, vkDown);
+    ASSERT_EQ(list->ItemIndex(), 0);
+
+    switch (GetParam()) {
+    case FocusAway::toolkitModal: {
+        auto modal = Driver::ShowToolkitModal(form.get());
+        Driver::Pump();
+        modal.reset();
+        Driver::Activate(form.get());
+        break;
+    }
+    case FocusAway::aboutWindow: {
+        // Closed by Escape from within its own modal show.
+        bool seen = false;
+        const Stepper closer([&](bool) {
+            TAboutForm* about = aboutWindowOf(form.get());
+            if (!about || !Driver::NativeVisible(about))
+                return false;
+            seen = true;
+            Driver::PressKey(about, vkEscape);
+            return true;
+        });
+        Driver::PressKey(list, vkF1);
+        ASSERT_TRUE(Driver::WaitUntil([&] { return seen && aboutWindowsOf(form.get()) == 0; }));
+        Driver::Activate(form.get());
+        break;
+    }
+    case FocusAway::otherWindow: {
+        TForm other(nullptr);
+        other.Show();
+        Driver::Activate(&other);
+        Driver::Activate(form.get());
+        break;
+    }
+    case FocusAway::minimised:
+        Driver::MinimizeAndRestore(form.get());
+        break;
+    case FocusAway::backgroundClick:
+        // Below the Open button, left of the list: the form's own background.
+        Driver::PressAt(form.get(), 4, 40);
+        Driver::ReleaseAt(form.get(), 4, 40);
+        break;
+    }
+    Driver::Pump();
+    EXPECT_TRUE(Driver::HasFocus(list));
+    Driver::PressKey(list, vkDown);
+    EXPECT_EQ(list->ItemIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, FocusComesBack,
+                         ::testing::Values(FocusAway::toolkitModal, FocusAway::aboutWindow, FocusAway::otherWindow,
+                                           FocusAway::minimised, FocusAway::backgroundClick),
+                         [](const ::testing::TestParamInfo<FocusAway>& info) { return focusAwayName(info.param); });
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -1472,3 +1557,4 @@ int main(int argc, char** argv)
     TApplication::SetErrorBoxHook(nullptr);
     return result;
 }
+

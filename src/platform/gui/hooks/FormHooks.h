@@ -41,6 +41,8 @@ void ApplyClosed(TForm& form, bool modalShow, bool release);
 // other windows taking no input meanwhile. False when the form was freed
 // meanwhile: it must not be touched then.
 bool RunModal(TForm& form);
+// The control of the form that has the keyboard focus now, or none.
+TControl* FocusedControl(const TForm& form);
 // Whether a modal window of the toolkit's own keeps input from the form.
 bool BlocksInput(const TForm& form);
 

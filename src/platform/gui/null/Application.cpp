@@ -70,6 +70,12 @@ std::string ApplicationHooks::ProgramName(const TApplication& application)
     return TNative::impl(&application).name;
 }
 
+TControl* FormHooks::FocusedControl(const TForm& form)
+{
+    const NullWindow* focus = NullNative(&form)->focus;
+    return focus ? focus->control : nullptr;
+}
+
 bool FormHooks::BlocksInput(const TForm& form)
 {
     NullWindow* window = NullNative(&form);

@@ -16,6 +16,7 @@ namespace {
 std::vector<NullWindow*> modalWindows;  // innermost last
 NullWindow* capture = nullptr;          // took the press that is not over
 NullWindow* hovered = nullptr;
+NullWindow* active = nullptr;
 
 TForm* formOf(NullWindow* root)
 {
@@ -152,8 +153,20 @@ bool NullDesktop::BlocksInput(NullWindow* window)
     return !modalWindows.empty() && modalWindows.back() != window->root();
 }
 
+void NullDesktop::Activate(NullWindow* root)
+{
+    if (root == active)
+        return;
+    if (TForm* form = formOf(std::exchange(active, root)))
+        form->DoDeactivate();
+    if (TForm* form = formOf(root))
+        form->DoActivate();
+}
+
 void NullDesktop::Forget(NullWindow* window)
 {
+    if (active == window)
+        active = nullptr;
     EndModal(window);
     NullUnpin(window);
     if (capture == window)

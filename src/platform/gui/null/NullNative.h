@@ -155,6 +155,9 @@ void DoubleClick(NullWindow* root, int x, int y);
 void MoveMouse(NullWindow* root, int x, int y);
 // The window manager's close box.
 void Close(NullWindow* root);
+// The top-level window becomes the active one (none: no window of the
+// program is); the one that was active is told first. Each keeps its focus.
+void Activate(NullWindow* root);
 // A drag over the window and its drop: the window's answer to each step.
 TDropActions Drag(NullWindow* root, const std::optional<std::vector<std::string>>& paths, TDropActions offered,
                   bool drop);

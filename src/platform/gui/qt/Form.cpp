@@ -48,6 +48,12 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::WindowActivate) {
+            const bool handled = QWidget::event(event);
+            if (TForm* f = form())
+                event->type() == QEvent::WindowActivate ? void(f->DoActivate()) : f->DoDeactivate();
+            return handled;
+        }
         if (event->type() != TQtFormMessage::eventType())
             return QWidget::event(event);
         if (TForm* f = form()) {
@@ -259,6 +265,15 @@ bool FormHooks::RunModal(TForm& form)
     d.modalLoop = nullptr;
     window->setWindowModality(Qt::NonModal);
     return true;
+}
+
+TControl* FormHooks::FocusedControl(const TForm& form)
+{
+    // The focus may rest on a part of a control's widget (a list's viewport).
+    for (const QWidget* w = TNative::widget(&form)->focusWidget(); w && !w->isWindow(); w = w->parentWidget())
+        if (TControl* control = QtControlOf(w))
+            return control;
+    return nullptr;
 }
 
 bool FormHooks::BlocksInput(const TForm& form)

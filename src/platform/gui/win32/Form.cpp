@@ -100,6 +100,18 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
     case WM_CLOSE:
         form->DoCloseRequest();
         return 0;
+    case WM_ACTIVATE:
+        // Left to the system, an activation would give the focus to the
+        // form itself; a minimised window takes none.
+        if (LOWORD(wParam) == WA_INACTIVE)
+            form->DoDeactivate();
+        else if (!HIWORD(wParam) && form->DoActivate())
+            return 0;
+        break;
+    case WM_SETFOCUS:
+        if (form->DoActivate())
+            return 0;
+        break;
     case WM_ERASEBKGND: {
         RECT r;
         GetClientRect(window, &r);
@@ -296,6 +308,15 @@ bool FormHooks::RunModal(TForm& form)
     if (d.modalLevel == 0 && std::exchange(d.releaseAfterModal, false))
         PostMessageW(window, ReleaseMessage, 0, 0);
     return true;
+}
+
+TControl* FormHooks::FocusedControl(const TForm& form)
+{
+    const HWND window = TNative::hwnd(&form);
+    for (HWND focus = GetFocus(); focus && focus != window; focus = GetParent(focus))
+        if (TControl* control = ControlOf(focus); control && GetAncestor(focus, GA_ROOT) == window)
+            return control;
+    return nullptr;
 }
 
 bool FormHooks::BlocksInput(const TForm& form)
