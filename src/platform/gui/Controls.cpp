@@ -88,6 +88,9 @@ bool TControl::Visible() const
 
 void TControl::Show()
 {
+    // A window is placed before it shows, never moved once on the screen.
+    if (auto* form = dynamic_cast<TForm*>(this))
+        form->DoFirstShow();
     ControlHooks::ApplyVisible(*this, true);
 }
 

@@ -112,6 +112,7 @@ void TForm::Close()
 int TForm::ShowModal()
 {
     ModalResult = mrNone;
+    DoFirstShow();
     // A form freed while it was shown has no result to give but a cancel.
     if (!FormHooks::RunModal(*this))
         return mrCancel;

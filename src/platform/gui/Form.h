@@ -141,8 +141,8 @@ public:
     // drag last moved; OnDropFiles gets it when it is taken. Returns the
     // action taken, or daNone.
     TDropActions DoDropFiles(const std::optional<std::vector<std::string>>& paths, TDropActions offered);
-    // The window is about to be shown: the first time, when Position asks
-    // for it, it is centred on its owner's window.
+    // The window is about to be shown (Show, ShowModal): the first time,
+    // when Position asks for it, it is centred on its owner's window.
     void DoFirstShow();
 
     // --- The activation rules, for the backends ---

@@ -60,11 +60,7 @@ bool ControlHooks::Visible(const TControl& control)
 
 void ControlHooks::ApplyVisible(TControl& control, bool visible)
 {
-    NullWindow* window = TNative::window(&control);
-    if (visible && !window->shown && !window->parent)
-        if (auto* form = dynamic_cast<TForm*>(&control))
-            form->DoFirstShow();
-    window->shown = visible;
+    TNative::window(&control)->shown = visible;
 }
 
 void ControlHooks::BringToFront(TControl& control)

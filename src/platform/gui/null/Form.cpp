@@ -113,7 +113,6 @@ bool FormHooks::RunModal(TForm& form)
     auto& d = TNative::impl(&form);
     NullWindow* window = NullNative(&form);
     const std::weak_ptr<bool> alive = d.alive;
-    form.DoFirstShow();
     window->shown = true;
     d.modalRunning = true;
     NullDesktop::BeginModal(window);

@@ -113,13 +113,6 @@ protected:
         return usedUp;
     }
 
-    void showEvent(QShowEvent* event) override
-    {
-        if (TForm* f = form())
-            f->DoFirstShow();
-        QWidget::showEvent(event);
-    }
-
 private:
     TForm* form() const { return static_cast<TForm*>(Control); }
 };

@@ -118,10 +118,6 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
         FillRect(reinterpret_cast<HDC>(wParam), &r, TNative::background(form));
         return 1;
     }
-    case WM_SHOWWINDOW:
-        if (wParam)
-            form->DoFirstShow();
-        break;
     case WM_KEYDOWN:
         if (form->DoKeyDown(static_cast<TKey>(wParam), Win32ShiftState(0)))
             return 0;
