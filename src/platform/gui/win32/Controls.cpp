@@ -335,9 +335,13 @@ HICON Win32ResourceIcon(const std::string& resource, int side)
 }
 
 
-void SetBackground(HWND window, HBRUSH brush)
+void SetBackground(HWND window, HBRUSH& brush, TColor color)
 {
+    if (brush)
+        DeleteObject(brush);
+    brush = CreateSolidBrush(ColorRef(color));
     SetPropW(window, BrushProperty, brush);
+    InvalidateRect(window, nullptr, TRUE);
 }
 
 HBRUSH TNative::background(const TControl* control)

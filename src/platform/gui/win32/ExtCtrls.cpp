@@ -123,12 +123,7 @@ TPanel::~TPanel()
 
 void PanelHooks::ApplyColor(TPanel& panel)
 {
-    auto& d = TNative::impl(&panel);
-    if (d.brush)
-        DeleteObject(d.brush);
-    d.brush = CreateSolidBrush(ColorRef(panel.Color()));
-    SetBackground(TNative::hwnd(&panel), d.brush);
-    InvalidateRect(TNative::hwnd(&panel), nullptr, TRUE);
+    SetBackground(TNative::hwnd(&panel), TNative::impl(&panel).brush, panel.Color());
 }
 
 void PanelHooks::ApplyBevel(TPanel& panel)

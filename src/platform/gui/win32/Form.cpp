@@ -139,9 +139,8 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     if (!window)
         throw std::runtime_error("Cannot create a window: " + SystemErrorText(GetLastError()));
     m_color = ColorOf(GetSysColor(COLOR_BTNFACE));
-    m_impl->brush = CreateSolidBrush(ColorRef(m_color));
     TNative::attach(this, window);
-    SetBackground(window, m_impl->brush);
+    SetBackground(window, m_impl->brush, m_color);
 }
 
 TForm::~TForm()
@@ -201,12 +200,7 @@ TSize FormHooks::ClientSize(const TForm& form)
 
 void FormHooks::ApplyColor(TForm& form)
 {
-    auto& d = TNative::impl(&form);
-    if (d.brush)
-        DeleteObject(d.brush);
-    d.brush = CreateSolidBrush(ColorRef(form.Color()));
-    SetBackground(TNative::hwnd(&form), d.brush);
-    InvalidateRect(TNative::hwnd(&form), nullptr, TRUE);
+    SetBackground(TNative::hwnd(&form), TNative::impl(&form).brush, form.Color());
 }
 
 void FormHooks::ApplyIcon(TForm& form)

@@ -49,9 +49,10 @@ struct TNative {
     static LRESULT formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 };
 
-// A window that paints its own background (a form, a panel) names its brush
-// and colour here, for the transparent controls on it.
-void SetBackground(HWND window, HBRUSH brush);
+// A window that paints its own background (a form, a panel) takes a brush
+// of the colour in place of the one it had, names it here for the
+// transparent controls on it, and is painted again.
+void SetBackground(HWND window, HBRUSH& brush, TColor color);
 
 // The control a native window stands for, or none.
 TControl* ControlOf(HWND window);
