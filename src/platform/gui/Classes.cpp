@@ -43,3 +43,11 @@ void TComponent::DestroyComponents()
     while (!m_components.empty())
         delete m_components.back();
 }
+
+void TComponent::ForEachOwned(const std::function<void(TComponent*)>& visit) const
+{
+    for (TComponent* component : m_components) {
+        visit(component);
+        component->ForEachOwned(visit);
+    }
+}

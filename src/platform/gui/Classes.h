@@ -4,6 +4,7 @@
 // owner that frees it: each component frees the components it owns, the one
 // made last first, before it goes itself.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     TComponent* Components(int index) const;
     // The first owned component with the name, or none.
     TComponent* FindComponent(const std::string& name) const;
+    // Calls visit for every component owned, directly or through the
+    // components it owns, each before those it owns.
+    void ForEachOwned(const std::function<void(TComponent*)>& visit) const;
 
 protected:
     // Frees the owned components now, the one made last first. A component

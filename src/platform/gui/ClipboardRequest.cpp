@@ -1,8 +1,8 @@
-// The clipboard over its toolkit, and a read that answers later: the backend's read runs on a thread of
-// its own (or as a main-thread step where the toolkit allows no other), and
-// the answer comes back through Synchronize. Cancelling abandons the thread,
-// which drops its answer; a read blocked for good in the owner's hands then
-// holds only that thread.
+// The clipboard over its toolkit, and a read that answers later: the
+// toolkit's read runs on a thread of its own (or as a main-thread step where
+// the toolkit allows no other), and the answer comes back through
+// Synchronize. Cancelling abandons the thread, which drops its answer; a read
+// blocked for good in the owner's hands then holds only that thread.
 
 #include "Clipboard.h"
 #include "hooks/ClipboardHooks.h"

@@ -145,8 +145,8 @@ const TFont* TControl::Font() const
     return nullptr;
 }
 
-// A control follows its parent's font until it has its own; the controls of
-// a form are its components.
+// A control follows its parent's font until it has its own; the form owns
+// its controls, directly or through a panel.
 void TControl::FontChanged()
 {
     ControlHooks::ApplyFont(*this);
@@ -154,11 +154,11 @@ void TControl::FontChanged()
     if (!form)
         return;
     const TFont* font = Font();
-    for (int i = 0; i < form->ComponentCount(); ++i) {
-        auto* control = dynamic_cast<TControl*>(form->Components(i));
+    form->ForEachOwned([&](TComponent* component) {
+        auto* control = dynamic_cast<TControl*>(component);
         if (control && control != this && control->Font() == font)
             ControlHooks::ApplyFont(*control);
-    }
+    });
 }
 
 TForm* GetParentForm(TControl* control)

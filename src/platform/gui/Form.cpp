@@ -64,22 +64,12 @@ void TForm::SetAcceptFiles(bool accept)
     m_acceptFiles = accept;
 }
 
-namespace {
-
-bool holds(const TComponent* owner, const TComponent* component)
-{
-    for (int i = 0; i < owner->ComponentCount(); ++i)
-        if (owner->Components(i) == component || holds(owner->Components(i), component))
-            return true;
-    return false;
-}
-
-}  // namespace
-
 TControl* TForm::ActiveControl() const
 {
     // Only a control the window still holds: one freed since is forgotten.
-    return m_activeControl && holds(this, m_activeControl) ? m_activeControl : nullptr;
+    bool held = false;
+    ForEachOwned([&](TComponent* component) { held = held || component == m_activeControl; });
+    return held ? m_activeControl : nullptr;
 }
 
 void TForm::SetActiveControl(TControl* control)

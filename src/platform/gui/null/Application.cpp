@@ -6,7 +6,6 @@
 #include "hooks/ApplicationHooks.h"
 
 #include "Form.h"
-#include "hooks/FormHooks.h"
 #include "NullBackend.h"
 #include "null/NullQueue.h"
 
@@ -68,16 +67,4 @@ void ApplicationHooks::ShowErrorBox(TApplication&, const std::string& caption, c
 std::string ApplicationHooks::ProgramName(const TApplication& application)
 {
     return TNative::impl(&application).name;
-}
-
-TControl* FormHooks::FocusedControl(const TForm& form)
-{
-    const NullWindow* focus = NullNative(&form)->focus;
-    return focus ? focus->control : nullptr;
-}
-
-bool FormHooks::BlocksInput(const TForm& form)
-{
-    NullWindow* window = NullNative(&form);
-    return window && NullDesktop::BlocksInput(window);
 }

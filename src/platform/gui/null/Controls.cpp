@@ -2,7 +2,6 @@
 
 #include "NullBackend.h"
 
-#include "Form.h"
 #include "GraphicControl.h"
 #include "hooks/ControlHooks.h"
 #include "hooks/ScreenHooks.h"

@@ -130,3 +130,15 @@ bool FormHooks::RunModal(TForm& form)
     window->shown = false;
     return true;
 }
+
+TControl* FormHooks::FocusedControl(const TForm& form)
+{
+    const NullWindow* focus = NullNative(&form)->focus;
+    return focus ? focus->control : nullptr;
+}
+
+bool FormHooks::BlocksInput(const TForm& form)
+{
+    NullWindow* window = NullNative(&form);
+    return window && NullDesktop::BlocksInput(window);
+}

@@ -50,8 +50,11 @@ protected:
     {
         if (event->type() == QEvent::WindowDeactivate || event->type() == QEvent::WindowActivate) {
             const bool handled = QWidget::event(event);
-            if (TForm* f = form())
-                event->type() == QEvent::WindowActivate ? void(f->DoActivate()) : f->DoDeactivate();
+            TForm* f = form();
+            if (f && event->type() == QEvent::WindowActivate)
+                f->DoActivate();
+            else if (f)
+                f->DoDeactivate();
             return handled;
         }
         if (event->type() != TQtFormMessage::eventType())

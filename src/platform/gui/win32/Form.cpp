@@ -303,8 +303,12 @@ bool FormHooks::RunModal(TForm& form)
 TControl* FormHooks::FocusedControl(const TForm& form)
 {
     const HWND window = TNative::hwnd(&form);
-    for (HWND focus = GetFocus(); focus && focus != window; focus = GetParent(focus))
-        if (TControl* control = ControlOf(focus); control && GetAncestor(focus, GA_ROOT) == window)
+    const HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != window)
+        return nullptr;
+    // The focus may rest on a part of a control's window.
+    for (HWND part = focus; part != window; part = GetParent(part))
+        if (TControl* control = ControlOf(part))
             return control;
     return nullptr;
 }
