@@ -101,8 +101,10 @@ TAboutForm::TAboutForm(TComponent* owner) : TForm(owner)
     DoCreate();
 
     // Placed once the texts are in, so that the window fits them in whatever
-    // font the desktop gives for ours.
+    // font the desktop gives for ours; again on a screen of another density,
+    // where the text's size does not follow the scale exactly.
     Arrange();
+    OnAfterMonitorDpiChanged = [this](TObject*) { Arrange(); };
 }
 
 void TAboutForm::Arrange()

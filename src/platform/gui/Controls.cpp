@@ -5,6 +5,8 @@
 #include "hooks/ControlHooks.h"
 #include "hooks/ScreenHooks.h"
 
+#include <cmath>
+
 namespace {
 TScreen theScreen;
 }
@@ -41,44 +43,78 @@ void TControl::SetName(const std::string& name)
 
 void TControl::SetBounds(int left, int top, int width, int height)
 {
-    ControlHooks::ApplyBounds(*this, TRect{left, top, left + width, top + height});
+    // Each value scaled on its own, so that the place and the size on the
+    // screen are each the layout's value scaled and rounded.
+    const int screenLeft = ScaleToScreen(left);
+    const int screenTop = ScaleToScreen(top);
+    ControlHooks::ApplyBounds(
+        *this, TRect{screenLeft, screenTop, screenLeft + ScaleToScreen(width), screenTop + ScaleToScreen(height)});
 }
 
+// A move keeps the size as it is on the screen: a size read back in the
+// layout's pixels and scaled again need not be the same.
 void TControl::SetLeft(int left)
 {
-    SetBounds(left, Top(), Width(), Height());
+    const TRect bounds = ScreenBounds();
+    const int screenLeft = ScaleToScreen(left);
+    ControlHooks::ApplyBounds(*this, TRect{screenLeft, bounds.Top, screenLeft + bounds.Width(), bounds.Bottom});
 }
 
 void TControl::SetTop(int top)
 {
-    SetBounds(Left(), top, Width(), Height());
+    const TRect bounds = ScreenBounds();
+    const int screenTop = ScaleToScreen(top);
+    ControlHooks::ApplyBounds(*this, TRect{bounds.Left, screenTop, bounds.Right, screenTop + bounds.Height()});
 }
 
 int TControl::Left() const
 {
-    return ControlHooks::Bounds(*this).Left;
+    return ScaleFromScreen(ScreenBounds().Left);
 }
 
 int TControl::Top() const
 {
-    return ControlHooks::Bounds(*this).Top;
+    return ScaleFromScreen(ScreenBounds().Top);
 }
 
 int TControl::Width() const
 {
-    return ControlHooks::Bounds(*this).Width();
+    return ScaleFromScreen(ScreenBounds().Width());
 }
 
 int TControl::Height() const
 {
-    return ControlHooks::Bounds(*this).Height();
+    return ScaleFromScreen(ScreenBounds().Height());
+}
+
+TRect TControl::ScreenBounds() const
+{
+    return ControlHooks::Bounds(*this);
 }
 
 void TControl::GetPreferredSize(int& width, int& height) const
 {
+    // Rounded up: a control given this size shows all of its content.
     const TSize size = ControlHooks::PreferredSize(*this);
-    width = size.Width;
-    height = size.Height;
+    const int ppi = PixelsPerInch();
+    width = (size.Width * 96 + ppi - 1) / ppi;
+    height = (size.Height * 96 + ppi - 1) / ppi;
+}
+
+int TControl::PixelsPerInch() const
+{
+    const TForm* form = GetParentForm(const_cast<TControl*>(this));
+    return form ? form->PixelsPerInch() : 96;
+}
+
+int TControl::ScaleToScreen(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * (PixelsPerInch() / 96.0)));
+}
+
+int TControl::ScaleFromScreen(int pixels) const
+{
+    return static_cast<int>(std::lround(pixels * (96.0 / PixelsPerInch())));
 }
 
 bool TControl::Visible() const
@@ -143,6 +179,16 @@ const TFont* TControl::Font() const
         if (control->m_font)
             return &*control->m_font;
     return nullptr;
+}
+
+TFont TControl::ScreenFont() const
+{
+    // Rounded down: text is measured in whole pixels per character, so a
+    // font scaled up to the next pixel can be wider than its control, which
+    // was made to fit the text at 96.
+    TFont font = Font() ? *Font() : TFont{};
+    font.Height = font.Height * PixelsPerInch() / 96;
+    return font;
 }
 
 // A control follows its parent's font until it has its own; the form owns

@@ -93,6 +93,9 @@ public:
 
     void SetName(const std::string& name) override;
 
+    // Places and sizes are in the pixels of a screen of 96 pixels per inch;
+    // the control's form scales them to the screen it is on (PixelsPerInch),
+    // so that a window keeps its size to the eye on every screen.
     void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left);
     void SetTop(int top);
@@ -102,6 +105,21 @@ public:
     int Height() const;
     // The size the control would take to show all of its content.
     void GetPreferredSize(int& width, int& height) const;
+
+    // The screen's pixels per inch where the control's window is: 96 until
+    // a form says otherwise.
+    int PixelsPerInch() const;
+    // A length of the layout in the screen's own pixels, and back; rounded
+    // to the nearest, so that a length scaled and taken back is the same.
+    int ScaleToScreen(int pixels) const;
+    int ScaleFromScreen(int pixels) const;
+    // Where the native window is, in the screen's own pixels.
+    TRect ScreenBounds() const;
+    // The control is placed by a rule that follows another control (a pin
+    // to a list's header row), not by its own bounds; laid out again for
+    // another screen, it is left to that rule.
+    bool PlacedByRule() const { return m_placedByRule; }
+    void SetPlacedByRule(bool placed) { m_placedByRule = placed; }
 
     bool Visible() const;
     void Show();
@@ -132,6 +150,9 @@ public:
     // The control's own font, or the nearest parent's; none: the desktop's.
     const TFont* Font() const;
     bool HasOwnFont() const { return m_font.has_value(); }
+    // Font(), its height scaled to the screen (rounded down), for the
+    // native window.
+    TFont ScreenFont() const;
 
 protected:
     TControl(TComponent* owner, TWinControl* parent);
@@ -140,6 +161,7 @@ protected:
     void DestroyHandle();
 
 private:
+    friend class TForm;
     // The control and those that follow its font take it.
     void FontChanged();
 
@@ -151,6 +173,7 @@ private:
     bool m_showHint = false;
     TCursor m_cursor = crDefault;
     std::optional<TFont> m_font;
+    bool m_placedByRule = false;
 };
 
 // A control that holds other controls.

@@ -5,11 +5,14 @@
 
 #include "Application.h"
 #include "hooks/ControlHooks.h"
+#include "ImageList.h"
+#include "ListView.h"
 #include "SpeedButton.h"
 #include "hooks/FormHooks.h"
 #include "hooks/SpeedButtonHooks.h"
 
 #include <utility>
+#include <vector>
 
 HWND TForm::Handle() const
 {
@@ -31,17 +34,84 @@ void TForm::SetBorder(TFormBorderStyle style, TBorderIcons icons)
 
 void TForm::SetClientSize(int width, int height)
 {
-    FormHooks::ApplyClientSize(*this, width, height);
+    FormHooks::ApplyClientSize(*this, ScaleToScreen(width), ScaleToScreen(height));
 }
 
 int TForm::ClientWidth() const
 {
-    return FormHooks::ClientSize(*this).Width;
+    return ScaleFromScreen(FormHooks::ClientSize(*this).Width);
 }
 
 int TForm::ClientHeight() const
 {
-    return FormHooks::ClientSize(*this).Height;
+    return ScaleFromScreen(FormHooks::ClientSize(*this).Height);
+}
+
+void TForm::DoDpiChanged(int pixelsPerInch, const std::optional<TRect>& suggestedFrame)
+{
+    if (pixelsPerInch <= 0)
+        return;
+    if (pixelsPerInch == m_pixelsPerInch) {
+        if (suggestedFrame)
+            ControlHooks::ApplyBounds(*this, *suggestedFrame);
+        return;
+    }
+    // The layout as it stands, read at the old density: a length scaled and
+    // taken back is the same, so this is the layout as it was given.
+    struct Placed {
+        TControl* control;
+        int left, top, width, height;
+    };
+    std::vector<Placed> placed;
+    std::vector<TImageList*> imageLists;
+    std::vector<TListView*> lists;
+    ForEachOwned([&](TComponent* component) {
+        if (auto* control = dynamic_cast<TControl*>(component))
+            placed.push_back({control, control->Left(), control->Top(), control->Width(), control->Height()});
+        if (auto* images = dynamic_cast<TImageList*>(component))
+            imageLists.push_back(images);
+        if (auto* list = dynamic_cast<TListView*>(component))
+            lists.push_back(list);
+    });
+    const int clientWidth = ClientWidth();
+    const int clientHeight = ClientHeight();
+
+    const bool growing = pixelsPerInch > m_pixelsPerInch;
+    m_pixelsPerInch = pixelsPerInch;
+    if (suggestedFrame)
+        ControlHooks::ApplyBounds(*this, *suggestedFrame);
+    if (!m_icon.empty())
+        FormHooks::ApplyIcon(*this);
+    const auto places = [&] {
+        FormHooks::ApplyClientSize(*this, ScaleToScreen(clientWidth), ScaleToScreen(clientHeight));
+        for (const Placed& p : placed)
+            if (!p.control->PlacedByRule())
+                p.control->SetBounds(p.left, p.top, p.width, p.height);
+    };
+    // What a list shows (its rows' height follows the font and the
+    // pictures) and what is pinned to its header row (it follows the
+    // header, whose height follows the font).
+    const auto contents = [&] {
+        for (TImageList* images : imageLists)
+            images->SetPixelsPerInch(pixelsPerInch);
+        for (TListView* list : lists)
+            list->Rescaled();
+        ControlHooks::ApplyFont(*this);
+        for (const Placed& p : placed)
+            ControlHooks::ApplyFont(*p.control);
+    };
+    // The larger places hold the content at every step: a list never finds
+    // its rows too many for it on the way, which would leave it scroll bars
+    // it does not need at either end.
+    if (growing) {
+        places();
+        contents();
+    } else {
+        contents();
+        places();
+    }
+    if (OnAfterMonitorDpiChanged)
+        CallHandler([this] { OnAfterMonitorDpiChanged(this); });
 }
 
 void TForm::SetColor(TColor color)
@@ -121,14 +191,18 @@ void TForm::DoFirstShow()
 {
     if (std::exchange(m_shown, true) || m_position != TPosition::poOwnerFormCenter)
         return;
-    const TForm* owner = GetParentForm(dynamic_cast<TControl*>(Owner()));
+    TForm* owner = GetParentForm(dynamic_cast<TControl*>(Owner()));
     if (!owner)
         return;
+    // It shows on its owner's screen, so it takes that screen's density
+    // before it is measured.
+    DoDpiChanged(owner->PixelsPerInch());
     // Both frames, as the desktop places them.
     const TRect around = ControlHooks::Bounds(*owner);
     const TRect frame = ControlHooks::Bounds(*this);
-    SetBounds(around.Left + (around.Width() - frame.Width()) / 2, around.Top + (around.Height() - frame.Height()) / 2,
-              frame.Width(), frame.Height());
+    const int left = around.Left + (around.Width() - frame.Width()) / 2;
+    const int top = around.Top + (around.Height() - frame.Height()) / 2;
+    ControlHooks::ApplyBounds(*this, TRect{left, top, left + frame.Width(), top + frame.Height()});
 }
 
 void TForm::DoCloseRequest()

@@ -83,6 +83,13 @@ public:
     void SetIcon(const std::string& resource);
     const std::string& Icon() const { return m_icon; }
 
+    // The screen's pixels per inch where the window is. Its layout, fonts
+    // and pictures are given for 96 and scaled by this.
+    int PixelsPerInch() const { return m_pixelsPerInch; }
+    // After the window has been laid out again for a screen of another
+    // density: a form that sizes anything by its content sizes it again.
+    TControlEvent OnAfterMonitorDpiChanged;
+
     // The control of this window that has the keyboard focus, or had it when
     // the window last lost the activation: each time the window is activated
     // again (a dialog or another program closed or left, the window restored)
@@ -145,6 +152,14 @@ public:
     // when Position asks for it, it is centred on its owner's window.
     void DoFirstShow();
 
+    // --- The scaling rule, for the backends ---
+    // The window is on a screen of this density now (or is made on it): it
+    // takes the suggested frame, if any, in the screen's pixels, and lays
+    // out its client area, its controls, their fonts and pictures again,
+    // scaled from the same layout, so that nothing drifts however often the
+    // density changes. At 96 nothing is scaled.
+    void DoDpiChanged(int pixelsPerInch, const std::optional<TRect>& suggestedFrame = std::nullopt);
+
     // --- The activation rules, for the backends ---
     // The window loses the activation: the control that has the focus in it
     // now is the one to give it back to.
@@ -188,4 +203,5 @@ private:
     bool m_acceptFiles = false;
     bool m_shown = false;
     TControl* m_activeControl = nullptr;
+    int m_pixelsPerInch = 96;
 };

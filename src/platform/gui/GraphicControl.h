@@ -42,8 +42,13 @@ public:
     virtual void MouseMove(int, int) {}
     virtual void MouseUp(TMouseButton, int, int) {}
 
-    // The control's area in its own coordinates.
-    TRect ClientRect() const { return {0, 0, Width(), Height()}; }
+    // The control's area in its own coordinates, in the screen's pixels as
+    // the canvas paints.
+    TRect ClientRect() const
+    {
+        const TRect bounds = ScreenBounds();
+        return {0, 0, bounds.Width(), bounds.Height()};
+    }
 
 protected:
     TGraphicControl(TWinControl* parent, TMouseUse mouseUse, int width, int height);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TImageList : public TComponent {
 public:
@@ -15,9 +16,16 @@ public:
     // such as "links/l00.svg"; returns its index.
     int AddResource(const std::string& resource);
 
-    int Count() const { return m_count; }
+    int Count() const { return static_cast<int>(m_resources.size()); }
+    // The pictures' size in the layout's pixels (96 per inch), and on the
+    // screen of the form that owns the list, where the toolkit holds them.
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    // For the owner form, on a screen of another density: the pictures are
+    // taken again at the new size, each index the same.
+    void SetPixelsPerInch(int pixelsPerInch);
 
 private:
     friend struct TNative;
@@ -25,5 +33,6 @@ private:
     std::unique_ptr<Impl> m_impl;
     int m_width;
     int m_height;
-    int m_count = 0;
+    int m_pixelsPerInch = 96;
+    std::vector<std::string> m_resources;
 };

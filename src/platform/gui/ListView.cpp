@@ -19,6 +19,12 @@ void TListView::SetSmallImages(TImageList* images)
     ListViewHooks::ApplyImages(*this);
 }
 
+void TListView::Rescaled()
+{
+    ListViewHooks::ApplyColumn(*this);
+    ListViewHooks::ApplyImages(*this);
+}
+
 TListItem* TListView::AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems)
 {
     auto* item = new TListItem(caption, imageIndex, std::move(subItems), Count());

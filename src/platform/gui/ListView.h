@@ -54,6 +54,9 @@ public:
     // Pictures for the entries; set before the entries are added.
     void SetSmallImages(TImageList* images);
     TImageList* SmallImages() const { return m_images; }
+    // For the form, on a screen of another density: the column and the
+    // pictures again, at the new scale.
+    void Rescaled();
 
     TListItem* AddItem(const std::string& caption, int imageIndex, std::vector<std::string> subItems = {});
     int Count() const { return static_cast<int>(m_items.size()); }

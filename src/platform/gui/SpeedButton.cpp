@@ -20,11 +20,11 @@ std::vector<TSpeedButton*>& withShortCut()
 
 }  // namespace
 
-TSpeedButtonContent PlaceSpeedButtonContent(const TRect& box, int glyphSide, TSize caption, bool down)
+TSpeedButtonContent PlaceSpeedButtonContent(const TRect& box, int glyphSide, TSize caption, bool down, int gap)
 {
     const int glyph = std::max(glyphSide, 0);
     const int text = std::max(caption.Width, 0);
-    const int gap = glyph > 0 && text > 0 ? SpeedButtonGlyphGap : 0;
+    gap = glyph > 0 && text > 0 ? gap : 0;
     // Held down, the content moves as if pushed into the screen.
     const int shift = down ? 1 : 0;
     const int left = box.Left + (box.Width() - (glyph + gap + text)) / 2 + shift;
@@ -136,7 +136,9 @@ void TSpeedButton::Paint(TCanvas& canvas)
     canvas.ButtonFace(box, State(), m_flat);
     const bool glyph = !m_glyph.Empty();
     const TSize text = m_caption.empty() ? TSize{} : canvas.TextExtent(m_caption);
-    const TSpeedButtonContent at = PlaceSpeedButtonContent(box, glyph ? m_glyphSize : 0, text, Down());
+    // The canvas paints in the screen's pixels.
+    const TSpeedButtonContent at = PlaceSpeedButtonContent(box, glyph ? ScaleToScreen(m_glyphSize) : 0, text, Down(),
+                                                           ScaleToScreen(SpeedButtonGlyphGap));
     if (glyph)
         canvas.Draw(at.Glyph, m_glyph);
     if (!m_caption.empty())

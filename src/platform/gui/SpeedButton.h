@@ -21,9 +21,11 @@ struct TSpeedButtonContent {
     TRect Caption;
 };
 // The glyph (glyphSide 0 for none) and the caption (0 wide for none) as one
-// pair centred in the box, SpeedButtonGlyphGap apart; the whole pair one
-// pixel right and down while the button is held down.
-TSpeedButtonContent PlaceSpeedButtonContent(const TRect& box, int glyphSide, TSize caption, bool down);
+// pair centred in the box, gap apart (SpeedButtonGlyphGap on the screen's
+// scale); the whole pair one pixel right and down while the button is held
+// down.
+TSpeedButtonContent PlaceSpeedButtonContent(const TRect& box, int glyphSide, TSize caption, bool down,
+                                            int gap = SpeedButtonGlyphGap);
 
 class TSpeedButton : public TGraphicControl {
 public:

@@ -93,7 +93,7 @@ void ControlHooks::ApplyFont(TControl& control)
 {
     NullWindow& window = *TNative::window(&control);
     if (control.HasOwnFont()) {
-        const TFont& own = *control.Font();
+        const TFont own = control.ScreenFont();
         window.font = NullFont{own.Name, own.Height, own.Bold};
     }
     // The header's height follows the font.

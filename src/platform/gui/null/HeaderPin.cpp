@@ -15,7 +15,7 @@ namespace {
 // Each pinned control's window with its list's.
 std::vector<std::pair<NullWindow*, NullWindow*>> pins;
 
-void place(NullWindow* control, NullWindow* list, const NullList& state)
+void place(NullWindow* control, NullWindow* list, const NullList& state, int margin)
 {
     NullWindow* parent = control->parent;
     if (!parent)
@@ -24,7 +24,7 @@ void place(NullWindow* control, NullWindow* list, const NullList& state)
     const TPoint listAt = list->inRoot();
     const TPoint parentAt = parent->inRoot();
     const int innerRight = listAt.X + list->width - NullList::Frame - parentAt.X;
-    control->setGeometry(innerRight - HeaderPinMargin - side, listAt.Y + NullList::Frame - parentAt.Y, side, side);
+    control->setGeometry(innerRight - margin - side, listAt.Y + NullList::Frame - parentAt.Y, side, side);
     // Above the list.
     std::erase(parent->children, control);
     parent->children.push_back(control);
@@ -40,12 +40,13 @@ void HeaderPinHooks::Pin(TControl& control, TListView& list)
         return;
     pins.emplace_back(pinned, under);
     NullList* state = NullNative(&list);
-    under->onGeometry = [under, state] {
+    // The margin is the list's, scaled with it.
+    under->onGeometry = [under, state, &list] {
         for (const auto& [pin, of] : pins)
             if (of == under)
-                place(pin, under, *state);
+                place(pin, under, *state, list.ScaleToScreen(HeaderPinMargin));
     };
-    place(pinned, under, *state);
+    place(pinned, under, *state, list.ScaleToScreen(HeaderPinMargin));
 }
 
 void NullUnpin(NullWindow* window)

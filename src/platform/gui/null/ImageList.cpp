@@ -18,6 +18,11 @@ TImageList::TImageList(int width, int height, TComponent* owner)
 
 TImageList::~TImageList() = default;
 
+void ImageListHooks::ApplySize(TImageList& images)
+{
+    TNative::impl(&images).pictures.clear();
+}
+
 void ImageListHooks::AddPicture(TImageList& images, const std::string& resource)
 {
     TNative::impl(&images).pictures.push_back(resource);

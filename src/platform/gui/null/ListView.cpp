@@ -147,7 +147,7 @@ void ListViewHooks::ApplyColor(TListView& list)
 
 void ListViewHooks::ApplyImages(TListView& list)
 {
-    TNative::impl(&list).list.imageHeight = list.SmallImages() ? list.SmallImages()->Height() : 0;
+    TNative::impl(&list).list.imageHeight = list.SmallImages() ? list.SmallImages()->ScreenHeight() : 0;
 }
 
 void ListViewHooks::InsertRow(TListView& list, const TListItem&)

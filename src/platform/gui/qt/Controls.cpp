@@ -112,7 +112,7 @@ void ControlHooks::ApplyFont(TControl& control)
 {
     if (!control.HasOwnFont())
         return;
-    const TFont& own = *control.Font();
+    const TFont own = control.ScreenFont();
     QFont font(QtText(own.Name));
     font.setPixelSize(own.Height);
     // Only a bold font says so; otherwise the weight stays the parent's.

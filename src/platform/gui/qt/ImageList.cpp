@@ -19,6 +19,12 @@ TImageList::TImageList(int width, int height, TComponent* owner)
 
 TImageList::~TImageList() = default;
 
+// The icons are drawn at whatever size a row asks for.
+void ImageListHooks::ApplySize(TImageList& images)
+{
+    TNative::impl(&images).icons.clear();
+}
+
 void ImageListHooks::AddPicture(TImageList& images, const std::string& resource)
 {
     TNative::impl(&images).icons.push_back(QtResourceIcon(resource));

@@ -189,11 +189,15 @@ QtListView* nativeList(const TListView& list)
 void ListViewHooks::ApplyColumn(TListView& list)
 {
     nativeList(list)->setHeaderLabels({QtText(list.ColumnCaption())});
-    nativeList(list)->header()->resizeSection(0, list.ColumnWidth());
+    nativeList(list)->header()->resizeSection(0, list.ScaleToScreen(list.ColumnWidth()));
 }
 
-// Each row takes its picture as it is added.
-void ListViewHooks::ApplyImages(TListView&) {}
+// Each row takes its picture as it is added, drawn at the list's side.
+void ListViewHooks::ApplyImages(TListView& list)
+{
+    if (const TImageList* images = list.SmallImages())
+        nativeList(list)->setIconSize(QSize(images->ScreenWidth(), images->ScreenHeight()));
+}
 
 void ListViewHooks::ApplyColor(TListView& list)
 {

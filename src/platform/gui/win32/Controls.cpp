@@ -191,7 +191,7 @@ void ControlHooks::ApplyFont(TControl& control)
 {
     auto& d = TNative::control(&control);
     if (control.HasOwnFont()) {
-        const TFont& own = *control.Font();
+        const TFont own = control.ScreenFont();
         // A negative height asks for the character height, as the windows
         // give it.
         const HFONT font = CreateFontW(-own.Height, 0, 0, 0, own.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,

@@ -100,6 +100,16 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
     case WM_CLOSE:
         form->DoCloseRequest();
         return 0;
+    case WM_DPICHANGED: {
+        // Moved to a screen of another density: the frame the system
+        // suggests, and the layout scaled again.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        const std::optional<TRect> frame =
+            suggested ? std::optional<TRect>(TRect{suggested->left, suggested->top, suggested->right, suggested->bottom})
+                      : std::nullopt;
+        CallHandler([&] { form->DoDpiChanged(LOWORD(wParam), frame); });
+        return 0;
+    }
     case WM_ACTIVATE:
         // Left to the system, an activation would give the focus to the
         // form itself; a minimised window takes none.
@@ -141,6 +151,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
     m_color = ColorOf(GetSysColor(COLOR_BTNFACE));
     TNative::attach(this, window);
     SetBackground(window, m_impl->brush, m_color);
+    m_pixelsPerInch = Win32WindowDpi(window);
 }
 
 TForm::~TForm()
@@ -184,11 +195,16 @@ void FormHooks::ApplyBorder(TForm& form)
 
 void FormHooks::ApplyClientSize(TForm& form, int width, int height)
 {
+    // The frame as the window has it now, at its screen's density and in
+    // its style: what lies around the client area.
     const HWND window = TNative::hwnd(&form);
-    RECT r{0, 0, width, height};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT frame{};
+    RECT client{};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    const int aroundX = (frame.right - frame.left) - client.right;
+    const int aroundY = (frame.bottom - frame.top) - client.bottom;
+    SetWindowPos(window, nullptr, 0, 0, width + aroundX, height + aroundY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TSize FormHooks::ClientSize(const TForm& form)
@@ -207,8 +223,8 @@ void FormHooks::ApplyIcon(TForm& form)
 {
     auto& d = TNative::impl(&form);
     const HWND window = TNative::hwnd(&form);
-    const HICON big = Win32ResourceIcon(form.Icon(), GetSystemMetrics(SM_CXICON));
-    const HICON small = Win32ResourceIcon(form.Icon(), GetSystemMetrics(SM_CXSMICON));
+    const HICON big = Win32ResourceIcon(form.Icon(), Win32SystemMetric(SM_CXICON, form.PixelsPerInch()));
+    const HICON small = Win32ResourceIcon(form.Icon(), Win32SystemMetric(SM_CXSMICON, form.PixelsPerInch()));
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     for (HICON old : {d.bigIcon, d.smallIcon})

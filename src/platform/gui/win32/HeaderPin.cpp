@@ -1,5 +1,6 @@
 // Keeps a control at the right end of a list view's header row, re-placed
-// whenever the list moves or changes size.
+// whenever the list moves, changes size or takes a font (the header's
+// height follows it).
 
 #include "HeaderPin.h"
 #include "hooks/HeaderPinHooks.h"
@@ -28,13 +29,16 @@ void place(HWND control, HWND list)
     MapWindowPoints(list, parent, &topRight, 1);
     POINT headerTop{headerRect.left, headerRect.top};
     ScreenToClient(parent, &headerTop);
-    SetWindowPos(control, HWND_TOP, topRight.x - HeaderPinMargin - side, headerTop.y, side, side, SWP_NOACTIVATE);
+    // The margin is the control's, scaled with it.
+    const TControl* pinned = ControlOf(control);
+    const int margin = pinned ? pinned->ScaleToScreen(HeaderPinMargin) : HeaderPinMargin;
+    SetWindowPos(control, HWND_TOP, topRight.x - margin - side, headerTop.y, side, side, SWP_NOACTIVATE);
 }
 
 LRESULT CALLBACK listWatch(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR control)
 {
     const LRESULT result = DefSubclassProc(list, msg, wParam, lParam);
-    if (msg == WM_WINDOWPOSCHANGED && IsWindow(reinterpret_cast<HWND>(control)))
+    if ((msg == WM_WINDOWPOSCHANGED || msg == WM_SETFONT) && IsWindow(reinterpret_cast<HWND>(control)))
         place(reinterpret_cast<HWND>(control), list);
     if (msg == WM_NCDESTROY)
         RemoveWindowSubclass(list, listWatch, id);

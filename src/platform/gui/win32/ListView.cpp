@@ -165,7 +165,7 @@ void ListViewHooks::ApplyColumn(TListView& view)
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = text.data();
-    column.cx = view.ColumnWidth();
+    column.cx = view.ScaleToScreen(view.ColumnWidth());
     if (SendMessageW(nativeList(view), LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column)) == 0)
         SendMessageW(nativeList(view), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }

@@ -72,6 +72,11 @@ HINSTANCE Win32Instance();
 // Registers a window class of the program's own, once.
 void Win32WindowClass(const wchar_t* name, WNDPROC proc, UINT style, HCURSOR cursor);
 
+// The screen's pixels per inch where the window is.
+int Win32WindowDpi(HWND window);
+// A system metric (SM_CXICON, ...) on a screen of that density.
+int Win32SystemMetric(int index, int dpi);
+
 // Keys held down now, as the layer's shift state.
 TShiftState Win32ShiftState(WPARAM mouseKeys);
 // Shows a key pressed now to a key handler of the layer, if there is one;
