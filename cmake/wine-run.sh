@@ -3,6 +3,11 @@
 # cross-compiling emulator) and by hand:
 #   cmake/wine-run.sh PROGRAM.exe [ARGS...]
 #   cmake/wine-run.sh --prepare BUILD_DIR    (make the build's prefix, if missing)
+#   cmake/wine-run.sh --log-pixels DPI PROGRAM.exe [ARGS...]
+#       runs it on a screen of DPI pixels per inch: the prefix's LogPixels,
+#       which each program reads as it starts, set for the run and taken back
+#       after it, so nothing else may run in the prefix meanwhile (ctest's
+#       RUN_SERIAL);
 #
 # Each build has a Wine prefix of its own, BUILD_DIR/wineprefix, found from the
 # program's path (the folder above it that holds CMakeCache.txt). The
@@ -40,6 +45,12 @@ if [ "${1:-}" = "--prepare" ]; then
   exit 0
 fi
 
+dpi=
+if [ "${1:-}" = "--log-pixels" ]; then
+  dpi=$2
+  shift 2
+fi
+
 program=$1
 build=$(cd "$(dirname "$program")" && pwd)
 while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
@@ -51,4 +62,10 @@ prepare "$build"
 # would then wait for them. Start them here with nothing to inherit; when they
 # already run this costs a fraction of a second.
 wine cmd /c exit 0 </dev/null >/dev/null 2>&1
-exec wine "$@"
+if [ -z "$dpi" ]; then
+  exec wine "$@"
+fi
+key='HKCU\Control Panel\Desktop'
+trap 'wine reg delete "$key" /v LogPixels /f </dev/null >/dev/null 2>&1 || true' EXIT
+wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f </dev/null >/dev/null 2>&1
+wine "$@"

@@ -19,6 +19,7 @@ case "${1:-}" in
     packages+=(clang libclang-rt-14-dev xauth xvfb hyperfine "${windows[@]}")
     packages+=(fuse3 libfuse3-dev)  # the test file system that lies about sizes and holds reads
     packages+=(desktop-file-utils)  # checks the desktop entry
+    packages+=(x11-xserver-utils)  # xrdb: an X server of another DPI for the Qt windows
     ;;
   --windows) packages+=("${windows[@]}") ;;
 esac

@@ -2,6 +2,8 @@
 
 #include "WindowDriver.h"
 
+#include "Label.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -14,6 +16,11 @@ int PixelsNear(TControl* control, TColor colour, int tolerance)
         count += c && std::abs(c->R - colour.R) < tolerance && std::abs(c->G - colour.G) < tolerance
                  && std::abs(c->B - colour.B) < tolerance;
     return count;
+}
+
+int CaptionWidth(TLabel* label)
+{
+    return TextWidth(label, label->Caption());
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int milliseconds)

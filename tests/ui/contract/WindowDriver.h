@@ -34,6 +34,10 @@ struct Traits {
     // bounds: where it is, and that it is there, can be checked; its colours
     // cannot.
     bool drawsPictureColours;
+    // The layer scales the windows for the screen's density, and the
+    // desktop tells it of a move to another screen; otherwise the toolkit
+    // scales whole windows itself, and the layer sees the layout's pixels.
+    bool layerScales;
 };
 Traits TraitsOf();
 
@@ -82,8 +86,13 @@ Pixels Grab(TControl* control);
 // How many of the pixels the control paints are within tolerance of the
 // colour in each of red, green and blue. Written once, over Grab.
 int PixelsNear(TControl* control, TColor colour, int tolerance = 40);
-// The width of a label's caption as drawn, in the label's own font.
+// The width of one line of text as the control draws it, in its font.
+int TextWidth(TControl* control, const std::string& text);
+// The width of a label's caption as drawn, in the label's own font. Written
+// once, over TextWidth.
 int CaptionWidth(TLabel* label);
+// The character height of the font the native control draws with.
+int FontHeight(TControl* control);
 // A double-click on the control, as the desktop sends it.
 void DoubleClick(TControl* control);
 // The mouse moves onto the middle of the control, and then off it, onto an
@@ -144,6 +153,26 @@ struct Rect {
     int right() const { return left + width; }  // one past the last column
 };
 Rect Geometry(TControl* control);
+// The form's client area (at 0, 0), and its frame on the screen.
+Rect ClientArea(TForm* form);
+Rect Frame(TForm* form);
+// The side of the pictures the list draws beside its entries.
+int RowPictureSide(TListView* list);
+
+// ---- Screens of other densities ----
+// How the native geometry's pixels relate to the layout's, which are those
+// of a screen of 96 pixels per inch: the screen's density over 96 where the
+// layer scales the windows; 1 where the toolkit scales whole windows itself
+// and hands the layer pixels of the layout's size.
+double LayoutScale(TForm* form);
+// The screen's scale where the window is, as the toolkit has it: its density
+// over 96.
+double ScreenScale(TForm* form);
+// The desktop moves the window to a screen of this density, suggesting a
+// frame at the same top left, scaled, as when the window is dragged to
+// another monitor. False where the toolkit scales whole windows itself and
+// no such move reaches the layer.
+bool MoveToScreenOfDpi(TForm* form, int dpi);
 // The list's header row (its top and height), and where the list's inner
 // area ends on the right (inside its frame).
 Rect HeaderRow(TListView* list);

@@ -44,8 +44,9 @@ Traits TraitsOf()
 {
     // The desktop stops telling a window about a drag it refused, as Qt's;
     // a drag may carry anything; a key the list leaves alone goes up to its
-    // window; pictures are drawn as their bounds (NullCanvas).
-    return Traits{false, true, true, false};
+    // window; pictures are drawn as their bounds (NullCanvas); this driver
+    // is the desktop that tells a window of another screen.
+    return Traits{false, true, true, false, true};
 }
 
 void Pump()
@@ -120,9 +121,14 @@ Pixels Grab(TControl* control)
     return Pixels{grabbed.width, grabbed.height, std::move(grabbed.pixels)};
 }
 
-int CaptionWidth(TLabel* label)
+int TextWidth(TControl* control, const std::string& text)
 {
-    return NullTextExtent(windowOf(label)->effectiveFont(), label->Caption()).Width;
+    return NullTextExtent(windowOf(control)->effectiveFont(), text).Width;
+}
+
+int FontHeight(TControl* control)
+{
+    return windowOf(control)->effectiveFont().height;
 }
 
 void DoubleClick(TControl* control)
@@ -247,6 +253,44 @@ Rect Geometry(TControl* control)
     NullWindow* window = windowOf(control);
     const TPoint at = window->inRoot();
     return Rect{at.X, at.Y, window->width, window->height};
+}
+
+Rect ClientArea(TForm* form)
+{
+    NullWindow* window = windowOf(form);
+    return Rect{0, 0, window->width, window->height};
+}
+
+Rect Frame(TForm* form)
+{
+    NullWindow* window = windowOf(form);
+    return Rect{window->left, window->top, window->width, window->height};
+}
+
+int RowPictureSide(TListView* list)
+{
+    return NullNative(list)->imageHeight;
+}
+
+double LayoutScale(TForm* form)
+{
+    return form->PixelsPerInch() / 96.0;
+}
+
+double ScreenScale(TForm* form)
+{
+    return form->PixelsPerInch() / 96.0;
+}
+
+// Without a toolkit the desktop is this driver: it tells the form itself.
+bool MoveToScreenOfDpi(TForm* form, int dpi)
+{
+    const Rect frame = Frame(form);
+    const int from = form->PixelsPerInch();
+    form->DoDpiChanged(dpi, TRect{frame.left, frame.top, frame.left + frame.width * dpi / from,
+                                  frame.top + frame.height * dpi / from});
+    Pump();
+    return true;
 }
 
 Rect HeaderRow(TListView* list)

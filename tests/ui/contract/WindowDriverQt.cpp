@@ -95,7 +95,8 @@ Traits TraitsOf()
 {
     // Qt's own test of a drag sends each step; the window is asked only
     // while it takes the drag. A key a widget ignores goes to its parent.
-    return Traits{false, true, true, true};
+    // Qt scales whole windows (QT_SCALE_FACTOR, the screen's density).
+    return Traits{false, true, true, true, false};
 }
 
 void Pump()
@@ -181,10 +182,14 @@ Pixels Grab(TControl* control)
     return pixels;
 }
 
-int CaptionWidth(TLabel* label)
+int TextWidth(TControl* control, const std::string& text)
 {
-    QtGraphicWidget* widget = QtNative(label);
-    return widget->fontMetrics().horizontalAdvance(widget->text());
+    return QtNative(control)->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+}
+
+int FontHeight(TControl* control)
+{
+    return QtNative(control)->font().pixelSize();
 }
 
 void DoubleClick(TControl* control)
@@ -326,6 +331,41 @@ Rect Geometry(TControl* control)
     QWidget* widget = QtNative(control);
     const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
     return Rect{at.x(), at.y(), widget->width(), widget->height()};
+}
+
+Rect ClientArea(TForm* form)
+{
+    QWidget* widget = QtNative(form);
+    return Rect{0, 0, widget->width(), widget->height()};
+}
+
+Rect Frame(TForm* form)
+{
+    const QRect frame = QtNative(form)->frameGeometry();
+    return Rect{frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+int RowPictureSide(TListView* list)
+{
+    const QSize side = QtNative(list)->iconSize();
+    return side.width() == side.height() ? side.width() : -1;
+}
+
+// Qt lays a window out in pixels of the layout's size on every screen and
+// scales the whole window, text and pictures drawn at the screen's scale.
+double LayoutScale(TForm*)
+{
+    return 1.0;
+}
+
+double ScreenScale(TForm* form)
+{
+    return QtNative(form)->devicePixelRatioF();
+}
+
+bool MoveToScreenOfDpi(TForm*, int)
+{
+    return false;
 }
 
 Rect HeaderRow(TListView* list)

@@ -80,8 +80,8 @@ Traits TraitsOf()
 {
     // The shell asks a drop target on every move and at the drop, whatever
     // it answered before; a file list carries nothing but files; a list view
-    // keeps the keys it is sent.
-    return Traits{true, false, false, true};
+    // keeps the keys it is sent; the windows are per-monitor aware.
+    return Traits{true, false, false, true, true};
 }
 
 void Pump()
@@ -166,17 +166,24 @@ Pixels Grab(TControl* control)
     return pixels;
 }
 
-int CaptionWidth(TLabel* label)
+int TextWidth(TControl* control, const std::string& line)
 {
-    const HWND window = handleOf(label);
+    const HWND window = handleOf(control);
     const HDC dc = GetDC(window);
-    const HGDIOBJ old = SelectObject(dc, Win32Font(label));
-    const std::wstring text = TestUtf16(label->Caption());
+    const HGDIOBJ old = SelectObject(dc, Win32Font(control));
+    const std::wstring text = TestUtf16(line);
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return extent.cx;
+}
+
+int FontHeight(TControl* control)
+{
+    LOGFONTW font{};
+    GetObjectW(Win32Font(control), sizeof font, &font);
+    return std::abs(font.lfHeight);
 }
 
 void DoubleClick(TControl* control)
@@ -320,6 +327,53 @@ Rect Geometry(TControl* control)
     RECT r{};
     GetWindowRect(handleOf(control), &r);
     return inRoot(handleOf(control), r);
+}
+
+Rect ClientArea(TForm* form)
+{
+    RECT r{};
+    GetClientRect(handleOf(form), &r);
+    return Rect{0, 0, r.right, r.bottom};
+}
+
+Rect Frame(TForm* form)
+{
+    RECT r{};
+    GetWindowRect(handleOf(form), &r);
+    return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+int RowPictureSide(TListView* list)
+{
+    const auto images =
+        reinterpret_cast<HIMAGELIST>(SendMessageW(handleOf(list), LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    int width = 0;
+    int height = 0;
+    ImageList_GetIconSize(images, &width, &height);
+    return width == height ? width : -1;
+}
+
+double LayoutScale(TForm* form)
+{
+    return form->PixelsPerInch() / 96.0;
+}
+
+double ScreenScale(TForm* form)
+{
+    return GetDpiForWindow(handleOf(form)) / 96.0;
+}
+
+bool MoveToScreenOfDpi(TForm* form, int dpi)
+{
+    // The system suggests the frame scaled by the change of density.
+    RECT frame{};
+    GetWindowRect(handleOf(form), &frame);
+    const int from = form->PixelsPerInch();
+    RECT suggested{frame.left, frame.top, frame.left + MulDiv(frame.right - frame.left, dpi, from),
+                   frame.top + MulDiv(frame.bottom - frame.top, dpi, from)};
+    SendMessageW(handleOf(form), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    Application->ProcessMessages();
+    return true;
 }
 
 Rect HeaderRow(TListView* list)

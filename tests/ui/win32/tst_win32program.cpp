@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -38,13 +40,13 @@ protected:
     HMODULE module = nullptr;
 };
 
-TEST_F(ProgramFile, ManifestAsksForCommonControls6AsInvokerAndSystemDpi)
+TEST_F(ProgramFile, ManifestAsksForCommonControls6AsInvokerAndPerMonitorDpi)
 {
     const std::string manifest = resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
     ASSERT_FALSE(manifest.empty());
     for (const char* wanted :
          {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"", "level=\"asInvoker\"",
-          "uiAccess=\"false\"", ">true</dpiAware>", ">system</dpiAwareness>"})
+          "uiAccess=\"false\"", ">true/pm</dpiAware>", ">PerMonitorV2, PerMonitor</dpiAwareness>"})
         EXPECT_NE(manifest.find(wanted), std::string::npos) << wanted;
 }
 
@@ -88,6 +90,51 @@ TEST_F(ProgramFile, TheFirstIconIsTheProgramsOwn)
     if (icon)
         DestroyIcon(icon);
 }
+
+// Each picture's icon holds it at every side the windows draw it at on
+// screens of 100%, 125%, 150% and 200%, so that the system never scales a
+// picture: the layout's side scaled and rounded, as the windows scale it.
+struct PictureSides {
+    const wchar_t* resource;
+    std::vector<int> layoutSides;
+};
+
+class PictureIcons : public ProgramFile, public ::testing::WithParamInterface<PictureSides> {};
+
+TEST_P(PictureIcons, HoldEverySideTheWindowsDrawAtEachScale)
+{
+    // The icon group: a header of three words, then 14-byte entries whose
+    // first byte is the width (0 for 256).
+    const std::string group = resource(MAKEINTRESOURCEW(14), GetParam().resource);
+    ASSERT_GE(group.size(), 6u);
+    const auto count = static_cast<std::size_t>(static_cast<unsigned char>(group[4]) | (static_cast<unsigned char>(group[5]) << 8));
+    ASSERT_EQ(group.size(), 6 + 14 * count);
+    std::vector<int> held;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int width = static_cast<unsigned char>(group[6 + 14 * k]);
+        held.push_back(width == 0 ? 256 : width);
+    }
+    for (int side : GetParam().layoutSides)
+        for (int dpi : {96, 120, 144, 192}) {
+            const int wanted = MulDiv(side, dpi, 96);
+            EXPECT_NE(std::find(held.begin(), held.end(), wanted), held.end()) << side << " at " << dpi;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, PictureIcons,
+    ::testing::Values(PictureSides{L"APPICON", {16, 32, 48}}, PictureSides{L"PICTURE_OPEN_SVG", {16}},
+                      PictureSides{L"PICTURE_LINKS_L00_RFC1321_SVG", {16}},
+                      PictureSides{L"PICTURE_LINKS_L14_MD5_BSD_MACOS_SVG", {16}},
+                      PictureSides{L"PICTURE_ABOUT_INFO_SVG", {16}}, PictureSides{L"PICTURE_ABOUT_CLOSE_SVG", {14}},
+                      PictureSides{L"PICTURE_ABOUT_WEB_SVG", {20}}, PictureSides{L"PICTURE_MARK_MATCH_SVG", {12}},
+                      PictureSides{L"PICTURE_MARK_MISMATCH_SVG", {12}}),
+    [](const ::testing::TestParamInfo<PictureSides>& info) {
+        std::string name;
+        for (const wchar_t* c = info.param.resource; *c; ++c)
+            name += static_cast<char>(*c);
+        return name;
+    });
 
 // ---- The program started with arguments ------------------------------------
 
