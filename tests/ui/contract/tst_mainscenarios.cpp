@@ -1194,6 +1194,23 @@ void clickMiddle(TControl* control)
     Driver::ReleaseAt(control, place.width / 2, place.height / 2);
 }
 
+// Each control lies wholly inside the area and no two overlap.
+void expectInsideAndApart(const Driver::Rect& area, const std::vector<TControl*>& controls)
+{
+    for (TControl* control : controls) {
+        const Driver::Rect r = Driver::Geometry(control);
+        EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right() <= area.right()
+                    && r.top + r.height <= area.top + area.height)
+            << control->Name();
+        for (TControl* other : controls) {
+            const Driver::Rect o = Driver::Geometry(other);
+            const bool apart = r.right() <= o.left || o.right() <= r.left || r.top + r.height <= o.top
+                               || o.top + o.height <= r.top;
+            EXPECT_TRUE(other == control || apart) << control->Name() << "/" << other->Name();
+        }
+    }
+}
+
 // An About window of a plain owner, with what it asks the desktop to open
 // and to move recorded instead.
 class AboutScenario : public ::testing::Test {
@@ -1243,19 +1260,9 @@ TEST_F(AboutScenario, ShowsTheStoredTextsAndItsPicturesWithNothingCutOrOverlappi
 
     // Every control lies wholly inside the window, and no two overlap.
     const Driver::Rect window = Driver::Geometry(about->BakPanel);
-    const std::vector<TControl*> controls = {about->Bevel2, about->ProdNameLabel, about->InfoLabel, about->CloseBt,
-                                             about->IconImage, about->WebBt, about->DonateBt, about->EmailBt};
-    for (TControl* control : controls) {
-        const Driver::Rect r = Driver::Geometry(control);
-        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right() <= window.width && r.top + r.height <= window.height)
-            << control->Name();
-        for (TControl* other : controls) {
-            const Driver::Rect o = Driver::Geometry(other);
-            const bool apart = r.right() <= o.left || o.right() <= r.left || r.top + r.height <= o.top
-                               || o.top + o.height <= r.top;
-            EXPECT_TRUE(other == control || apart) << control->Name() << "/" << other->Name();
-        }
-    }
+    expectInsideAndApart(Driver::Rect{0, 0, window.width, window.height},
+                         {about->Bevel2, about->ProdNameLabel, about->InfoLabel, about->CloseBt, about->IconImage,
+                          about->WebBt, about->DonateBt, about->EmailBt});
     // The name is not cut off.
     EXPECT_LE(Driver::CaptionWidth(about->ProdNameLabel), Driver::Geometry(about->ProdNameLabel).width);
     delete about;
@@ -1572,23 +1579,6 @@ std::vector<int> scaled(TForm* form, std::vector<int> values)
     for (int& value : values)
         value = onScreen(form, value);
     return values;
-}
-
-// Each control lies wholly inside the area and no two overlap.
-void expectInsideAndApart(const Driver::Rect& area, const std::vector<TControl*>& controls)
-{
-    for (TControl* control : controls) {
-        const Driver::Rect r = Driver::Geometry(control);
-        EXPECT_TRUE(r.left >= area.left && r.top >= area.top && r.right() <= area.right()
-                    && r.top + r.height <= area.top + area.height)
-            << control->Name();
-        for (TControl* other : controls) {
-            const Driver::Rect o = Driver::Geometry(other);
-            const bool apart = r.right() <= o.left || o.right() <= r.left || r.top + r.height <= o.top
-                               || o.top + o.height <= r.top;
-            EXPECT_TRUE(other == control || apart) << control->Name() << "/" << other->Name();
-        }
-    }
 }
 
 // The main window as its layout gives it, on the screen it is on.
