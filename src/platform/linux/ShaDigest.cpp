@@ -1,0 +1,72 @@
+// The SHA digests over OpenSSL's libcrypto (EVP).
+
+#include "ShaDigest.h"
+
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
+struct TShaDigest::Impl {
+    EVP_MD_CTX* context = nullptr;
+    const EVP_MD* type = nullptr;
+
+    void start()
+    {
+        if (EVP_DigestInit_ex(context, type, nullptr) != 1)
+            throw std::runtime_error("libcrypto refused to start a digest");
+    }
+};
+
+namespace {
+
+const EVP_MD* typeOf(TShaAlgorithm algorithm)
+{
+    switch (algorithm) {
+    case TShaAlgorithm::saSha1:
+        return EVP_sha1();
+    case TShaAlgorithm::saSha256:
+        return EVP_sha256();
+    case TShaAlgorithm::saSha512:
+        return EVP_sha512();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TShaDigest::TShaDigest(TShaAlgorithm algorithm) : m(std::make_unique<Impl>()), m_algorithm(algorithm)
+{
+    m->type = typeOf(algorithm);
+    m->context = EVP_MD_CTX_new();
+    if (!m->type || !m->context) {
+        EVP_MD_CTX_free(m->context);
+        throw std::runtime_error("libcrypto has no such digest");
+    }
+    try {
+        m->start();
+    } catch (...) {
+        EVP_MD_CTX_free(m->context);
+        throw;
+    }
+}
+
+TShaDigest::~TShaDigest()
+{
+    EVP_MD_CTX_free(m->context);
+}
+
+void TShaDigest::Update(const void* data, std::size_t size)
+{
+    if (size > 0 && EVP_DigestUpdate(m->context, data, size) != 1)
+        throw std::runtime_error("libcrypto refused a digest's data");
+}
+
+std::string TShaDigest::HexFinal()
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(m->context, digest, &size) != 1)
+        throw std::runtime_error("libcrypto refused to end a digest");
+    m->start();
+    return HexOf(digest, size);
+}
