@@ -1,20 +1,41 @@
 #pragma once
-// Finds an MD5 digest in a text someone put on the clipboard, to tell them
+// Finds a digest in a text someone put on the clipboard, to tell them
 // whether the file they just hashed is the one they expected. Knows nothing
 // of windows or of the clipboard itself.
 
 #include <optional>
 #include <string>
 
-// The digest the text holds, in lowercase: 32 hex digits in either case,
-// either the whole text (spaces and line ends around it ignored) or the
-// first word of its first line, as md5sum prints a line ("DIGEST  NAME",
-// "DIGEST *NAME", and "\DIGEST  NAME" for a name it had to escape).
+// The digests download pages publish, told apart by their length: 32, 40,
+// 64 and 128 hex digits.
+enum class TDigestKind { dkMd5, dkSha1, dkSha256, dkSha512 };
+
+// Its name as the window says it: "MD5", "SHA-1", "SHA-256", "SHA-512".
+const char* DigestKindName(TDigestKind kind);
+
+struct TFoundDigest {
+    TDigestKind Kind;
+    std::string Hex;  // lowercase
+    friend bool operator==(const TFoundDigest&, const TFoundDigest&) = default;
+};
+
+// The digest the text holds, in any of the forms pages and tools print it,
+// the text's spaces and line ends around it ignored:
+// - alone, in either case;
+// - the first word of the first line, as md5sum and sha256sum print a line:
+//   "DIGEST  NAME", "DIGEST *NAME", a single space, and "\DIGEST  NAME" for
+//   a name the tool had to escape;
+// - the BSD tag form "SHA256 (NAME) = DIGEST" (MD5, SHA1, SHA256, SHA512),
+//   whose tag must name the digest's length;
+// - the whole text in groups of 2, 4, 8 or 16 digits split by single
+//   spaces or colons ("e3b0c442 98fc1c14 ...", "E3:B0:C4:..."), as some
+//   pages print long digests.
 // Anything else holds none.
-std::optional<std::string> FindDigest(const std::string& text);
+std::optional<TFoundDigest> FindDigest(const std::string& text);
 
 enum class TDigestCheck { dcNone, dcMatch, dcMismatch };
 
-// How a digest on show compares with a text from the clipboard: no check
-// when the text holds no digest; upper and lower case are the same digit.
+// How an MD5 digest on show compares with a text from the clipboard: no
+// check when the text holds no MD5 digest; upper and lower case are the same
+// digit.
 TDigestCheck CheckDigest(const std::string& shown, const std::string& clipboardText);
