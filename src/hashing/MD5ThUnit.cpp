@@ -1,5 +1,7 @@
 #include "MD5ThUnit.h"
 
+#include "SideDigest.h"
+
 #include "FileStream.h"
 #include "SysUtils.h"
 
@@ -92,6 +94,7 @@ void CMd5Thread::Execute()
     if (!Terminated()) {
         Synchronize([this] {
             FFileDat->MD5Str = LowerCase(FDigest);
+            FFileDat->ShaStr = FSideDigest;
             if (FShowDigest)
                 FShowDigest();
         });
@@ -106,6 +109,12 @@ std::string CMd5Thread::HashFile(const std::string& path)
 
     TMD5Context context;
     MD5Init(context);
+    FSideDigest.clear();
+    // Made here, so that whatever way HashFile leaves, the side's thread is
+    // stopped and waited for before it returns.
+    std::optional<TSideDigest> side;
+    if (FSideAlgorithm)
+        side.emplace(*FSideAlgorithm, Priority());
 
     const auto size = static_cast<std::uint64_t>(stream.Size());
     const std::uint64_t blocks = size / BufSize;
@@ -117,6 +126,8 @@ std::string CMd5Thread::HashFile(const std::string& path)
         // stale bytes left in the block would give a digest of nothing real.
         stream.ReadBuffer(block.data(), BufSize);
         MD5UpdateBuffer(context, block.data(), BufSize);
+        if (side)
+            side->Feed(block.data(), BufSize);
         if (FProgressMsg != 0) {
             // The block just hashed counts as i of blocks, not i + 1: the first
             // block reports 0 (never posted) and only large files reach 100.
@@ -132,6 +143,8 @@ std::string CMd5Thread::HashFile(const std::string& path)
     if (!Terminated() && rest > 0) {
         stream.ReadBuffer(block.data(), rest);
         MD5UpdateBuffer(context, block.data(), rest);
+        if (side)
+            side->Feed(block.data(), static_cast<std::size_t>(rest));
     }
     // The size is only what the file system says: /proc and many virtual or
     // network files report 0 or less than they hold. The digest covers the
@@ -142,6 +155,8 @@ std::string CMd5Thread::HashFile(const std::string& path)
         if (got == 0)
             break;
         MD5UpdateBuffer(context, block.data(), got);
+        if (side)
+            side->Feed(block.data(), static_cast<std::size_t>(got));
     }
     if (Terminated())
         return result;
@@ -150,6 +165,8 @@ std::string CMd5Thread::HashFile(const std::string& path)
     // a mixture of two versions that never existed as such.
     stream.CheckUnchanged();
 
+    if (side)
+        FSideDigest = side->Finish();
     std::uint8_t digest[16];
     MD5Final(digest, context);
     static constexpr char hexDigits[] = "0123456789ABCDEF";

@@ -3,11 +3,13 @@
 // the percentage posted to a window and the digest handed to the main thread.
 
 #include "Messages.h"
+#include "ShaDigest.h"
 #include "Thread.h"
 #include "support.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Size of one read block; the digest is fed from it in pieces of at most
@@ -37,6 +39,12 @@ public:
     std::int32_t FLastPercent = 0;  // the last percentage posted
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports
+    // A SHA digest to compute in the same read, on a thread of its own (see
+    // SideDigest.h); none: MD5 alone. HashFile leaves it in FSideDigest,
+    // lowercase, or empty when it was stopped or the system's library failed;
+    // Execute hands it on as FFileDat->ShaStr.
+    std::optional<TShaAlgorithm> FSideAlgorithm;
+    std::string FSideDigest;
     // Run on the main thread, through Synchronize, once FFileDat->MD5Str holds
     // the digest. The creator supplies it (the window that shows the digest).
     TThreadMethod FShowDigest;

@@ -6,6 +6,8 @@
 
 #include "MessagePump.h"
 #include "ReferenceMd5.h"
+#include "ReferenceSha.h"
+#include "SideDigest.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +243,7 @@ TEST_P(WorkerDigest, ThroughTheWorker)
     const std::string expected = referenceDigest(path);
     ASSERT_EQ(expected.size(), 32u);
 
-    TFileDat job{"digest.bin", folder, ""};
+    TFileDat job{"digest.bin", folder, "", ""};
     std::vector<std::string> events;
     auto* worker = new CMd5Thread;
     // The test keeps the record alive until the worker has ended.
@@ -379,7 +381,7 @@ TEST_P(StoppedBeforeEachStopPoint, GivesNoDigest)
     TempDir dir;
     const std::string path = WriteFile(dir.FilePath("stop.bin"), std::string(static_cast<std::size_t>(c.size), 's'));
     Receiver receiver;
-    TFileDat job{"stop.bin", dir.Path(), ""};
+    TFileDat job{"stop.bin", dir.Path(), "", ""};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->FreeOnTerminate = false;  // looked at after its end
@@ -406,7 +408,7 @@ TEST_F(Worker, StopWhileHashingEndsPromptlyWithoutDigest)
     // Large and sparse: zeros hash quickly but not instantly.
     makeSparseFile(m_dir.FilePath("large.bin"), std::int64_t(1) << 30);
     Receiver receiver;
-    TFileDat job{"large.bin", m_dir.Path() + TestPathDelim, ""};
+    TFileDat job{"large.bin", m_dir.Path() + TestPathDelim, "", ""};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->Resume();
@@ -446,7 +448,7 @@ TEST_P(FilesThatCannotBeHashed, EndTheWorkerWithoutDigest)
 {
     TempDir dir;
     GetParam().make(dir.FilePath("target"));
-    TFileDat job{"target", dir.Path(), ""};
+    TFileDat job{"target", dir.Path(), "", ""};
     const Outcome outcome = runJob(job);
     EXPECT_FALSE(outcome.shown);
     EXPECT_EQ(job.MD5Str, std::string());
@@ -544,7 +546,7 @@ private:
 TEST_F(Worker, FileHeldOpenForWritingByAnotherProgramGivesNoDigest)
 {
     const std::string path = WriteFile(m_dir.FilePath("held.bin"), randomBytes(100000, 5));
-    TFileDat job{"held.bin", m_dir.Path(), ""};
+    TFileDat job{"held.bin", m_dir.Path(), "", ""};
     {
         WritingProcess writer(path);
         ASSERT_TRUE(writer.holding());
@@ -565,7 +567,7 @@ TEST_F(Worker, FileHeldOpenForWritingByAHandleGivesNoDigest)
     const HANDLE writer = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    TFileDat job{"held.bin", m_dir.Path(), ""};
+    TFileDat job{"held.bin", m_dir.Path(), "", ""};
     const Outcome outcome = runJob(job);
     CloseHandle(writer);
     EXPECT_FALSE(outcome.shown);
@@ -594,7 +596,7 @@ TEST_F(Worker, FileCannotBeShortenedWhileHashed)
             writeError = 0;
         }
     };
-    TFileDat job{"kept.bin", m_dir.Path(), ""};
+    TFileDat job{"kept.bin", m_dir.Path(), "", ""};
     const Outcome outcome = runJob(job, &receiver);
     EXPECT_EQ(writeError, DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(outcome.shown);
@@ -613,7 +615,7 @@ TEST_P(NamesInAnyScript, AreHashed)
     const std::string name = GetParam();
     ASSERT_TRUE(std::filesystem::create_directory(FsPath(folder)));
     const std::string path = WriteFile(folder + TestPathDelim + name, randomBytes(70000, 9));
-    TFileDat job{name, folder, ""};
+    TFileDat job{name, folder, "", ""};
     const Outcome outcome = runJob(job);
     EXPECT_TRUE(outcome.shown);
     EXPECT_FALSE(outcome.failure);
@@ -637,7 +639,7 @@ TEST_F(Worker, FileShortenedWhileHashedGivesNoDigest)
             EXPECT_EQ(::truncate(path.c_str(), BufSize * 3 + 7), 0);
         }
     };
-    TFileDat job{"shrinking.bin", m_dir.Path(), ""};
+    TFileDat job{"shrinking.bin", m_dir.Path(), "", ""};
     const Outcome outcome = runJob(job, &receiver);
     EXPECT_FALSE(outcome.shown);
     EXPECT_EQ(job.MD5Str, std::string());
@@ -660,4 +662,106 @@ TEST_F(Worker, FileBeyondFourGibibytesIsHashedWhole)
     CMd5Thread worker;
     EXPECT_EQ(worker.HashFile(path), upper(referenceDigest(path)));
     std::filesystem::remove(FsPath(path));
+}
+
+// ---- A SHA digest in the same read ------------------------------------------
+
+struct SideCase {
+    TShaAlgorithm algorithm;
+    std::int64_t size;
+};
+
+void PrintTo(const SideCase& c, std::ostream* out)
+{
+    *out << ShaAlgorithmName(c.algorithm) << ", " << c.size << " bytes";
+}
+
+std::vector<SideCase> sideCases()
+{
+    const std::int64_t b = BufSize;
+    std::vector<SideCase> cases;
+    for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512})
+        for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), b, 3 * b + 17, std::int64_t(1 << 20) + 3})
+            cases.push_back({algorithm, size});
+    return cases;
+}
+
+class SideDigestOfTheRead : public ::testing::TestWithParam<SideCase> {};
+
+// The whole job: the worker hands both digests to the window.
+TEST_P(SideDigestOfTheRead, ComesWithTheMd5)
+{
+    const SideCase c = GetParam();
+    TempDir dir;
+    const std::string bytes = randomBytes(static_cast<std::size_t>(c.size), static_cast<unsigned>(c.size) + 9);
+    const std::string path = WriteFile(dir.FilePath("side.bin"), bytes);
+    TFileDat job{"side.bin", dir.Path(), "", ""};
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome);
+    worker->FSideAlgorithm = c.algorithm;
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+    EXPECT_EQ(job.ShaStr, ReferenceSha(c.algorithm, bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, SideDigestOfTheRead, ::testing::ValuesIn(sideCases()), [](const auto& info) {
+    std::string name = ShaAlgorithmName(info.param.algorithm);
+    name.erase(name.find('-'), 1);
+    return name + "Of" + std::to_string(info.param.size) + "Bytes";
+});
+
+TEST_F(Worker, NoSideDigestIsAskedForByDefault)
+{
+    const std::string path = WriteFile(m_dir.FilePath("plain.bin"), randomBytes(5000, 5));
+    TFileDat job{"plain.bin", m_dir.Path(), "", ""};
+    const Outcome outcome = runJob(job);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+    EXPECT_EQ(job.ShaStr, std::string());
+}
+
+TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
+{
+    makeSparseFile(m_dir.FilePath("large.bin"), std::int64_t(1) << 30);
+    Receiver receiver;
+    TFileDat job{"large.bin", m_dir.Path(), "", ""};
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome, &receiver);
+    worker->FSideAlgorithm = TShaAlgorithm::saSha512;
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return !receiver.percents.empty(); }));
+    stopWorker(worker);  // returns once the side's thread has ended too
+    ProcessPostedMessages();
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_EQ(job.ShaStr, std::string());
+}
+
+// Fed in pieces of every size, more than its buffers hold at once, by a
+// feeder faster than the hasher, and given up with blocks still waiting.
+TEST(SideDigest, AnyPiecesGiveTheDigestOfTheirBytes)
+{
+    const std::string bytes = randomBytes(7 * TSideDigest::BufferSize + 321, 77);
+    std::mt19937 random(1);
+    for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512}) {
+        TSideDigest side(algorithm, TThreadPriority::tpNormal);
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const std::size_t piece =
+                std::min<std::size_t>(bytes.size() - at, random() % (2 * TSideDigest::BufferSize + 1));
+            side.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, piece);
+            at += piece;
+        }
+        EXPECT_EQ(side.Finish(), ReferenceSha(algorithm, bytes)) << ShaAlgorithmName(algorithm);
+    }
+    {
+        TSideDigest nothing(TShaAlgorithm::saSha256, TThreadPriority::tpNormal);
+        EXPECT_EQ(nothing.Finish(), ReferenceSha(TShaAlgorithm::saSha256, std::string()));
+    }
+    {
+        TSideDigest abandoned(TShaAlgorithm::saSha256, TThreadPriority::tpLower);
+        for (int i = 0; i < 3; ++i)
+            abandoned.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), TSideDigest::BufferSize);
+    }  // its thread stops and is waited for here
 }

@@ -1,0 +1,102 @@
+#include "SideDigest.h"
+
+#include <algorithm>
+
+class TSideDigest::Hasher final : public TThread {
+public:
+    explicit Hasher(TSideDigest& owner) : m_owner(owner) {}
+
+protected:
+    void Execute() override
+    {
+        std::string digest;
+        try {
+            TShaDigest sha(m_owner.m_algorithm);
+            if (m_owner.hashQueued(sha))
+                digest = sha.HexFinal();
+        } catch (...) {
+            // The system's library failed: no digest, and the worker's MD5
+            // goes on; bytes still fed are let go below.
+            digest.clear();
+        }
+        std::lock_guard<std::mutex> guard(m_owner.m_lock);
+        m_owner.m_digest = std::move(digest);
+        m_owner.m_done = true;
+        m_owner.m_queued.clear();
+        m_owner.m_changed.notify_all();
+    }
+
+private:
+    TSideDigest& m_owner;
+};
+
+TSideDigest::TSideDigest(TShaAlgorithm algorithm, TThreadPriority priority)
+    : m_algorithm(algorithm), m_hasher(std::make_unique<Hasher>(*this))
+{
+    for (std::size_t i = 0; i < Buffers; ++i)
+        m_free.emplace_back().reserve(BufferSize);
+    m_hasher->SetPriority(priority);
+    m_hasher->Resume();
+}
+
+TSideDigest::~TSideDigest()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+    m_hasher->WaitFor();
+}
+
+void TSideDigest::Feed(const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        std::vector<std::uint8_t> buffer;
+        {
+            std::unique_lock<std::mutex> guard(m_lock);
+            m_changed.wait(guard, [this] { return !m_free.empty() || m_done; });
+            if (m_done)
+                return;
+            buffer = std::move(m_free.back());
+            m_free.pop_back();
+        }
+        const std::size_t piece = std::min(size, BufferSize);
+        buffer.assign(data, data + piece);
+        data += piece;
+        size -= piece;
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_queued.push_back(std::move(buffer));
+        m_changed.notify_all();
+    }
+}
+
+std::string TSideDigest::Finish()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_finishing = true;
+    m_changed.notify_all();
+    m_changed.wait(guard, [this] { return m_done; });
+    return m_digest;
+}
+
+// Runs on the hasher's thread until the bytes are all in and hashed (Finish:
+// true) or the digest is given up (the destructor: false).
+bool TSideDigest::hashQueued(TShaDigest& digest)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        m_changed.wait(guard, [this] { return !m_queued.empty() || m_finishing || m_stopping; });
+        if (m_stopping)
+            return false;
+        if (m_queued.empty())
+            return true;  // finishing, and every byte is hashed
+        std::vector<std::uint8_t> buffer = std::move(m_queued.front());
+        m_queued.pop_front();
+        guard.unlock();
+        digest.Update(buffer.data(), buffer.size());
+        guard.lock();
+        m_free.push_back(std::move(buffer));
+        m_changed.notify_all();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A SHA digest of the bytes the hashing worker reads, in the same read: the
+// worker hands each block over and goes on with MD5 while a thread of the
+// worker's priority hashes it, so that MD5 never waits for SHA unless SHA
+// falls a few blocks behind. A few blocks wait at most, in buffers made
+// once, so memory stays flat whatever the file's size.
+
+#include "ShaDigest.h"
+#include "Thread.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TSideDigest {
+public:
+    TSideDigest(TShaAlgorithm algorithm, TThreadPriority priority);
+    // Stops the thread, whatever it has left, and waits for it.
+    ~TSideDigest();
+    TSideDigest(const TSideDigest&) = delete;
+    TSideDigest& operator=(const TSideDigest&) = delete;
+
+    TShaAlgorithm Algorithm() const { return m_algorithm; }
+    // Hands a copy of the bytes over; waits while every buffer is taken.
+    void Feed(const std::uint8_t* data, std::size_t size);
+    // Once every byte fed is hashed: the digest in lowercase hex, or empty
+    // when the system's library failed.
+    std::string Finish();
+
+    // How many buffers may wait, and the largest piece one holds.
+    static constexpr std::size_t Buffers = 4;
+    static constexpr std::size_t BufferSize = 64 * 1024;
+
+private:
+    class Hasher;
+    bool hashQueued(TShaDigest& digest);
+
+    const TShaAlgorithm m_algorithm;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::vector<std::uint8_t>> m_queued;  // waiting to be hashed
+    std::vector<std::vector<std::uint8_t>> m_free;   // hashed, ready for reuse
+    bool m_finishing = false;
+    bool m_stopping = false;
+    bool m_done = false;
+    std::string m_digest;
+    std::unique_ptr<Hasher> m_hasher;
+};
