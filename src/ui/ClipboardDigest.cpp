@@ -124,11 +124,20 @@ std::optional<TFoundDigest> FindDigest(const std::string& text)
     return asDigest(line.substr(start, static_cast<std::size_t>(end - line.begin()) - start));
 }
 
+TDigestCheck CompareDigest(const TFoundDigest& found, TDigestKind kind, const std::string& computed)
+{
+    if (found.Kind != kind || computed.empty())
+        return TDigestCheck::dcNone;
+    const auto own = asDigest(computed);
+    return own && *own == found ? TDigestCheck::dcMatch : TDigestCheck::dcMismatch;
+}
+
 TDigestCheck CheckDigest(const std::string& shown, const std::string& clipboardText)
 {
     const auto found = FindDigest(clipboardText);
     if (!found || found->Kind != TDigestKind::dkMd5)
         return TDigestCheck::dcNone;
+    // Anything on show that is no digest (a failure's reason) matches nothing.
     const auto own = asDigest(shown);
     return own && *own == *found ? TDigestCheck::dcMatch : TDigestCheck::dcMismatch;
 }

@@ -35,7 +35,11 @@ std::optional<TFoundDigest> FindDigest(const std::string& text);
 
 enum class TDigestCheck { dcNone, dcMatch, dcMismatch };
 
+// How a digest found compares with the file's digest of a kind: no check
+// when the kinds differ or the file's is not known; upper and lower case are
+// the same digit.
+TDigestCheck CompareDigest(const TFoundDigest& found, TDigestKind kind, const std::string& computed);
+
 // How an MD5 digest on show compares with a text from the clipboard: no
-// check when the text holds no MD5 digest; upper and lower case are the same
-// digit.
+// check when the text holds no MD5 digest.
 TDigestCheck CheckDigest(const std::string& shown, const std::string& clipboardText);

@@ -73,6 +73,24 @@ constexpr TColor FailureColor(96, 96, 112);
 
 const char* const CopyHint = "двойной щелчёк - копировать в буфер";
 
+// The system's algorithm for a SHA kind; none for MD5, the program's own.
+std::optional<TShaAlgorithm> ShaAlgorithmOf(std::optional<TDigestKind> kind)
+{
+    if (!kind)
+        return std::nullopt;
+    switch (*kind) {
+    case TDigestKind::dkSha1:
+        return TShaAlgorithm::saSha1;
+    case TDigestKind::dkSha256:
+        return TShaAlgorithm::saSha256;
+    case TDigestKind::dkSha512:
+        return TShaAlgorithm::saSha512;
+    case TDigestKind::dkMd5:
+        break;
+    }
+    return std::nullopt;
+}
+
 // Why a job ended without a digest, in words for the person who chose the
 // file. Anything but a stream's own error is a read error to them.
 std::string FailureText(const std::exception_ptr& failure)
@@ -191,7 +209,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     OnDragFiles = [this](TObject* s, const std::vector<std::string>& paths) { return FormDragFiles(s, paths); };
     OnDropFiles = [this](TObject* s, const std::vector<std::string>& paths) { FormDropFiles(s, paths); };
     SetAcceptFiles(true);
+    FClipboardWatch = std::make_unique<TClipboardWatch>([this] { ClipboardChanged(); });
     DoCreate();
+    ClipboardChanged();
 }
 
 TMainForm::~TMainForm()
@@ -254,14 +274,35 @@ void TMainForm::ShowClipboardCheck(const std::string& held)
 {
     if (FLastCopied && held == *FLastCopied)
         return;
-    const TDigestCheck check = CheckDigest(MdLabel->Caption(), held);
+    const auto found = FindDigest(held);
+    if (!found)
+        return;
+    // MD5 against the digest on show; a SHA digest against the one the job
+    // computed besides it, if it was of that kind.
+    TDigestCheck check = CompareDigest(*found, TDigestKind::dkMd5, MdLabel->Caption());
+    if (found->Kind != TDigestKind::dkMd5 && FJobSideKind == found->Kind && FFileDat)
+        check = CompareDigest(*found, found->Kind, FFileDat->ShaStr);
     if (check == TDigestCheck::dcNone)
         return;
     const bool match = check == TDigestCheck::dcMatch;
     DigestMark->LoadPicture(match ? "mark/match.svg" : "mark/mismatch.svg");
     DigestMark->Show();
-    MdLabel->SetHint(std::string(CopyHint) + "\n"
+    // MD5 keeps its lines as they were; another digest is named.
+    const std::string named =
+        found->Kind == TDigestKind::dkMd5 ? std::string() : std::string(DigestKindName(found->Kind)) + " ";
+    MdLabel->SetHint(std::string(CopyHint) + "\n" + named
                      + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена"));
+}
+
+void TMainForm::ClipboardChanged()
+{
+    FClipboardWatchRead.Start([this](const std::optional<std::string>& held) {
+        const auto found = held ? FindDigest(*held) : std::nullopt;
+        FClipboardKind = found ? std::optional(found->Kind) : std::nullopt;
+        // A digest copied after the job ended is checked at once.
+        if (held && FDigestShown && !FBusy && MdLabel->Tag > 0)
+            ShowClipboardCheck(*held);
+    });
 }
 
 void TMainForm::StartBtClick(TObject*)
@@ -361,6 +402,8 @@ void TMainForm::WMStartHash(TMessage&)
         thread->FProgressMsg = WM_HASHPROGRESS;
         thread->FProgressWnd = Handle();
         thread->FFileDat = FFileDat;
+        FJobSideKind = ShaAlgorithmOf(FClipboardKind) ? FClipboardKind : std::nullopt;
+        thread->FSideAlgorithm = ShaAlgorithmOf(FJobSideKind);
         thread->FShowDigest = [this] { ShowDigest(); };
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;

@@ -4,6 +4,7 @@
 // shows its percentage, then its digest, which a double-click copies.
 
 #include "Clipboard.h"
+#include "ClipboardDigest.h"
 #include "Form.h"
 #include "support.h"
 
@@ -64,6 +65,8 @@ public:
     const TFileDat* FileDat() const { return FFileDat.get(); }
     // Whether the clipboard is being read for the check of a digest on show.
     bool CheckingClipboard() const { return FClipboardRead.Pending(); }
+    // Whether the clipboard's last change is still being read.
+    bool ReadingClipboardChange() const { return FClipboardWatchRead.Pending(); }
 
 protected:
     void WndProc(TMessage& Message) override;
@@ -89,6 +92,10 @@ private:
     // and a line of the label's hint.
     void CheckAgainstClipboard();
     void ShowClipboardCheck(const std::string& held);
+    // The clipboard changed (or the window opened): what it holds is read,
+    // without waiting, for the kind of digest a job should compute besides
+    // MD5 in the same read, and checked against a digest on show.
+    void ClipboardChanged();
 
     bool FBusy = false;
     CMd5Thread* FHashThread = nullptr;
@@ -106,4 +113,12 @@ private:
     // dialog's answer then starts again.
     bool FChoosing = false;
     TClipboardTextRequest FClipboardRead;
+    // The clipboard's changes, and the last read of it they asked for; the
+    // kind of digest it held then, which a job computes besides MD5 in the
+    // same read.
+    std::unique_ptr<TClipboardWatch> FClipboardWatch;
+    TClipboardTextRequest FClipboardWatchRead;
+    std::optional<TDigestKind> FClipboardKind;
+    // The SHA digest the running or last job computes besides MD5, if any.
+    std::optional<TDigestKind> FJobSideKind;
 };

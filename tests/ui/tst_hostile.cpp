@@ -337,6 +337,8 @@ void TestHostile::init()
     m_form = std::make_unique<TMainForm>();
     m_form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(QtNative(m_form.get())));
+    // The window's first look at the clipboard is over, its thread gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->ReadingClipboardChange(), 10000);
 }
 
 void TestHostile::cleanup()
@@ -675,7 +677,9 @@ void TestHostile::hostileInputs()
         QCOMPARE(m_form->MdLabel->FontColor(), TColor(96, 96, 112));
     }
 
-    // No worker left, nothing written anywhere, late reports change nothing.
+    // No worker left (the clipboard's change read, its thread gone), nothing
+    // written anywhere, late reports change nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->ReadingClipboardChange(), 10000);
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     const QString shown = QText(m_form->MdLabel->Caption());
     QVERIFY(PostMessage(m_form->Handle(), WM_USER + 2, 50, 0));

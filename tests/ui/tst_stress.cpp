@@ -188,6 +188,8 @@ void TestStress::newWindow()
     m_form = std::make_unique<TMainForm>();
     m_form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(QtNative(m_form.get())));
+    // The window's first look at the clipboard is over, its thread gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->ReadingClipboardChange(), 10000);
 }
 
 void TestStress::stopAndClose()

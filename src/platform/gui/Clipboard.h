@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -52,4 +53,25 @@ public:
 private:
     class Reader;
     Reader* m_reader = nullptr;
+};
+
+// Tells, on the main thread, of each change of what the clipboard holds,
+// whichever program made it, this one too, while it lives: the toolkit's own
+// notice of a new owner or content. What it holds now is a question for a
+// TClipboardTextRequest.
+class TClipboardWatch {
+public:
+    explicit TClipboardWatch(std::function<void()> onChange);
+    ~TClipboardWatch();
+    TClipboardWatch(const TClipboardWatch&) = delete;
+    TClipboardWatch& operator=(const TClipboardWatch&) = delete;
+
+    // For the toolkit: the clipboard has changed.
+    void DoChange();
+
+private:
+    friend struct TNative;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::function<void()> m_onChange;
 };

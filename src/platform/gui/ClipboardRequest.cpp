@@ -5,6 +5,7 @@
 // blocked for good in the owner's hands then holds only that thread.
 
 #include "Clipboard.h"
+#include "Application.h"
 #include "hooks/ClipboardHooks.h"
 
 #include "Thread.h"
@@ -112,4 +113,10 @@ void TClipboardTextRequest::Cancel()
     m_reader = nullptr;
     if (reader)
         reader->Detach();
+}
+
+void TClipboardWatch::DoChange()
+{
+    if (m_onChange)
+        CallHandler(m_onChange);
 }

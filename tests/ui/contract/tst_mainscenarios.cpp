@@ -85,6 +85,8 @@ protected:
         form = std::make_unique<SpiedMainForm>();
         form->Show();
         ASSERT_TRUE(Driver::WaitUntil([this] { return Driver::NativeVisible(form.get()); }));
+        // The window's first look at the clipboard is over, its thread gone.
+        ASSERT_TRUE(Driver::WaitUntil([this] { return !form->ReadingClipboardChange(); }));
     }
     void TearDown() override
     {
@@ -766,6 +768,7 @@ struct ClipCheckCase {
     const char* name;
     const char* held;  // nullptr: the window's own copy of this very digest
     const char* mark;  // "none", "match", "mismatch"
+    const char* named = "";  // how the verdict names the digest: nothing for MD5
 };
 
 class ClipboardCheck : public MainScenario, public ::testing::WithParamInterface<ClipCheckCase> {};
@@ -777,6 +780,9 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     EXPECT_EQ(form->FindComponent("DigestMark"), static_cast<TComponent*>(form->DigestMark));
     if (c.held) {
         Clipboard().SetAsText(c.held);
+        // The window takes note of the change before the job starts.
+        Driver::Pump();
+        ASSERT_TRUE(Driver::WaitUntil([this] { return !form->ReadingClipboardChange(); }));
     } else {
         form->StartBt->Click();
         ASSERT_TRUE(finished());
@@ -804,8 +810,8 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     }
     const bool match = std::string(c.mark) == "match";
     EXPECT_TRUE(form->DigestMark->Visible());
-    const std::string hint =
-        CopyHint + "\n" + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
+    const std::string hint = CopyHint + "\n" + c.named
+                             + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
     EXPECT_EQ(form->MdLabel->Hint(), hint);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), hint);
 
@@ -860,8 +866,57 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCheckCase{"Md5sumBinaryLineCrLf", "9e107d9d372bb6826bd81d3542a419d6 *fox.txt\r\n", "match"},
                       ClipCheckCase{"Md5sumLineOfAnotherFile", "d41d8cd98f00b204e9800998ecf8427e *empty", "mismatch"},
                       ClipCheckCase{"NoDigest", "left from before", "none"},
+                      ClipCheckCase{"Md5BsdLine", "MD5 (fox.txt) = 9e107d9d372bb6826bd81d3542a419d6", "match"},
+                      ClipCheckCase{"Md5InGroups", "9e107d9d 372bb682 6bd81d35 42a419d6", "match"},
+                      ClipCheckCase{"Sha1", "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12", "match", "SHA-1 "},
+                      ClipCheckCase{"Sha256", "D7A8FBB307D7809469CA9ABCB0082E4F8D5651E46D3CDB762D02D0BF37C9E592",
+                                    "match", "SHA-256 "},
+                      ClipCheckCase{"Sha256LineOfAnotherFile",
+                                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 empty", "mismatch",
+                                    "SHA-256 "},
+                      ClipCheckCase{"Sha256InGroupsOfFour",
+                                    "d7a8:fbb3:07d7:8094:69ca:9abc:b008:2e4f:8d56:51e4:6d3c:db76:2d02:d0bf:37c9:e592",
+                                    "match", "SHA-256 "},
+                      ClipCheckCase{"Sha512BsdLine",
+                                    "SHA512 (fox.txt) = 07e547d9586f6a73f73fbac0435ed76951218fb7d0c8d788a309d785436bbb642e93a252a954f23912547d1e8a3b5ed6e1bfd7097821233fa0538f3db854fee6",
+                                    "match", "SHA-512 "},
                       ClipCheckCase{"TheProgramsOwnCopy", nullptr, "none"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The clipboard is watched: a digest copied after the job ended is checked
+// at once, without another click, and a new one replaces the verdict.
+TEST_F(MainScenario, ADigestCopiedAfterTheJobIsCheckedAtOnce)
+{
+    const auto copied = [this](const std::string& text) {
+        Clipboard().SetAsText(text);
+        Driver::Pump();
+        return Driver::WaitUntil([this] { return !form->ReadingClipboardChange(); });
+    };
+    answer = makeFile("fox.txt", Fox);
+    ASSERT_TRUE(copied("left from before"));
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(form->DigestMark->Visible());
+
+    ASSERT_TRUE(copied(FoxDigest + "  fox.txt"));
+    EXPECT_TRUE(form->DigestMark->Visible());
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nсовпадает с суммой из буфера обмена");
+    ASSERT_TRUE(copied("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_TRUE(form->DigestMark->Visible());
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nне совпадает с суммой из буфера обмена");
+
+    // A SHA-256 digest the job computed besides MD5: another file's first,
+    // then this one's.
+    ASSERT_TRUE(copied("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 не совпадает с суммой из буфера обмена");
+    ASSERT_TRUE(copied("SHA256 (fox.txt) = d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"));
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 совпадает с суммой из буфера обмена");
+    // The label stays as it was: the digest on show is MD5's.
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+}
 
 TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
 {

@@ -4,6 +4,7 @@
 // scenario acts and looks through the toolkit's driver (WindowDriver.h).
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "Form.h"
 #include "HeaderPin.h"
 #include "ListView.h"
@@ -167,6 +168,30 @@ TEST_F(WindowContract, ShowModalKeepsInputFromTheOwnerUntilItCloses)
 }
 
 // ---- Posted messages ------------------------------------------------------
+
+// A clipboard watch tells of each change, the program's own too, on the
+// main thread; once it has gone, of none.
+TEST_F(WindowContract, AClipboardWatchTellsOfEachChangeWhileItLives)
+{
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int told = 0;
+    bool onMainThread = true;
+    auto watch = std::make_unique<TClipboardWatch>([&] {
+        ++told;
+        onMainThread = onMainThread && std::this_thread::get_id() == mainThread;
+    });
+    for (const char* text : {"first", "second", "second"}) {
+        const int before = told;
+        Clipboard().SetAsText(text);
+        EXPECT_TRUE(Driver::WaitUntil([&] { return told > before; })) << text;
+    }
+    EXPECT_TRUE(onMainThread);
+    watch.reset();
+    const int atTheEnd = told;
+    Clipboard().SetAsText("third");
+    Driver::WaitUntil([] { return false; }, 200);
+    EXPECT_EQ(told, atTheEnd);
+}
 
 TEST_F(WindowContract, PostedMessagesArriveInOrderAndGoWithTheirWindow)
 {

@@ -79,6 +79,8 @@ protected:
         Application->CreateForm(form);
         form->Show();
         TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> { return answer; });
+        // The window's first look at the clipboard is over, its thread gone.
+        WaitUntil([this] { return !form->ReadingClipboardChange(); });
     }
     void TearDown() override
     {
@@ -335,6 +337,26 @@ TEST_P(FailedJob, SaysWhyAndOffersNothingToCopy)
 
 INSTANTIATE_TEST_SUITE_P(Win32Main, FailedJob, ::testing::ValuesIn(failureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Another program's copy made after the job ended reaches the window
+// through the system's clipboard notice, and is checked at once.
+TEST_F(MainWindow, ADigestAnotherProgramCopiesLaterIsCheckedAtOnce)
+{
+    const std::string fox = WriteFile(dir.FilePath("fox.txt"), "The quick brown fox jumps over the lazy dog");
+    Clipboard().SetAsText("left from before");
+    answer = fox;
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(WaitUntil([this] { return !form->CheckingClipboard() && !form->ReadingClipboardChange(); }));
+    const HWND mark = Win32Native(form->DigestMark);
+    EXPECT_FALSE(IsWindowVisible(mark));
+
+    TestClipboardOwner owner(TestClipboardOwner::Kind::Slow, "9e107d9d372bb6826bd81d3542a419d6", 50);
+    ASSERT_TRUE(owner.Offered());
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(mark) != FALSE; }));
+    EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nсовпадает с суммой из буфера обмена");
+    EXPECT_TRUE(WaitUntil([this] { return !form->ReadingClipboardChange(); }));
+}
 
 // The digest checked against one on the clipboard when the job ends.
 // Clipboard owners that freeze a reader, at the job's end: the digest shows

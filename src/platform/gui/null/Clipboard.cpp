@@ -4,19 +4,44 @@
 #include "Clipboard.h"
 #include "hooks/ClipboardHooks.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex clipboardMutex;
 std::optional<std::string> held;  // guarded by clipboardMutex; none: no text
+// The watches, told of each change as it is made (main thread only).
+std::vector<TClipboardWatch*> watches;
 
 }  // namespace
 
+struct TClipboardWatch::Impl {};
+
+TClipboardWatch::TClipboardWatch(std::function<void()> onChange)
+    : m_impl(std::make_unique<Impl>()), m_onChange(std::move(onChange))
+{
+    watches.push_back(this);
+}
+
+TClipboardWatch::~TClipboardWatch()
+{
+    std::erase(watches, this);
+}
+
 void ClipboardHooks::SetText(const std::string& text)
 {
-    std::lock_guard lock(clipboardMutex);
-    held = text;
+    {
+        std::lock_guard lock(clipboardMutex);
+        held = text;
+    }
+    // A watch may end another's life from its handler: each is looked up
+    // again before it is told.
+    const std::vector<TClipboardWatch*> told = watches;
+    for (TClipboardWatch* watch : told)
+        if (std::find(watches.begin(), watches.end(), watch) != watches.end())
+            watch->DoChange();
 }
 
 std::string ClipboardHooks::Text()

@@ -27,6 +27,26 @@
 #include <cstdlib>
 #include <memory>
 
+struct TClipboardWatch::Impl {
+    QMetaObject::Connection connection;
+};
+
+// Qt tells of a new owner of the X11 selection (XFixes) or of the Wayland
+// offer, and of this program's own changes.
+TClipboardWatch::TClipboardWatch(std::function<void()> onChange)
+    : m_impl(std::make_unique<Impl>()), m_onChange(std::move(onChange))
+{
+    m_impl->connection = QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, [this](QClipboard::Mode mode) {
+        if (mode == QClipboard::Clipboard)
+            DoChange();
+    });
+}
+
+TClipboardWatch::~TClipboardWatch()
+{
+    QObject::disconnect(m_impl->connection);
+}
+
 void ClipboardHooks::SetText(const std::string& text)
 {
     QGuiApplication::clipboard()->setText(QtText(text), QClipboard::Clipboard);

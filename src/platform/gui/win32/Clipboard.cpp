@@ -96,6 +96,52 @@ bool answers(HWND owner, Clock::time_point deadline)
 
 }  // namespace
 
+// A message-only window of its own, registered as a clipboard format
+// listener: the system posts it WM_CLIPBOARDUPDATE after each change.
+struct TClipboardWatch::Impl {
+    HWND window = nullptr;
+};
+
+namespace {
+
+constexpr wchar_t WatchClass[] = L"QuorvelClipboardWatch";
+
+LRESULT CALLBACK watchProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_CLIPBOARDUPDATE) {
+        if (auto* watch = reinterpret_cast<TClipboardWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            watch->DoChange();
+        return 0;
+    }
+    return DefWindowProcW(window, msg, wParam, lParam);
+}
+
+}  // namespace
+
+TClipboardWatch::TClipboardWatch(std::function<void()> onChange)
+    : m_impl(std::make_unique<Impl>()), m_onChange(std::move(onChange))
+{
+    Win32WindowClass(WatchClass, watchProc, 0, nullptr);
+    m_impl->window =
+        CreateWindowExW(0, WatchClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Win32Instance(), nullptr);
+    if (!m_impl->window)
+        throw std::runtime_error("Cannot create a window: " + SystemErrorText(GetLastError()));
+    SetWindowLongPtrW(m_impl->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!AddClipboardFormatListener(m_impl->window)) {
+        const DWORD error = GetLastError();
+        DestroyWindow(m_impl->window);
+        throw std::runtime_error("Cannot watch the clipboard: " + SystemErrorText(error));
+    }
+}
+
+TClipboardWatch::~TClipboardWatch()
+{
+    RemoveClipboardFormatListener(m_impl->window);
+    // No message reaches the watch once it has gone.
+    SetWindowLongPtrW(m_impl->window, GWLP_USERDATA, 0);
+    DestroyWindow(m_impl->window);
+}
+
 void ClipboardHooks::SetText(const std::string& text)
 {
     const std::wstring wide = Utf16(text);
