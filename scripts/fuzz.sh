@@ -9,6 +9,9 @@
 #   fuzz_decode  DecodeString on arbitrary bytes; seeds in tests/fuzz/corpus/decode
 #   fuzz_digest  MD5Update/MD5UpdateBuffer in arbitrary pieces against OpenSSL's
 #                MD5; seeds in tests/fuzz/corpus/digest
+#   fuzz_checksumfile  ParseChecksumFile, DigestsFor and FindDigest on arbitrary
+#                bytes, entries written back and read again; seeds in
+#                tests/fuzz/corpus/checksumfile
 #
 # The seed corpus is copied to a temporary folder first: libFuzzer adds the
 # inputs it finds interesting to the corpus folder it runs on, and a run must
@@ -30,12 +33,12 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh --test
 
 seconds=${1:-60}
-targets=(decode digest)
+targets=(decode digest checksumfile)
 build=build/fuzz
 
 # The libraries the targets link are built with the same compiler and the
 # same sanitizers; tests/fuzz/CMakeLists.txt adds libFuzzer's coverage
-# instrumentation to the code under test. Only the two targets are built.
+# instrumentation to the code under test. Only the targets are built.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \

@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
-#include "ClipboardDigest.h"
+#include "DigestText.h"
 #include "CommandLine.h"
 #include "Console.h"
 #include "ExtCtrls.h"

@@ -4,7 +4,7 @@
 // shows its percentage, then its digest, which a double-click copies.
 
 #include "Clipboard.h"
-#include "ClipboardDigest.h"
+#include "DigestText.h"
 #include "Form.h"
 #include "support.h"
 

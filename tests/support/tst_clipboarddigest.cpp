@@ -1,7 +1,7 @@
 // Finding a digest in what the clipboard holds, and comparing it with the
 // digest on show.
 
-#include "ClipboardDigest.h"
+#include "DigestText.h"
 
 #include <gtest/gtest.h>
 

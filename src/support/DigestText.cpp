@@ -1,4 +1,4 @@
-#include "ClipboardDigest.h"
+#include "DigestText.h"
 
 #include <algorithm>
 #include <array>
@@ -93,6 +93,19 @@ std::optional<TFoundDigest> grouped(std::string_view text)
 }
 
 }  // namespace
+
+std::optional<TFoundDigest> DigestOfWord(std::string_view word)
+{
+    return asDigest(word);
+}
+
+std::optional<TDigestKind> DigestKindOfTag(std::string_view tag)
+{
+    for (const KindInfo& info : kinds)
+        if (tag == info.bsdTag)
+            return info.kind;
+    return std::nullopt;
+}
 
 const char* DigestKindName(TDigestKind kind)
 {

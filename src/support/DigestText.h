@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The digests download pages publish, told apart by their length: 32, 40,
 // 64 and 128 hex digits.
@@ -18,6 +19,12 @@ struct TFoundDigest {
     std::string Hex;  // lowercase
     friend bool operator==(const TFoundDigest&, const TFoundDigest&) = default;
 };
+
+// A word of hex digits, in either case, of one of the kinds' lengths; none
+// for anything else.
+std::optional<TFoundDigest> DigestOfWord(std::string_view word);
+// The kind whose BSD tag this is: "MD5", "SHA1", "SHA256", "SHA512".
+std::optional<TDigestKind> DigestKindOfTag(std::string_view tag);
 
 // The digest the text holds, in any of the forms pages and tools print it,
 // the text's spaces and line ends around it ignored:
