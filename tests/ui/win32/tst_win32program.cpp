@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <cstring>
+#include <cstdint>
+#include <cctype>
 
 #include <chrono>
 #include <string>
@@ -89,6 +94,55 @@ TEST_F(ProgramFile, TheFirstIconIsTheProgramsOwn)
     EXPECT_NE(icon, nullptr);
     if (icon)
         DestroyIcon(icon);
+}
+
+// The program file imports only the system's own DLLs: nothing to ship
+// beside it. Read from the file's import directory, as the loader reads it.
+TEST(ProgramImports, AreOnlyWindowsOwnDlls)
+{
+    std::ifstream in(FsPath(QUORVEL_PROGRAM), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 0x200u);
+    const auto at = [&file](std::size_t offset, auto value) {
+        EXPECT_LE(offset + sizeof value, file.size());
+        if (offset + sizeof value <= file.size())
+            std::memcpy(&value, file.data() + offset, sizeof value);
+        return value;
+    };
+    const auto pe = at(0x3C, std::uint32_t{});
+    ASSERT_EQ(at(pe, std::uint32_t{}), 0x00004550u);  // "PE\0\0"
+    const auto sections = at(pe + 6, std::uint16_t{});
+    const auto optionalSize = at(pe + 20, std::uint16_t{});
+    const std::size_t optional = pe + 24;
+    ASSERT_EQ(at(optional, std::uint16_t{}), 0x20Bu);  // PE32+
+    const auto importRva = at(optional + 112 + 8, std::uint32_t{});  // data directory 1
+    // A virtual address to its place in the file, through the section table.
+    const auto offsetOf = [&](std::uint32_t rva) -> std::size_t {
+        for (std::size_t k = 0; k < sections; ++k) {
+            const std::size_t header = optional + optionalSize + 40 * k;
+            const auto virtualAddress = at(header + 12, std::uint32_t{});
+            const auto rawSize = at(header + 16, std::uint32_t{});
+            const auto rawOffset = at(header + 20, std::uint32_t{});
+            if (rva >= virtualAddress && rva < virtualAddress + rawSize)
+                return rawOffset + (rva - virtualAddress);
+        }
+        return 0;
+    };
+    std::vector<std::string> imported;
+    for (std::size_t entry = offsetOf(importRva); entry != 0 && imported.size() < 64; entry += 20) {
+        const auto nameRva = at(entry + 12, std::uint32_t{});
+        if (nameRva == 0)
+            break;
+        std::string name(file.c_str() + offsetOf(nameRva));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        imported.push_back(name);
+    }
+    std::sort(imported.begin(), imported.end());
+    const std::vector<std::string> system = {"bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",
+                                             "kernel32.dll", "msvcrt.dll",  "ole32.dll",    "shell32.dll",
+                                             "user32.dll"};
+    EXPECT_EQ(imported, system);
 }
 
 // Each picture's icon holds it at every side the windows draw it at on
