@@ -255,6 +255,7 @@ void TMainForm::ResetLabel()
     MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
     DigestMark->Hide();
+    DigestMark->SetAccessibleName("");
     FClipboardRead.Cancel();
 }
 
@@ -290,8 +291,11 @@ void TMainForm::ShowClipboardCheck(const std::string& held)
     // MD5 keeps its lines as they were; another digest is named.
     const std::string named =
         found->Kind == TDigestKind::dkMd5 ? std::string() : std::string(DigestKindName(found->Kind)) + " ";
-    MdLabel->SetHint(std::string(CopyHint) + "\n" + named
-                     + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена"));
+    const std::string verdict =
+        named + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
+    MdLabel->SetHint(std::string(CopyHint) + "\n" + verdict);
+    // A screen reader says the verdict for the mark.
+    DigestMark->SetAccessibleName(verdict);
 }
 
 void TMainForm::ClipboardChanged()

@@ -161,6 +161,12 @@ void TControl::SetShowHint(bool show)
     ControlHooks::ApplyHint(*this);
 }
 
+void TControl::SetAccessibleName(const std::string& name)
+{
+    m_accessibleName = name;
+    ControlHooks::ApplyAccessibleName(*this);
+}
+
 void TControl::SetCursor(TCursor cursor)
 {
     m_cursor = cursor;

@@ -138,6 +138,11 @@ public:
     // The hint the mouse brings up: empty while none may show.
     std::string ShownHint() const { return m_showHint ? m_hint : std::string(); }
 
+    // What a screen reader says for the control: its name for assistive
+    // technology. Empty: the control's own text, if it has any.
+    void SetAccessibleName(const std::string& name);
+    const std::string& AccessibleName() const { return m_accessibleName; }
+
     // The mouse cursor over the control, from the screen's table at the time
     // it is set; crDefault gives the control's usual cursor.
     void SetCursor(TCursor cursor);
@@ -170,6 +175,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     TWinControl* m_parent;
     std::string m_hint;
+    std::string m_accessibleName;
     bool m_showHint = false;
     TCursor m_cursor = crDefault;
     std::optional<TFont> m_font;

@@ -30,6 +30,8 @@ public:
     virtual void Paint(TCanvas& canvas) = 0;
     // The text the control shows, for its preferred size; empty for none.
     virtual std::string Text() const { return {}; }
+    // What a screen reader says for it: its accessible name, or its text.
+    std::string AccessibleText() const { return AccessibleName().empty() ? Text() : AccessibleName(); }
 
     TMouseUse MouseUse() const { return m_mouseUse; }
     // The native window's reports. Places are in the control's own

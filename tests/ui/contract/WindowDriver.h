@@ -70,6 +70,8 @@ std::shared_ptr<void> ShowToolkitModal(TForm* over);
 
 // The hint the native control shows when the mouse rests on it.
 std::string NativeHint(TControl* control);
+// The name assistive technology gets for the native control.
+std::string AccessibleName(TControl* control);
 // Whether the native control shows the screen table's hand (crHandPoint)
 // when the mouse is over it.
 bool NativeHandCursor(TControl* control);

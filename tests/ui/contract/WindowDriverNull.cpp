@@ -121,6 +121,11 @@ Pixels Grab(TControl* control)
     return Pixels{grabbed.width, grabbed.height, std::move(grabbed.pixels)};
 }
 
+std::string AccessibleName(TControl* control)
+{
+    return windowOf(control)->accessibleName;
+}
+
 int TextWidth(TControl* control, const std::string& text)
 {
     return NullTextExtent(windowOf(control)->effectiveFont(), text).Width;

@@ -8,6 +8,7 @@
 #include "Label.h"
 #include "QtNative.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDropEvent>
@@ -180,6 +181,13 @@ Pixels Grab(TControl* control)
                                                      : std::nullopt);
         }
     return pixels;
+}
+
+// What Qt's accessibility hands a screen reader.
+std::string AccessibleName(TControl* control)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(QtNative(control));
+    return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string();
 }
 
 int TextWidth(TControl* control, const std::string& text)

@@ -166,6 +166,17 @@ Pixels Grab(TControl* control)
     return pixels;
 }
 
+// What the system's accessibility names a window of an unknown class by.
+std::string AccessibleName(TControl* control)
+{
+    wchar_t text[512] = {};
+    const int length = GetWindowTextW(handleOf(control), text, 512);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
 int TextWidth(TControl* control, const std::string& line)
 {
     const HWND window = handleOf(control);

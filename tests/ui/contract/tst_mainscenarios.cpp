@@ -306,10 +306,18 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     EXPECT_EQ(form->HashThread(), nullptr);
     ASSERT_TRUE(finished());
 
-    // Percentages on the way, each shown as it came, rising within 1..99.
+    // Percentages on the way, each shown as it came, rising within 1..99. A
+    // report the worker posted just before it handed the digest over may be
+    // handled after it: it changes nothing then.
     EXPECT_GE(form->afterReports.size(), 10u);
     int last = 0;
+    bool digestShown = false;
     for (const std::string& caption : form->afterReports) {
+        digestShown = digestShown || caption == expected;
+        if (digestShown) {
+            EXPECT_EQ(caption, expected);
+            continue;
+        }
         const std::string prefix = "обработка: ";
         ASSERT_EQ(caption.rfind(prefix, 0), 0u) << caption;
         ASSERT_EQ(caption.back(), '%') << caption;
@@ -814,6 +822,8 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
                              + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
     EXPECT_EQ(form->MdLabel->Hint(), hint);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), hint);
+    // A screen reader says the verdict for the mark.
+    EXPECT_EQ(Driver::AccessibleName(form->DigestMark), hint.substr(CopyHint.size() + 1));
 
     // A check mark in green or a cross in red, in no colour of the label's
     // (the mark's own colour only where pictures show theirs).
@@ -855,6 +865,7 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
     EXPECT_FALSE(form->DigestMark->Visible());
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+    EXPECT_EQ(Driver::AccessibleName(form->DigestMark), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,9 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "ExtCtrls.h"
 #include "Form.h"
+#include "Label.h"
 #include "HeaderPin.h"
 #include "ListView.h"
 #include "Messages.h"
@@ -168,6 +170,29 @@ TEST_F(WindowContract, ShowModalKeepsInputFromTheOwnerUntilItCloses)
 }
 
 // ---- Posted messages ------------------------------------------------------
+
+// What a screen reader gets for a control: the name it was given, or the
+// text it shows; a name taken away gives the text back.
+TEST_F(WindowContract, AssistiveTechnologyGetsTheNameOrTheText)
+{
+    TForm form;
+    auto* label = new TLabel(&form);
+    label->SetCaption("9e107d9d372bb6826bd81d3542a419d6");
+    auto* image = new TImage(&form);
+    form.Show();
+    Driver::Pump();
+    EXPECT_EQ(Driver::AccessibleName(label), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(Driver::AccessibleName(image), "");
+
+    image->SetAccessibleName("совпадает с суммой из буфера обмена");
+    label->SetAccessibleName("MD5");
+    EXPECT_EQ(Driver::AccessibleName(image), "совпадает с суммой из буфера обмена");
+    EXPECT_EQ(Driver::AccessibleName(label), "MD5");
+    label->SetCaption("обработка: 5%");
+    EXPECT_EQ(Driver::AccessibleName(label), "MD5");
+    label->SetAccessibleName("");
+    EXPECT_EQ(Driver::AccessibleName(label), "обработка: 5%");
+}
 
 // A clipboard watch tells of each change, the program's own too, on the
 // main thread; once it has gone, of none.

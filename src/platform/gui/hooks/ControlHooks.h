@@ -29,6 +29,9 @@ TSize PreferredSize(const TControl& control);
 
 // The window takes ShownHint().
 void ApplyHint(TControl& control);
+// Assistive technology takes AccessibleName() as the control's name (a
+// control that paints itself: AccessibleText()).
+void ApplyAccessibleName(TControl& control);
 // The window takes Cursor()'s current look from the screen's table.
 void ApplyCursor(TControl& control);
 // The window takes the control's Font(): its own, or the one it follows

@@ -88,6 +88,12 @@ void ControlHooks::ApplyCursor(TControl& control)
     TNative::window(&control)->cursor = control.Cursor() == crDefault ? 0 : Screen->Cursor(control.Cursor());
 }
 
+void ControlHooks::ApplyAccessibleName(TControl& control)
+{
+    const auto* graphic = dynamic_cast<const TGraphicControl*>(&control);
+    TNative::window(&control)->accessibleName = graphic ? graphic->AccessibleText() : control.AccessibleName();
+}
+
 // A window without a font of its own follows its parent's by itself.
 void ControlHooks::ApplyFont(TControl& control)
 {

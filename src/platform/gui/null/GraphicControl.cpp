@@ -34,7 +34,10 @@ TGraphicControl::~TGraphicControl()
 // Nothing is on a screen: the control is painted whenever it is looked at.
 void GraphicControlHooks::Invalidate(TGraphicControl&) {}
 
-void GraphicControlHooks::TextChanged(TGraphicControl&) {}
+void GraphicControlHooks::TextChanged(TGraphicControl& control)
+{
+    NullNative(&control)->accessibleName = control.AccessibleText();
+}
 
 TColor ScreenHooks::WindowTextColor()
 {

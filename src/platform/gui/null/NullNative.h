@@ -69,6 +69,7 @@ public:
     bool acceptsDrops = false;
     std::optional<NullFont> font;
     std::string toolTip;
+    std::string accessibleName;  // what a screen reader would say
     TCursorHandle cursor = 0;  // 0: the desktop's arrow
     TColor color = NullWindowColor;
     // A top-level window: the window in it that has the keyboard focus, and

@@ -124,8 +124,10 @@ void GraphicControlHooks::Invalidate(TGraphicControl& control)
 
 void GraphicControlHooks::TextChanged(TGraphicControl& control)
 {
-    if (QWidget* widget = TNative::widget(&control))
+    if (QWidget* widget = TNative::widget(&control)) {
         widget->updateGeometry();
+        widget->setAccessibleName(QtText(control.AccessibleText()));
+    }
 }
 
 QString QtGraphicWidget::text() const

@@ -144,9 +144,11 @@ void GraphicControlHooks::Invalidate(TGraphicControl& control)
 }
 
 // The window holds the text too, for its preferred size.
+// The window's text is the name the system's accessibility gives a window
+// of an unknown class.
 void GraphicControlHooks::TextChanged(TGraphicControl& control)
 {
-    SetWindowTextW(TNative::hwnd(&control), Utf16(control.Text()).c_str());
+    SetWindowTextW(TNative::hwnd(&control), Utf16(control.AccessibleText()).c_str());
 }
 
 TColor ScreenHooks::WindowTextColor()
