@@ -105,14 +105,13 @@ std::optional<TChecksumEntry> entryOf(std::string_view line)
     return entry;
 }
 
-// The last part of a path: after the last '/' or '\'.
-std::string_view lastPart(std::string_view name)
+}  // namespace
+
+std::string_view LastPathPart(std::string_view name)
 {
     const std::size_t separator = name.find_last_of("/\\");
     return separator == std::string_view::npos ? name : name.substr(separator + 1);
 }
-
-}  // namespace
 
 TChecksumList ParseChecksumFile(std::string_view text)
 {
@@ -151,7 +150,7 @@ std::vector<TFoundDigest> DigestsFor(const TChecksumList& list, const std::strin
     std::vector<TFoundDigest> found;
     std::vector<TDigestKind> contradicted;
     for (const TChecksumEntry& entry : list.Entries) {
-        if (fileName.empty() || lastPart(entry.Name) != fileName)
+        if (fileName.empty() || LastPathPart(entry.Name) != fileName)
             continue;
         const TDigestKind kind = entry.Digest.Kind;
         const auto same = std::find_if(found.begin(), found.end(), [kind](const TFoundDigest& d) { return d.Kind == kind; });

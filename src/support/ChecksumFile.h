@@ -38,6 +38,10 @@ struct TChecksumList {
 // Any other line is skipped; nothing in the text can make it fail.
 TChecksumList ParseChecksumFile(std::string_view text);
 
+// The last part of a path: after the last '/' or '\', which both separate
+// parts in the names checksum files give.
+std::string_view LastPathPart(std::string_view name);
+
 // The digests the list gives for the file of this name: an entry's name is
 // matched by its last part ('/' and '\' both separate parts, "./" leads
 // nowhere). A kind of digest listed for the name with two different values

@@ -47,12 +47,6 @@ std::string lineOf(const TChecksumEntry& entry)
     return (escaped ? "\\" : "") + entry.Digest.Hex + "  " + name + "\n";
 }
 
-std::string_view lastPart(std::string_view name)
-{
-    const std::size_t separator = name.find_last_of("/\\");
-    return separator == std::string_view::npos ? name : name.substr(separator + 1);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -66,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(!entry.Name.empty(), "an entry has no name");
         written += lineOf(entry);
 
-        const std::string name(lastPart(entry.Name));
+        const std::string name(LastPathPart(entry.Name));
         const auto digests = DigestsFor(list, name);
         for (std::size_t i = 0; i < digests.size(); ++i) {
             bool listed = false;
             for (const TChecksumEntry& other : list.Entries)
-                listed = listed || (other.Digest == digests[i] && lastPart(other.Name) == name);
+                listed = listed || (other.Digest == digests[i] && LastPathPart(other.Name) == name);
             Check(listed, "a digest given for a name is not listed for it");
             for (std::size_t j = 0; j < i; ++j)
                 Check(digests[j].Kind != digests[i].Kind, "two digests of one kind given for a name");

@@ -109,7 +109,7 @@ int TControl::PixelsPerInch() const
 
 int TControl::ScaleToScreen(int pixels) const
 {
-    return static_cast<int>(std::lround(pixels * (PixelsPerInch() / 96.0)));
+    return ScaleByDensity(pixels, PixelsPerInch());
 }
 
 int TControl::ScaleFromScreen(int pixels) const
@@ -164,6 +164,11 @@ void TControl::SetShowHint(bool show)
 void TControl::SetAccessibleName(const std::string& name)
 {
     m_accessibleName = name;
+    AccessibleNameChanged();
+}
+
+void TControl::AccessibleNameChanged()
+{
     ControlHooks::ApplyAccessibleName(*this);
 }
 

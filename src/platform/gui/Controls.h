@@ -164,6 +164,9 @@ protected:
     // Lets the native window go now; each class calls it first in its
     // destructor, so that no native event reaches a half-destroyed object.
     void DestroyHandle();
+    // Hands the accessible name to the native window; a control that paints
+    // itself folds it into what its window says for its text.
+    virtual void AccessibleNameChanged();
 
 private:
     friend class TForm;

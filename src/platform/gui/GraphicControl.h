@@ -58,6 +58,7 @@ protected:
     void Invalidate();
     // Tells the window that Text() has changed.
     void TextChanged();
+    void AccessibleNameChanged() override { TextChanged(); }
 
 private:
     const TMouseUse m_mouseUse;

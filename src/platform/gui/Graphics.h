@@ -2,6 +2,7 @@
 // Colours as the windows name them: red, green and blue, 0 to 255 each;
 // points, sizes and rectangles in pixels; fonts.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,13 @@ struct TColor {
 inline constexpr TColor clNavy{0, 0, 128};
 inline constexpr TColor clPurple{128, 0, 128};
 inline constexpr TColor clBlue{0, 0, 255};
+
+// Layout lengths are given for a 96-DPI screen; this is the length on a
+// screen of pixelsPerInch, rounded to the nearest pixel.
+inline int ScaleByDensity(int pixels, int pixelsPerInch)
+{
+    return static_cast<int>(std::lround(pixels * (pixelsPerInch / 96.0)));
+}
 
 struct TPoint {
     int X = 0;

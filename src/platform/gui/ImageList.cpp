@@ -4,9 +4,9 @@
 #include "ImageList.h"
 
 #include "Form.h"
+#include "Graphics.h"
 #include "hooks/ImageListHooks.h"
 
-#include <cmath>
 
 int TImageList::AddResource(const std::string& resource)
 {
@@ -22,12 +22,12 @@ int TImageList::AddResource(const std::string& resource)
 
 int TImageList::ScreenWidth() const
 {
-    return static_cast<int>(std::lround(m_width * (m_pixelsPerInch / 96.0)));
+    return ScaleByDensity(m_width, m_pixelsPerInch);
 }
 
 int TImageList::ScreenHeight() const
 {
-    return static_cast<int>(std::lround(m_height * (m_pixelsPerInch / 96.0)));
+    return ScaleByDensity(m_height, m_pixelsPerInch);
 }
 
 void TImageList::SetPixelsPerInch(int pixelsPerInch)

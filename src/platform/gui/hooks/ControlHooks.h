@@ -29,8 +29,8 @@ TSize PreferredSize(const TControl& control);
 
 // The window takes ShownHint().
 void ApplyHint(TControl& control);
-// Assistive technology takes AccessibleName() as the control's name (a
-// control that paints itself: AccessibleText()).
+// Assistive technology takes AccessibleName() as the control's name; a
+// control that paints itself tells its window through TextChanged instead.
 void ApplyAccessibleName(TControl& control);
 // The window takes Cursor()'s current look from the screen's table.
 void ApplyCursor(TControl& control);

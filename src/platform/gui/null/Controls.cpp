@@ -90,8 +90,7 @@ void ControlHooks::ApplyCursor(TControl& control)
 
 void ControlHooks::ApplyAccessibleName(TControl& control)
 {
-    const auto* graphic = dynamic_cast<const TGraphicControl*>(&control);
-    TNative::window(&control)->accessibleName = graphic ? graphic->AccessibleText() : control.AccessibleName();
+    TNative::window(&control)->accessibleName = control.AccessibleName();
 }
 
 // A window without a font of its own follows its parent's by itself.

@@ -1,7 +1,6 @@
 // TControl over a QWidget, the cursors, the pictures' resource paths, and the
 // widgets behind the layer's objects.
 
-#include "GraphicControl.h"
 #include "QtBackend.h"
 #include "QtNative.h"
 #include "hooks/ControlHooks.h"
@@ -108,13 +107,10 @@ void ControlHooks::ApplyCursor(TControl& control)
         widget->setCursor(QtCursorOf(Screen->Cursor(control.Cursor())));
 }
 
-// Qt's accessible interface names a widget by its accessible name; a
-// control that paints itself has its text there unless it was given a name.
+// Qt's accessible interface names a widget by its accessible name.
 void ControlHooks::ApplyAccessibleName(TControl& control)
 {
-    const auto* graphic = dynamic_cast<const TGraphicControl*>(&control);
-    TNative::widget(&control)->setAccessibleName(
-        QtText(graphic ? graphic->AccessibleText() : control.AccessibleName()));
+    TNative::widget(&control)->setAccessibleName(QtText(control.AccessibleName()));
 }
 
 // A widget without a font of its own follows its parent's by itself.

@@ -4,7 +4,6 @@
 
 #include "Application.h"
 #include "Form.h"
-#include "GraphicControl.h"
 #include "Win32Backend.h"
 #include "Win32Native.h"
 #include "hooks/ControlHooks.h"
@@ -185,13 +184,9 @@ void ControlHooks::ApplyHint(TControl& control)
     TNative::updateTooltip(&control);
 }
 
-// A control that paints itself is named by its window's text; the common
-// controls and the forms keep the names their own text gives them.
-void ControlHooks::ApplyAccessibleName(TControl& control)
-{
-    if (auto* graphic = dynamic_cast<TGraphicControl*>(&control))
-        SetWindowTextW(TNative::hwnd(&control), Utf16(graphic->AccessibleText()).c_str());
-}
+// The common controls and the forms keep the names their own text gives
+// them.
+void ControlHooks::ApplyAccessibleName(TControl&) {}
 
 // The cursor is asked for (WM_SETCURSOR) each time the mouse moves.
 void ControlHooks::ApplyCursor(TControl&) {}
