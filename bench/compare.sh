@@ -7,6 +7,8 @@
 #      medians, ours over theirs (time; below 1 is faster).
 #   2. The in-process comparison with OpenSSL (libcrypto), alternating over
 #      the same bytes: that file, and a 256 MiB buffer in memory.
+#      And the program's path computing SHA-256 in the same read, against
+#      MD5 alone and the system's SHA-256 alone over the same reads.
 #   3. Peak resident memory of the program's path for a 4 GiB sparse file and
 #      for a 1 MiB file: it must stay flat (within 1 MiB).
 #
@@ -97,6 +99,9 @@ awk -F, -v gib=1073741824 '
 echo
 echo "== in process, alternating with OpenSSL's MD5: the 1 GiB file"
 "$bench" "$big" --rounds 5
+echo
+echo "== in process: SHA-256 in the same read, against each digest alone (the 1 GiB file)"
+"$bench" --with-sha256 "$big" --rounds 5
 echo
 echo "== in process, alternating with OpenSSL's MD5: 256 MiB in memory"
 "$bench" --memory 256 --rounds 9

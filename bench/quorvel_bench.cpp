@@ -9,6 +9,12 @@
 //                                        given): MD5Update in 16,384-byte
 //                                        pieces, and MD5UpdateBuffer per read
 //                                        block, vs OpenSSL over the whole buffer
+//   quorvel_bench --with-sha256 FILE [--rounds N]
+//                                        HashFile computing SHA-256 in the same
+//                                        read, vs MD5 alone and SHA-256 alone
+//                                        (the system's, over the same reads);
+//                                        the first against the slower of the
+//                                        other two, round by round
 //   quorvel_bench --hash-only FILE [--peak-rss]
 //                                        prints the file's digest (lowercase),
 //                                        as the program computes it; with
@@ -17,6 +23,7 @@
 
 #include "FileStream.h"
 #include "MD5ThUnit.h"
+#include "ShaDigest.h"
 
 #include <openssl/evp.h>
 
@@ -131,6 +138,28 @@ std::string OpenSslFile(OpenSslMd5& md5, const std::string& path)
     return md5.Final();
 }
 
+// HashFile with SHA-256 computed in the same read, as a job does when a
+// SHA-256 digest waits to be checked; both digests, MD5's first.
+std::string OursFileWithSha256(const std::string& path)
+{
+    CMd5Thread worker;
+    worker.FProgressMsg = 0;
+    worker.FSideAlgorithms = {TShaAlgorithm::saSha256};
+    const std::string md5 = Lower(worker.HashFile(path));
+    return md5 + " " + worker.FSideDigests[TShaAlgorithm::saSha256];
+}
+
+// The system's SHA-256 alone over the same reads.
+std::string Sha256File(const std::string& path)
+{
+    TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+    std::vector<std::uint8_t> block(BufSize);
+    TShaDigest sha(TShaAlgorithm::saSha256);
+    for (std::int32_t got; (got = stream.Read(block.data(), BufSize)) > 0;)
+        sha.Update(block.data(), static_cast<std::size_t>(got));
+    return sha.HexFinal();
+}
+
 std::string OursUpdate(const std::vector<std::uint8_t>& data)
 {
     CMd5Thread worker;
@@ -242,6 +271,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: quorvel_bench FILE [--rounds N]\n"
                  "       quorvel_bench --memory [MiB] [--rounds N]\n"
+                 "       quorvel_bench --with-sha256 FILE [--rounds N]\n"
                  "       quorvel_bench --hash-only FILE [--peak-rss]\n");
     return 2;
 }
@@ -253,6 +283,7 @@ int Run(int argc, char** argv)
     bool memory = false;
     bool hashOnly = false;
     bool peakRss = false;
+    bool withSha256 = false;
     std::uint64_t memoryMiB = 256;
     std::string file;
 
@@ -266,6 +297,8 @@ int Run(int argc, char** argv)
                 memoryMiB = std::strtoull(std::string(args[++i]).c_str(), nullptr, 10);
         } else if (a == "--hash-only") {
             hashOnly = true;
+        } else if (a == "--with-sha256") {
+            withSha256 = true;
         } else if (a == "--peak-rss") {
             peakRss = true;
         } else if (!a.starts_with("--") && file.empty()) {
@@ -274,7 +307,8 @@ int Run(int argc, char** argv)
             return Usage();
         }
     }
-    if (rounds < 1 || (memory == !file.empty()) || (hashOnly && file.empty()) || memoryMiB == 0)
+    if (rounds < 1 || (memory == !file.empty()) || (hashOnly && file.empty()) || memoryMiB == 0
+        || (withSha256 && (memory || hashOnly)))
         return Usage();
 
     if (hashOnly) {
@@ -304,6 +338,26 @@ int Run(int argc, char** argv)
 
     const auto size = static_cast<std::uint64_t>(TFileStream(file, fmOpenRead).Size());
     std::printf("file %s\n", file.c_str());
+    if (withSha256) {
+        // Each digest's row carries the other's too, so that the digests agree
+        // across the rows as the comparison asks.
+        std::string md5Alone;
+        std::string sha256Alone;
+        std::vector<Contender> contenders{
+            {"ours HashFile + SHA-256", [&] { return OursFileWithSha256(file); }, {}, {}, {}},
+            {"ours HashFile (MD5 alone)", [&] { return (md5Alone = OursFile(file)) + " " + sha256Alone; }, {}, {}, {}},
+            {"system SHA-256 alone", [&] { return md5Alone + " " + (sha256Alone = Sha256File(file)); }, {}, {}, {}},
+        };
+        const int status = Compare(contenders, size, rounds);
+        // The goal: no longer than the slower of the two alone, plus 5%.
+        std::vector<double> toSlower;
+        for (int r = 0; r < rounds; ++r)
+            toSlower.push_back(contenders[0].seconds[r]
+                               / std::max(contenders[1].seconds[r], contenders[2].seconds[r]));
+        std::printf("ratio %s / slower alone (time): min %.3f, median of rounds %.3f\n", contenders[0].name,
+                    *std::min_element(toSlower.begin(), toSlower.end()), Median(toSlower));
+        return status;
+    }
     std::vector<Contender> contenders{
         {"ours HashFile", [&] { return OursFile(file); }, {}, {}, {}},
         {"OpenSSL MD5 (same reads)", [&] { return OpenSslFile(md5, file); }, {}, {}, {}},

@@ -5,6 +5,8 @@
 #include "FileStream.h"
 #include "SysUtils.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -90,11 +92,18 @@ void CMd5Thread::Execute()
     });
     if (Terminated())
         return;
+    if (FMoreAlgorithms)
+        for (const TShaAlgorithm algorithm : FMoreAlgorithms())
+            FSideAlgorithms.push_back(algorithm);
+    if (Terminated())
+        return;
     FDigest = HashFile(path);
     if (!Terminated()) {
         Synchronize([this] {
             FFileDat->MD5Str = LowerCase(FDigest);
-            FFileDat->ShaStr = FSideDigest;
+            FFileDat->ShaDigests.clear();
+            for (const auto& [algorithm, hex] : FSideDigests)
+                FFileDat->ShaDigests[DigestKindOf(algorithm)] = hex;
             if (FShowDigest)
                 FShowDigest();
         });
@@ -109,12 +118,20 @@ std::string CMd5Thread::HashFile(const std::string& path)
 
     TMD5Context context;
     MD5Init(context);
-    FSideDigest.clear();
-    // Made here, so that whatever way HashFile leaves, the side's thread is
-    // stopped and waited for before it returns.
-    std::optional<TSideDigest> side;
-    if (FSideAlgorithm)
-        side.emplace(*FSideAlgorithm, Priority());
+    FSideDigests.clear();
+    // Made here, so that whatever way HashFile leaves, the sides' threads are
+    // stopped and waited for before it returns. Each kind once.
+    std::vector<std::unique_ptr<TSideDigest>> sides;
+    for (const TShaAlgorithm algorithm : FSideAlgorithms) {
+        const bool asked = std::any_of(sides.begin(), sides.end(),
+                                       [algorithm](const auto& side) { return side->Algorithm() == algorithm; });
+        if (!asked)
+            sides.push_back(std::make_unique<TSideDigest>(algorithm, Priority()));
+    }
+    const auto feedSides = [&sides](const std::uint8_t* data, std::size_t size) {
+        for (const auto& side : sides)
+            side->Feed(data, size);
+    };
 
     const auto size = static_cast<std::uint64_t>(stream.Size());
     const std::uint64_t blocks = size / BufSize;
@@ -125,9 +142,9 @@ std::string CMd5Thread::HashFile(const std::string& path)
         // A short read means the file shrank or could not be read: hashing the
         // stale bytes left in the block would give a digest of nothing real.
         stream.ReadBuffer(block.data(), BufSize);
-        MD5UpdateBuffer(context, block.data(), BufSize);
-        if (side)
-            side->Feed(block.data(), BufSize);
+        if (FMd5)
+            MD5UpdateBuffer(context, block.data(), BufSize);
+        feedSides(block.data(), BufSize);
         if (FProgressMsg != 0) {
             // The block just hashed counts as i of blocks, not i + 1: the first
             // block reports 0 (never posted) and only large files reach 100.
@@ -142,9 +159,9 @@ std::string CMd5Thread::HashFile(const std::string& path)
     }
     if (!Terminated() && rest > 0) {
         stream.ReadBuffer(block.data(), rest);
-        MD5UpdateBuffer(context, block.data(), rest);
-        if (side)
-            side->Feed(block.data(), static_cast<std::size_t>(rest));
+        if (FMd5)
+            MD5UpdateBuffer(context, block.data(), rest);
+        feedSides(block.data(), static_cast<std::size_t>(rest));
     }
     // The size is only what the file system says: /proc and many virtual or
     // network files report 0 or less than they hold. The digest covers the
@@ -154,9 +171,9 @@ std::string CMd5Thread::HashFile(const std::string& path)
         const std::int32_t got = stream.Read(block.data(), BufSize);
         if (got == 0)
             break;
-        MD5UpdateBuffer(context, block.data(), got);
-        if (side)
-            side->Feed(block.data(), static_cast<std::size_t>(got));
+        if (FMd5)
+            MD5UpdateBuffer(context, block.data(), got);
+        feedSides(block.data(), static_cast<std::size_t>(got));
     }
     if (Terminated())
         return result;
@@ -165,8 +182,10 @@ std::string CMd5Thread::HashFile(const std::string& path)
     // a mixture of two versions that never existed as such.
     stream.CheckUnchanged();
 
-    if (side)
-        FSideDigest = side->Finish();
+    for (const auto& side : sides)
+        FSideDigests[side->Algorithm()] = side->Finish();
+    if (!FMd5)
+        return result;
     std::uint8_t digest[16];
     MD5Final(digest, context);
     static constexpr char hexDigits[] = "0123456789ABCDEF";

@@ -8,9 +8,12 @@
 #include "support.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Size of one read block; the digest is fed from it in pieces of at most
 // ScratchSize bytes.
@@ -39,12 +42,19 @@ public:
     std::int32_t FLastPercent = 0;  // the last percentage posted
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports
-    // A SHA digest to compute in the same read, on a thread of its own (see
-    // SideDigest.h); none: MD5 alone. HashFile leaves it in FSideDigest,
-    // lowercase, or empty when it was stopped or the system's library failed;
-    // Execute hands it on as FFileDat->ShaStr.
-    std::optional<TShaAlgorithm> FSideAlgorithm;
-    std::string FSideDigest;
+    // SHA digests to compute in the same read, each on a thread of its own
+    // (see SideDigest.h); none: MD5 alone. FMoreAlgorithms, when set, runs on
+    // the worker's thread before the file is opened and may ask for more
+    // (the creator looks at what it cannot look at without waiting there).
+    // HashFile leaves each in FSideDigests, lowercase, or none when it was
+    // stopped (or empty when the system's library failed); Execute hands
+    // them on as FFileDat->ShaDigests.
+    std::vector<TShaAlgorithm> FSideAlgorithms;
+    std::function<std::vector<TShaAlgorithm>()> FMoreAlgorithms;
+    std::map<TShaAlgorithm, std::string> FSideDigests;
+    // Whether the read computes MD5: a read that only checks a SHA digest
+    // leaves it out, and HashFile then gives an empty MD5 digest.
+    bool FMd5 = true;
     // Run on the main thread, through Synchronize, once FFileDat->MD5Str holds
     // the digest. The creator supplies it (the window that shows the digest).
     TThreadMethod FShowDigest;

@@ -4,7 +4,9 @@
 
 class TSideDigest::Hasher final : public TThread {
 public:
-    explicit Hasher(TSideDigest& owner) : m_owner(owner) {}
+    // A helper of the worker, which waits for it: its end needs nothing of
+    // the main thread, which may be busy or gone.
+    explicit Hasher(TSideDigest& owner) : TThread(THelper{}), m_owner(owner) {}
 
 protected:
     void Execute() override
@@ -99,4 +101,32 @@ bool TSideDigest::hashQueued(TShaDigest& digest)
         m_free.push_back(std::move(buffer));
         m_changed.notify_all();
     }
+}
+
+TDigestKind DigestKindOf(TShaAlgorithm algorithm)
+{
+    switch (algorithm) {
+    case TShaAlgorithm::saSha1:
+        return TDigestKind::dkSha1;
+    case TShaAlgorithm::saSha256:
+        return TDigestKind::dkSha256;
+    case TShaAlgorithm::saSha512:
+        break;
+    }
+    return TDigestKind::dkSha512;
+}
+
+std::optional<TShaAlgorithm> ShaAlgorithmOf(TDigestKind kind)
+{
+    switch (kind) {
+    case TDigestKind::dkSha1:
+        return TShaAlgorithm::saSha1;
+    case TDigestKind::dkSha256:
+        return TShaAlgorithm::saSha256;
+    case TDigestKind::dkSha512:
+        return TShaAlgorithm::saSha512;
+    case TDigestKind::dkMd5:
+        break;
+    }
+    return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // falls a few blocks behind. A few blocks wait at most, in buffers made
 // once, so memory stays flat whatever the file's size.
 
+#include "DigestText.h"
 #include "ShaDigest.h"
 #include "Thread.h"
 
@@ -14,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,3 +53,8 @@ private:
     std::string m_digest;
     std::unique_ptr<Hasher> m_hasher;
 };
+
+// The kind of digest the system's algorithm gives, and back: none for MD5,
+// which is the program's own.
+TDigestKind DigestKindOf(TShaAlgorithm algorithm);
+std::optional<TShaAlgorithm> ShaAlgorithmOf(TDigestKind kind);

@@ -301,19 +301,22 @@ void TThread::run()
     }
     try {
         // Both settings are read here, on the main thread, at the moment the end
-        // is served: a main thread that has cleared them is always obeyed.
-        Synchronize([this] {
-            struct FreeCheck {
-                TThread* thread;
-                ~FreeCheck()
-                {
-                    if (thread->FreeOnTerminate)
-                        threadToFree = thread;
-                }
-            } freeCheck{this};
-            if (OnTerminate)
-                OnTerminate(this);
-        });
+        // is served: a main thread that has cleared them is always obeyed. A
+        // helper has neither.
+        if (!m_helper) {
+            Synchronize([this] {
+                struct FreeCheck {
+                    TThread* thread;
+                    ~FreeCheck()
+                    {
+                        if (thread->FreeOnTerminate)
+                            threadToFree = thread;
+                    }
+                } freeCheck{this};
+                if (OnTerminate)
+                    OnTerminate(this);
+            });
+        }
     } catch (...) {
         fatal = std::current_exception();  // the end handler itself failed
     }

@@ -81,6 +81,13 @@ public:
     static bool CheckTerminated();
 
 protected:
+    // A helper: a thread that another worker makes, runs and waits for as a
+    // part of its own work. It has no end handler and never frees itself, so
+    // its end is not served on the main thread: it ends, and WaitFor returns,
+    // whether or not the main thread is free to serve anything.
+    struct THelper {};
+    explicit TThread(THelper) : m_helper(true) {}
+
     virtual void Execute() = 0;
     // Runs the method on the main thread and waits for it; an exception the
     // method throws is thrown again here. On the main thread it runs at once.
@@ -93,6 +100,7 @@ private:
     void applyPriority();
 
     std::thread m_thread;
+    const bool m_helper = false;
     std::atomic<bool> m_terminated{false};
     bool m_started = false;              // main thread only
     bool m_finished = false;             // guarded by the request queue's mutex

@@ -1,9 +1,10 @@
 #include "main.h"
 
 #include "Application.h"
+#include "ChecksumFiles.h"
 #include "Clipboard.h"
-#include "DigestText.h"
 #include "CommandLine.h"
+#include "DigestText.h"
 #include "Console.h"
 #include "ExtCtrls.h"
 #include "FileStream.h"
@@ -15,6 +16,7 @@
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
 #include "Shell.h"
+#include "SideDigest.h"
 #include "SpeedButton.h"
 #include "SysUtils.h"
 #include "about.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr UINT WM_STARTHASH = WM_USER + 1;
 constexpr UINT WM_HASHPROGRESS = WM_USER + 2;
+constexpr UINT WM_CHECKPROGRESS = WM_USER + 3;
 
 struct LinkEntry {
     const char* caption;
@@ -73,22 +76,11 @@ constexpr TColor FailureColor(96, 96, 112);
 
 const char* const CopyHint = "двойной щелчёк - копировать в буфер";
 
-// The system's algorithm for a SHA kind; none for MD5, the program's own.
-std::optional<TShaAlgorithm> ShaAlgorithmOf(std::optional<TDigestKind> kind)
+// The verdict's sources, by name.
+const char* const ClipboardSource = "clipboard";
+std::string ChecksumSource(const std::string& name)
 {
-    if (!kind)
-        return std::nullopt;
-    switch (*kind) {
-    case TDigestKind::dkSha1:
-        return TShaAlgorithm::saSha1;
-    case TDigestKind::dkSha256:
-        return TShaAlgorithm::saSha256;
-    case TDigestKind::dkSha512:
-        return TShaAlgorithm::saSha512;
-    case TDigestKind::dkMd5:
-        break;
-    }
-    return std::nullopt;
+    return "checksum file " + name;
 }
 
 // Why a job ended without a digest, in words for the person who chose the
@@ -216,9 +208,10 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
 
 TMainForm::~TMainForm()
 {
-    // However the window goes, its worker is let go: it touches nothing of
-    // the window from here on, and the thread layer frees it once it ends.
+    // However the window goes, its workers are let go: they touch nothing of
+    // the window from here on, and the thread layer frees them once they end.
     AbandonWorker();
+    AbandonCheck();
 }
 
 void TMainForm::FormCreate(TObject*)
@@ -231,6 +224,7 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 {
     // Also a start still on its way: no worker begins after the close.
     AbandonWorker();
+    AbandonCheck();
 }
 
 void TMainForm::WndProc(TMessage& Message)
@@ -241,6 +235,9 @@ void TMainForm::WndProc(TMessage& Message)
         break;
     case WM_HASHPROGRESS:
         WMHashProgress(Message);
+        break;
+    case WM_CHECKPROGRESS:
+        WMCheckProgress(Message);
         break;
     default:
         TForm::WndProc(Message);
@@ -254,6 +251,7 @@ void TMainForm::ResetLabel()
     MdLabel->SetFontColor(clNavy);
     MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
+    FVerdict.Clear();
     DigestMark->Hide();
     DigestMark->SetAccessibleName("");
     FClipboardRead.Cancel();
@@ -267,8 +265,23 @@ void TMainForm::CheckAgainstClipboard()
     const std::string digest = MdLabel->Caption();
     FClipboardRead.Start([this, digest](const std::optional<std::string>& held) {
         if (held && FDigestShown && !FBusy && MdLabel->Tag > 0 && MdLabel->Caption() == digest)
-            ShowClipboardCheck(*held);
+            CheckClipboardText(*held);
     });
+}
+
+void TMainForm::CheckClipboardText(const std::string& held)
+{
+    // A SHA digest of a kind the job did not compute is checked once the
+    // file has been read for it.
+    const auto found = FindDigest(held);
+    if (found && ShaAlgorithmOf(found->Kind) && ComputedDigest(found->Kind).empty()) {
+        StartCheckRead(found->Kind, held);
+        return;
+    }
+    // Any other digest makes a running check's answer moot.
+    if (found)
+        StopCheckRead();
+    ShowClipboardCheck(held);
 }
 
 void TMainForm::ShowClipboardCheck(const std::string& held)
@@ -278,34 +291,99 @@ void TMainForm::ShowClipboardCheck(const std::string& held)
     const auto found = FindDigest(held);
     if (!found)
         return;
-    // MD5 against the digest on show; a SHA digest against the one the job
-    // computed besides it, if it was of that kind.
-    TDigestCheck check = CompareDigest(*found, TDigestKind::dkMd5, MdLabel->Caption());
-    if (found->Kind != TDigestKind::dkMd5 && FJobSideKind == found->Kind && FFileDat)
-        check = CompareDigest(*found, found->Kind, FFileDat->ShaStr);
+    const TDigestCheck check = CompareDigest(*found, found->Kind, ComputedDigest(found->Kind));
     if (check == TDigestCheck::dcNone)
         return;
     const bool match = check == TDigestCheck::dcMatch;
-    DigestMark->LoadPicture(match ? "mark/match.svg" : "mark/mismatch.svg");
-    DigestMark->Show();
     // MD5 keeps its lines as they were; another digest is named.
     const std::string named =
         found->Kind == TDigestKind::dkMd5 ? std::string() : std::string(DigestKindName(found->Kind)) + " ";
-    const std::string verdict =
-        named + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
-    MdLabel->SetHint(std::string(CopyHint) + "\n" + verdict);
-    // A screen reader says the verdict for the mark.
-    DigestMark->SetAccessibleName(verdict);
+    FVerdict.Say(ClipboardSource, match,
+                 named + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена"));
+    ShowVerdict();
+}
+
+std::string TMainForm::ComputedDigest(TDigestKind kind) const
+{
+    if (kind == TDigestKind::dkMd5)
+        return MdLabel->Caption();
+    if (!FFileDat)
+        return {};
+    const auto computed = FFileDat->ShaDigests.find(kind);
+    return computed == FFileDat->ShaDigests.end() ? std::string() : computed->second;
+}
+
+void TMainForm::ShowChecksumFiles()
+{
+    if (!FJobListed)
+        return;
+    for (const TListedDigests& listed : *FJobListed) {
+        // Every digest the file gives that the job computed must agree; a
+        // kind it did not compute says nothing yet.
+        std::optional<bool> agrees;
+        for (const TFoundDigest& digest : listed.Digests) {
+            const TDigestCheck check = CompareDigest(digest, digest.Kind, ComputedDigest(digest.Kind));
+            if (check != TDigestCheck::dcNone)
+                agrees = agrees.value_or(true) && check == TDigestCheck::dcMatch;
+        }
+        if (!agrees)
+            continue;
+        FVerdict.Say(ChecksumSource(listed.Source), agrees,
+                     (*agrees ? "совпадает с " : "не совпадает с ") + listed.Source);
+        // Whoever could write the file beside the download could write its
+        // list too; only its signature would say otherwise.
+        if (listed.Signed)
+            FVerdict.Say(ChecksumSource(listed.Source) + " signature", std::nullopt,
+                         "подпись в " + listed.Source + " не проверялась");
+    }
+    ShowVerdict();
+}
+
+void TMainForm::ShowVerdict()
+{
+    std::string lines;
+    for (const std::string& line : FVerdict.Lines())
+        lines += (lines.empty() ? "" : "\n") + line;
+    MdLabel->SetHint(lines.empty() ? std::string(CopyHint) : std::string(CopyHint) + "\n" + lines);
+    if (!FVerdict.Judged()) {
+        DigestMark->Hide();
+        DigestMark->SetAccessibleName("");
+        return;
+    }
+    DigestMark->LoadPicture(FVerdict.Agrees() ? "mark/match.svg" : "mark/mismatch.svg");
+    DigestMark->Show();
+    // A screen reader says the verdict for the mark, each source's line.
+    std::string spoken;
+    for (const std::string& line : FVerdict.Lines())
+        spoken += (spoken.empty() ? "" : "; ") + line;
+    DigestMark->SetAccessibleName(spoken);
 }
 
 void TMainForm::ClipboardChanged()
 {
+    ++FClipboardChanges;
+    // An owner answers one request after another, a slow one slowly: a
+    // change while the last one is still read is read once that one has its
+    // answer (or has given up), so that the answer on its way is not dropped
+    // for a second request queued behind it.
+    if (FClipboardWatchRead.Pending()) {
+        FClipboardChangedMeanwhile = true;
+        return;
+    }
+    ReadClipboardChange();
+}
+
+void TMainForm::ReadClipboardChange()
+{
+    FClipboardChangedMeanwhile = false;
     FClipboardWatchRead.Start([this](const std::optional<std::string>& held) {
         const auto found = held ? FindDigest(*held) : std::nullopt;
         FClipboardKind = found ? std::optional(found->Kind) : std::nullopt;
         // A digest copied after the job ended is checked at once.
         if (held && FDigestShown && !FBusy && MdLabel->Tag > 0)
-            ShowClipboardCheck(*held);
+            CheckClipboardText(*held);
+        if (FClipboardChangedMeanwhile)
+            ReadClipboardChange();
     });
 }
 
@@ -321,6 +399,10 @@ void TMainForm::StartBtClick(TObject*)
 
     if (FBusy) {
         StopJob();
+        return;
+    }
+    if (FCheckThread) {
+        StopCheckRead();
         return;
     }
 
@@ -341,8 +423,9 @@ void TMainForm::StartBtClick(TObject*)
 void TMainForm::QueueJob(const std::string& FileName)
 {
     // One job at a time: a worker still running is let go before its
-    // record is replaced.
+    // record is replaced, and a check of the last job's file with it.
     AbandonWorker();
+    AbandonCheck();
     StartBt->SetCaption("Стоп");
     ResetLabel();
     auto fileDat = std::make_shared<TFileDat>();
@@ -406,8 +489,23 @@ void TMainForm::WMStartHash(TMessage&)
         thread->FProgressMsg = WM_HASHPROGRESS;
         thread->FProgressWnd = Handle();
         thread->FFileDat = FFileDat;
-        FJobSideKind = ShaAlgorithmOf(FClipboardKind) ? FClipboardKind : std::nullopt;
-        thread->FSideAlgorithm = ShaAlgorithmOf(FJobSideKind);
+        // The SHA digest on the clipboard, and those the checksum files
+        // beside the file give it, are computed in the same read. The folder
+        // is looked at on the worker's thread: a slow file system holds up
+        // the job, never the window.
+        if (const auto algorithm = FClipboardKind ? ShaAlgorithmOf(*FClipboardKind) : std::nullopt)
+            thread->FSideAlgorithms.push_back(*algorithm);
+        auto listed = std::make_shared<std::vector<TListedDigests>>();
+        FJobListed = listed;
+        thread->FMoreAlgorithms = [listed, folder = FFileDat->FilePath, name = FFileDat->FileName] {
+            *listed = ListedDigestsBeside(folder, name);
+            std::vector<TShaAlgorithm> more;
+            for (const TListedDigests& file : *listed)
+                for (const TFoundDigest& digest : file.Digests)
+                    if (const auto algorithm = ShaAlgorithmOf(digest.Kind))
+                        more.push_back(*algorithm);
+            return more;
+        };
         thread->FShowDigest = [this] { ShowDigest(); };
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
@@ -461,6 +559,7 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     MdLabel->Tag = 1;
     MdLabel->SetHint(CopyHint);
     MdLabel->SetCursor(crHandPoint);
+    ShowChecksumFiles();
     CheckAgainstClipboard();
 }
 
@@ -479,6 +578,99 @@ void TMainForm::AbandonWorker()
     FHashThread->Abandon();
     FHashThread = nullptr;
     FBusy = false;
+}
+
+void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
+{
+    const auto algorithm = ShaAlgorithmOf(kind);
+    if (!algorithm || !FFileDat)
+        return;
+    if (FCheckThread && FCheckKind == kind) {
+        FCheckHeld = held;
+        return;
+    }
+    AbandonCheck();
+    auto checkDat = std::make_shared<TFileDat>();
+    checkDat->FileName = FFileDat->FileName;
+    checkDat->FilePath = FFileDat->FilePath;
+    auto* thread = new CMd5Thread();
+    try {
+        thread->FProgressMsg = WM_CHECKPROGRESS;
+        thread->FProgressWnd = Handle();
+        thread->FFileDat = checkDat;
+        thread->FMd5 = false;
+        thread->FSideAlgorithms = {*algorithm};
+        thread->SetPriority(TThreadPriority::tpLower);
+        thread->FreeOnTerminate = true;
+        thread->OnTerminate = [this](TThread* sender) { CheckThreadTerminate(sender); };
+        thread->Resume();
+    } catch (...) {
+        delete thread;
+        throw;
+    }
+    FCheckThread = thread;
+    FCheckDat = std::move(checkDat);
+    FCheckKind = kind;
+    FCheckHeld = held;
+    StartBt->SetCaption("Стоп");
+    FVerdict.Say(ClipboardSource, std::nullopt, "проверка " + std::string(DigestKindName(kind)) + ": 0%");
+    ShowVerdict();
+}
+
+void TMainForm::WMCheckProgress(TMessage& Message)
+{
+    // A report of a check let go since then says nothing.
+    if (!FCheckThread || !FCheckKind)
+        return;
+    const auto percent = static_cast<std::int32_t>(Message.WParam);
+    FVerdict.Say(ClipboardSource, std::nullopt,
+                 "проверка " + std::string(DigestKindName(*FCheckKind)) + ": " + std::to_string(percent) + "%");
+    ShowVerdict();
+}
+
+void TMainForm::CheckThreadTerminate(TThread* Sender)
+{
+    if (!FCheckThread)
+        return;
+    FCheckThread = nullptr;
+    if (!FBusy)
+        StartBt->SetCaption("Открыть");
+    const TDigestKind kind = *FCheckKind;
+    const auto computed = FCheckDat->ShaDigests.find(kind);
+    if (computed != FCheckDat->ShaDigests.end() && !computed->second.empty() && FFileDat) {
+        FFileDat->ShaDigests[kind] = computed->second;
+        FVerdict.Forget(ClipboardSource);
+        ShowClipboardCheck(FCheckHeld);
+        ShowVerdict();
+        return;
+    }
+    // The read failed: the line says why, and judges nothing.
+    FVerdict.Say(ClipboardSource, std::nullopt,
+                 "проверка " + std::string(DigestKindName(kind)) + ": "
+                     + FailureText(Sender ? Sender->FatalException() : nullptr));
+    ShowVerdict();
+}
+
+void TMainForm::AbandonCheck()
+{
+    if (!FCheckThread)
+        return;
+    // As a job's worker: told to stop, never waited for.
+    FCheckThread->SetPriority(TThreadPriority::tpNormal);
+    FCheckThread->Abandon();
+    FCheckThread = nullptr;
+}
+
+void TMainForm::StopCheckRead()
+{
+    if (!FCheckThread)
+        return;
+    AbandonCheck();
+    if (!FBusy)
+        StartBt->SetCaption("Открыть");
+    FVerdict.Forget(ClipboardSource);
+    if (FDigestShown && !FBusy && MdLabel->Tag > 0)
+        ShowVerdict();
 }
 
 void TMainForm::StopJob()
@@ -556,6 +748,8 @@ void TMainForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
         Application->ProcessMessages();
         if (FBusy)
             StopJob();
+        else if (FCheckThread)
+            StopCheckRead();
         Key = vkNone;
     } else if ((Key == 'C' || Key == vkInsert) && Modifiers(Shift) == ssCtrl) {
         // The label's copy, which does nothing while there is nothing to

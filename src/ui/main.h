@@ -3,9 +3,11 @@
 // useful links. One hashing job at a time runs on a CMd5Thread; the window
 // shows its percentage, then its digest, which a double-click copies.
 
+#include "ChecksumFiles.h"
 #include "Clipboard.h"
 #include "DigestText.h"
 #include "Form.h"
+#include "Verdict.h"
 #include "support.h"
 
 #include <memory>
@@ -67,6 +69,11 @@ public:
     bool CheckingClipboard() const { return FClipboardRead.Pending(); }
     // Whether the clipboard's last change is still being read.
     bool ReadingClipboardChange() const { return FClipboardWatchRead.Pending(); }
+    // How many changes of the clipboard the window has been told of.
+    int ClipboardChangesSeen() const { return FClipboardChanges; }
+    // Whether a read of the file runs to check a SHA digest that was copied
+    // after its job, of a kind the job did not compute.
+    bool CheckingDigest() const { return FCheckThread != nullptr; }
 
 protected:
     void WndProc(TMessage& Message) override;
@@ -74,6 +81,7 @@ protected:
 private:
     void WMStartHash(TMessage& Message);
     void WMHashProgress(TMessage& Message);
+    void WMCheckProgress(TMessage& Message);
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
     // The worker's part of a stop: a running worker is told to stop and let
@@ -92,10 +100,33 @@ private:
     // and a line of the label's hint.
     void CheckAgainstClipboard();
     void ShowClipboardCheck(const std::string& held);
+    // The clipboard's text for the digest on show: checked at once, or by a
+    // read of the file for a digest of a kind the job did not compute.
+    void CheckClipboardText(const std::string& held);
+    // The checksum files beside the file that name it, each a source of the
+    // verdict.
+    void ShowChecksumFiles();
+    // The verdict as the mark, the label's hint and the mark's accessible
+    // name.
+    void ShowVerdict();
+    // The last job's digest of the kind, lowercase; empty when it computed
+    // none of that kind.
+    std::string ComputedDigest(TDigestKind kind) const;
+    // A SHA digest of a kind the job did not compute reached the clipboard:
+    // the file is read again for that digest alone. The label keeps its
+    // digest and its state; the button stops the read, and the hint shows
+    // its percentage in place of the clipboard's line until it can say it.
+    void StartCheckRead(TDigestKind kind, const std::string& held);
+    void CheckThreadTerminate(TThread* Sender);
+    // Lets the check's worker go, as AbandonWorker does the job's.
+    void AbandonCheck();
+    // The Stop command during a check: the window as it was before it.
+    void StopCheckRead();
     // The clipboard changed (or the window opened): what it holds is read,
     // without waiting, for the kind of digest a job should compute besides
     // MD5 in the same read, and checked against a digest on show.
     void ClipboardChanged();
+    void ReadClipboardChange();
 
     bool FBusy = false;
     CMd5Thread* FHashThread = nullptr;
@@ -118,7 +149,18 @@ private:
     // same read.
     std::unique_ptr<TClipboardWatch> FClipboardWatch;
     TClipboardTextRequest FClipboardWatchRead;
+    bool FClipboardChangedMeanwhile = false;
+    int FClipboardChanges = 0;
     std::optional<TDigestKind> FClipboardKind;
-    // The SHA digest the running or last job computes besides MD5, if any.
-    std::optional<TDigestKind> FJobSideKind;
+    // What the checksum files beside the running or last job's file give it,
+    // filled on the worker's thread before its read.
+    std::shared_ptr<const std::vector<TListedDigests>> FJobListed;
+    // What each source says of the digest on show.
+    TVerdict FVerdict;
+    // The running check of a later-copied SHA digest: its worker, record,
+    // kind, and the clipboard's text it answers.
+    CMd5Thread* FCheckThread = nullptr;
+    std::shared_ptr<TFileDat> FCheckDat;
+    std::optional<TDigestKind> FCheckKind;
+    std::string FCheckHeld;
 };

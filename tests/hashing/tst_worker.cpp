@@ -19,8 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <random>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -243,7 +245,7 @@ TEST_P(WorkerDigest, ThroughTheWorker)
     const std::string expected = referenceDigest(path);
     ASSERT_EQ(expected.size(), 32u);
 
-    TFileDat job{"digest.bin", folder, "", ""};
+    TFileDat job{"digest.bin", folder, "", {}};
     std::vector<std::string> events;
     auto* worker = new CMd5Thread;
     // The test keeps the record alive until the worker has ended.
@@ -381,7 +383,7 @@ TEST_P(StoppedBeforeEachStopPoint, GivesNoDigest)
     TempDir dir;
     const std::string path = WriteFile(dir.FilePath("stop.bin"), std::string(static_cast<std::size_t>(c.size), 's'));
     Receiver receiver;
-    TFileDat job{"stop.bin", dir.Path(), "", ""};
+    TFileDat job{"stop.bin", dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->FreeOnTerminate = false;  // looked at after its end
@@ -408,7 +410,7 @@ TEST_F(Worker, StopWhileHashingEndsPromptlyWithoutDigest)
     // Large and sparse: zeros hash quickly but not instantly.
     makeSparseFile(m_dir.FilePath("large.bin"), std::int64_t(1) << 30);
     Receiver receiver;
-    TFileDat job{"large.bin", m_dir.Path() + TestPathDelim, "", ""};
+    TFileDat job{"large.bin", m_dir.Path() + TestPathDelim, "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
     worker->Resume();
@@ -448,7 +450,7 @@ TEST_P(FilesThatCannotBeHashed, EndTheWorkerWithoutDigest)
 {
     TempDir dir;
     GetParam().make(dir.FilePath("target"));
-    TFileDat job{"target", dir.Path(), "", ""};
+    TFileDat job{"target", dir.Path(), "", {}};
     const Outcome outcome = runJob(job);
     EXPECT_FALSE(outcome.shown);
     EXPECT_EQ(job.MD5Str, std::string());
@@ -546,7 +548,7 @@ private:
 TEST_F(Worker, FileHeldOpenForWritingByAnotherProgramGivesNoDigest)
 {
     const std::string path = WriteFile(m_dir.FilePath("held.bin"), randomBytes(100000, 5));
-    TFileDat job{"held.bin", m_dir.Path(), "", ""};
+    TFileDat job{"held.bin", m_dir.Path(), "", {}};
     {
         WritingProcess writer(path);
         ASSERT_TRUE(writer.holding());
@@ -567,7 +569,7 @@ TEST_F(Worker, FileHeldOpenForWritingByAHandleGivesNoDigest)
     const HANDLE writer = CreateFileW(TestUtf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    TFileDat job{"held.bin", m_dir.Path(), "", ""};
+    TFileDat job{"held.bin", m_dir.Path(), "", {}};
     const Outcome outcome = runJob(job);
     CloseHandle(writer);
     EXPECT_FALSE(outcome.shown);
@@ -596,7 +598,7 @@ TEST_F(Worker, FileCannotBeShortenedWhileHashed)
             writeError = 0;
         }
     };
-    TFileDat job{"kept.bin", m_dir.Path(), "", ""};
+    TFileDat job{"kept.bin", m_dir.Path(), "", {}};
     const Outcome outcome = runJob(job, &receiver);
     EXPECT_EQ(writeError, DWORD(ERROR_SHARING_VIOLATION));
     EXPECT_TRUE(outcome.shown);
@@ -615,7 +617,7 @@ TEST_P(NamesInAnyScript, AreHashed)
     const std::string name = GetParam();
     ASSERT_TRUE(std::filesystem::create_directory(FsPath(folder)));
     const std::string path = WriteFile(folder + TestPathDelim + name, randomBytes(70000, 9));
-    TFileDat job{name, folder, "", ""};
+    TFileDat job{name, folder, "", {}};
     const Outcome outcome = runJob(job);
     EXPECT_TRUE(outcome.shown);
     EXPECT_FALSE(outcome.failure);
@@ -639,7 +641,7 @@ TEST_F(Worker, FileShortenedWhileHashedGivesNoDigest)
             EXPECT_EQ(::truncate(path.c_str(), BufSize * 3 + 7), 0);
         }
     };
-    TFileDat job{"shrinking.bin", m_dir.Path(), "", ""};
+    TFileDat job{"shrinking.bin", m_dir.Path(), "", {}};
     const Outcome outcome = runJob(job, &receiver);
     EXPECT_FALSE(outcome.shown);
     EXPECT_EQ(job.MD5Str, std::string());
@@ -695,15 +697,15 @@ TEST_P(SideDigestOfTheRead, ComesWithTheMd5)
     TempDir dir;
     const std::string bytes = randomBytes(static_cast<std::size_t>(c.size), static_cast<unsigned>(c.size) + 9);
     const std::string path = WriteFile(dir.FilePath("side.bin"), bytes);
-    TFileDat job{"side.bin", dir.Path(), "", ""};
+    TFileDat job{"side.bin", dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome);
-    worker->FSideAlgorithm = c.algorithm;
+    worker->FSideAlgorithms = {c.algorithm};
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaStr, ReferenceSha(c.algorithm, bytes));
+    EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{{DigestKindOf(c.algorithm), ReferenceSha(c.algorithm, bytes)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Worker, SideDigestOfTheRead, ::testing::ValuesIn(sideCases()), [](const auto& info) {
@@ -715,27 +717,55 @@ INSTANTIATE_TEST_SUITE_P(Worker, SideDigestOfTheRead, ::testing::ValuesIn(sideCa
 TEST_F(Worker, NoSideDigestIsAskedForByDefault)
 {
     const std::string path = WriteFile(m_dir.FilePath("plain.bin"), randomBytes(5000, 5));
-    TFileDat job{"plain.bin", m_dir.Path(), "", ""};
+    TFileDat job{"plain.bin", m_dir.Path(), "", {}};
     const Outcome outcome = runJob(job);
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaStr, std::string());
+    EXPECT_TRUE(job.ShaDigests.empty());
+}
+
+// Several kinds at once, each once however often asked for; the creator's
+// own question runs on the worker's thread before the file is opened.
+TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
+{
+    const std::string bytes = randomBytes(3 * BufSize + 5, 21);
+    const std::string path = WriteFile(m_dir.FilePath("several.bin"), bytes);
+    TFileDat job{"several.bin", m_dir.Path(), "", {}};
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome);
+    worker->FSideAlgorithms = {TShaAlgorithm::saSha256, TShaAlgorithm::saSha1};
+    std::thread::id askedOn;
+    worker->FMoreAlgorithms = [&askedOn] {
+        askedOn = std::this_thread::get_id();
+        return std::vector<TShaAlgorithm>{TShaAlgorithm::saSha512, TShaAlgorithm::saSha256};
+    };
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_NE(askedOn, std::thread::id());
+    EXPECT_NE(askedOn, std::this_thread::get_id());
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+    EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{
+                                  {TDigestKind::dkSha1, ReferenceSha(TShaAlgorithm::saSha1, bytes)},
+                                  {TDigestKind::dkSha256, ReferenceSha(TShaAlgorithm::saSha256, bytes)},
+                                  {TDigestKind::dkSha512, ReferenceSha(TShaAlgorithm::saSha512, bytes)},
+                              }));
 }
 
 TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
 {
     makeSparseFile(m_dir.FilePath("large.bin"), std::int64_t(1) << 30);
     Receiver receiver;
-    TFileDat job{"large.bin", m_dir.Path(), "", ""};
+    TFileDat job{"large.bin", m_dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
-    worker->FSideAlgorithm = TShaAlgorithm::saSha512;
+    worker->FSideAlgorithms = {TShaAlgorithm::saSha512, TShaAlgorithm::saSha1};
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return !receiver.percents.empty(); }));
     stopWorker(worker);  // returns once the side's thread has ended too
     ProcessPostedMessages();
     EXPECT_FALSE(outcome.shown);
-    EXPECT_EQ(job.ShaStr, std::string());
+    EXPECT_TRUE(job.ShaDigests.empty());
 }
 
 // Fed in pieces of every size, more than its buffers hold at once, by a

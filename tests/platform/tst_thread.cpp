@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -156,6 +158,40 @@ TEST(Thread, SelfFreeingThreadIsDeletedAfterItsEndAndLeavesNoThread)
     ASSERT_GT(threadsWhileRunning.load(), 1);
     const int threadsAfter = threadsWhileRunning.load() - 1;
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsAfter), threadsAfter);
+}
+
+// A helper that a worker makes and waits for: its end needs nothing of the
+// main thread, which here serves nothing at all while both run.
+class HelperThread final : public TThread {
+public:
+    explicit HelperThread(std::atomic<bool>& ran) : TThread(THelper{}), m_ran(ran) {}
+
+protected:
+    void Execute() override { m_ran = true; }
+
+private:
+    std::atomic<bool>& m_ran;
+};
+
+TEST(Thread, AHelperEndsWhileTheMainThreadServesNothing)
+{
+    std::atomic<bool> helperRan{false};
+    std::atomic<bool> joined{false};
+    FnThread worker([&](FnThread&) {
+        HelperThread helper(helperRan);
+        helper.Resume();
+        helper.WaitFor();
+        joined = true;
+    });
+    worker.Resume();
+    // No pumping: a helper whose end waited for the main thread would hold
+    // its worker here for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!joined && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(joined);
+    EXPECT_TRUE(helperRan);
+    worker.WaitFor();
 }
 
 TEST(Thread, TerminateBeforeResumeSkipsExecute)

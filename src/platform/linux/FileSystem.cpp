@@ -1,6 +1,9 @@
 #include "FileSystem.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
+
+#include <cstring>
 
 #include <filesystem>
 
@@ -24,4 +27,18 @@ std::string ExpandFileName(const std::string& fileName)
     if (path.back() != '/')
         path += '/';
     return path + fileName;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!listing)
+        return names;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
+    return names;
 }

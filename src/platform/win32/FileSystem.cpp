@@ -353,3 +353,33 @@ std::string ExpandFileName(const std::string& fileName)
     const std::wstring full = fullPathOf(name, error);
     return full.empty() ? fileName : Utf8(full);
 }
+
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::wstring pattern;
+    try {
+        pattern = Utf16(folder.empty() ? std::string(".") : folder);
+    } catch (const std::range_error&) {
+        return names;
+    }
+    if (!isSlash(pattern.back()))
+        pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        try {
+            names.push_back(Utf8(name));
+        } catch (const std::range_error&) {
+            // A name no UTF-8 can say names no file the program was given.
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}

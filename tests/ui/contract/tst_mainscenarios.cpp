@@ -82,6 +82,9 @@ protected:
             ++dialogs;
             return answer;
         });
+        // No digest left on the clipboard by an earlier scenario: a job
+        // would compute its kind besides MD5, on threads of its own.
+        Clipboard().SetAsText("no digest");
         form = std::make_unique<SpiedMainForm>();
         form->Show();
         ASSERT_TRUE(Driver::WaitUntil([this] { return Driver::NativeVisible(form.get()); }));
@@ -106,6 +109,15 @@ protected:
                                  60000);
     }
     std::string makeFile(const std::string& name, const std::string& bytes) { return WriteFile(dir.FilePath(name), bytes); }
+    // Puts the text on the clipboard and waits until the window has been
+    // told (the desktop may tell it later) and has read it.
+    bool copied(const std::string& text)
+    {
+        const int seen = form->ClipboardChangesSeen();
+        Clipboard().SetAsText(text);
+        return Driver::WaitUntil(
+            [this, seen] { return form->ClipboardChangesSeen() > seen && !form->ReadingClipboardChange(); });
+    }
     // Large enough to be still hashing at the next step; sparse where the
     // file system allows.
     std::string makeBigFile()
@@ -898,11 +910,6 @@ INSTANTIATE_TEST_SUITE_P(
 // at once, without another click, and a new one replaces the verdict.
 TEST_F(MainScenario, ADigestCopiedAfterTheJobIsCheckedAtOnce)
 {
-    const auto copied = [this](const std::string& text) {
-        Clipboard().SetAsText(text);
-        Driver::Pump();
-        return Driver::WaitUntil([this] { return !form->ReadingClipboardChange(); });
-    };
     answer = makeFile("fox.txt", Fox);
     ASSERT_TRUE(copied("left from before"));
     form->StartBt->Click();
@@ -916,9 +923,12 @@ TEST_F(MainScenario, ADigestCopiedAfterTheJobIsCheckedAtOnce)
     EXPECT_TRUE(form->DigestMark->Visible());
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nне совпадает с суммой из буфера обмена");
 
-    // A SHA-256 digest the job computed besides MD5: another file's first,
-    // then this one's.
+    // A SHA-256 digest, which this job did not compute: the file is read
+    // for it (another file's digest).
     ASSERT_TRUE(copied("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->CheckingDigest(); }));
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 не совпадает с суммой из буфера обмена");
+    // The next job computes it besides MD5, in the same read.
     form->StartBt->Click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 не совпадает с суммой из буфера обмена");
@@ -961,6 +971,215 @@ TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
     EXPECT_EQ(Clipboard().AsText(), FoxDigest);
 }
+
+// ---- The checksum files beside the file ------------------------------------------
+
+const std::string FoxSha1 = "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12";
+const std::string FoxSha256 = "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592";
+const std::string FoxSha512 =
+    "07e547d9586f6a73f73fbac0435ed76951218fb7d0c8d788a309d785436bbb642e93a252a954f23912547d1e8a3b5ed6e1bfd7097821233fa0538f3db854fee6";
+const std::string EmptySha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+
+struct BesideCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // beside fox.txt: name, content
+    const char* mark;                                        // "none", "match", "mismatch"
+    std::vector<std::string> lines;                          // the hint's lines after the copy hint
+};
+
+class ChecksumFilesBeside : public MainScenario, public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(ChecksumFilesBeside, SayWhetherTheFileIsTheOneTheyList)
+{
+    const BesideCase& c = GetParam();
+    ASSERT_TRUE(copied("no digest here"));
+    answer = makeFile("fox.txt", Fox);
+    for (const auto& [name, content] : c.files)
+        makeFile(name, content);
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    // The label is as for any finished job: MD5, ready to copy.
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+
+    std::string hint = CopyHint;
+    for (const std::string& line : c.lines)
+        hint += "\n" + line;
+    EXPECT_EQ(form->MdLabel->Hint(), hint);
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), hint);
+    const std::string mark = c.mark;
+    EXPECT_EQ(form->DigestMark->Visible(), mark != "none");
+    if (mark == "none")
+        return;
+    std::string spoken;
+    for (const std::string& line : c.lines)
+        spoken += (spoken.empty() ? "" : "; ") + line;
+    EXPECT_EQ(Driver::AccessibleName(form->DigestMark), spoken);
+    if (Driver::TraitsOf().drawsPictureColours) {
+        EXPECT_GT(Driver::PixelsNear(form->DigestMark, mark == "match" ? MatchGreen : MismatchRed), 10);
+    }
+    EXPECT_EQ(Driver::PixelsNear(form->DigestMark, mark == "match" ? MismatchRed : MatchGreen), 0);
+}
+
+// A file that takes more than the limit, its first line the right one.
+std::string oversizedList()
+{
+    std::string text = FoxSha256 + "  fox.txt\n";
+    while (text.size() <= (1u << 20))
+        text += "# " + std::string(78, '-') + "\n";
+    return text;
+}
+
+std::string binaryJunk()
+{
+    std::string junk;
+    for (int i = 0; i < 5000; ++i)
+        junk += static_cast<char>((i * 7919) % 256);
+    return junk + "\n" + FoxSha256;  // a digest with no name is no entry
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ChecksumFilesBeside,
+    ::testing::Values(
+        BesideCase{"Sha256Sums", {{"SHA256SUMS", EmptySha256 + "  other.iso\n" + FoxSha256 + "  fox.txt\n"}}, "match",
+                   {"совпадает с SHA256SUMS"}},
+        BesideCase{"Sha256SumsOfAnotherFox", {{"SHA256SUMS", EmptySha256 + " *fox.txt\n"}}, "mismatch",
+                   {"не совпадает с SHA256SUMS"}},
+        BesideCase{"OwnFileBsdLineCrLfByteOrderMark",
+                   {{"fox.txt.SHA256", "\xEF\xBB\xBFSHA256 (fox.txt) = " + FoxSha256 + "\r\n"}}, "match",
+                   {"совпадает с fox.txt.SHA256"}},
+        BesideCase{"Md5SingleSpaceFirstLine", {{"fox.txt.md5", FoxDigest + " fox.txt"}}, "match",
+                   {"совпадает с fox.txt.md5"}},
+        BesideCase{"PathsInTheLines",
+                   {{"MD5SUMS", FoxDigest + "  ./downloads/fox.txt\n"},
+                    {"SHA1SUMS", FoxSha1 + " *C:\\Users\\me\\fox.txt\r\n"}},
+                   "match", {"совпадает с MD5SUMS", "совпадает с SHA1SUMS"}},
+        BesideCase{"EscapedNameAndAStarMd5",
+                   {{"list.md5", "\\" + FoxDigest + "  dir\\\\fox.txt\n"}}, "match", {"совпадает с list.md5"}},
+        BesideCase{"ClearSigned",
+                   {{"SHA512SUMS", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n" + FoxSha512
+                                       + "  fox.txt\n-----BEGIN PGP SIGNATURE-----\n\niQIz\n-----END PGP SIGNATURE-----\n"}},
+                   "match", {"совпадает с SHA512SUMS", "подпись в SHA512SUMS не проверялась"}},
+        BesideCase{"SeveralKindsInOneChecksumFile",
+                   {{"CHECKSUM", "SHA1 (fox.txt) = " + FoxSha1 + "\nSHA256 (fox.txt) = " + FoxSha256 + "\n"}},
+                   "match", {"совпадает с CHECKSUM"}},
+        BesideCase{"OneKindAgreesAnotherNot",
+                   {{"Fedora-CHECKSUM", "MD5 (fox.txt) = " + FoxDigest + "\nSHA256 (fox.txt) = " + EmptySha256 + "\n"}},
+                   "mismatch", {"не совпадает с Fedora-CHECKSUM"}},
+        BesideCase{"OneFileAgreesAnotherNot",
+                   {{"MD5SUMS", FoxDigest + "  fox.txt\n"}, {"SHA256SUMS", EmptySha256 + "  fox.txt\n"}}, "mismatch",
+                   {"совпадает с MD5SUMS", "не совпадает с SHA256SUMS"}},
+        BesideCase{"ListedTwiceWithDifferentDigests",
+                   {{"SHA256SUMS", FoxSha256 + "  fox.txt\n" + EmptySha256 + "  fox.txt\n"}}, "none", {}},
+        BesideCase{"OnlyOtherFilesListed", {{"SHA256SUMS", EmptySha256 + "  fox.txt.bak\n"}}, "none", {}},
+        BesideCase{"NotAChecksumFileName", {{"notes.txt", FoxSha256 + "  fox.txt\n"}}, "none", {}},
+        BesideCase{"LargerThanAChecksumFile", {{"SHA256SUMS", oversizedList()}}, "none", {}},
+        BesideCase{"BinaryJunk", {{"junk.sha256", binaryJunk()}}, "none", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every source speaks in one verdict: green only when all agree.
+TEST_F(MainScenario, TheClipboardAndTheChecksumFilesGiveOneVerdict)
+{
+    answer = makeFile("fox.txt", Fox);
+    makeFile("SHA256SUMS", FoxSha256 + "  fox.txt\n");
+    ASSERT_TRUE(copied(FoxSha1));
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    EXPECT_TRUE(form->DigestMark->Visible());
+    EXPECT_EQ(form->MdLabel->Hint(),
+              CopyHint + "\nсовпадает с SHA256SUMS\nSHA-1 совпадает с суммой из буфера обмена");
+    EXPECT_EQ(Driver::AccessibleName(form->DigestMark),
+              "совпадает с SHA256SUMS; SHA-1 совпадает с суммой из буфера обмена");
+    if (Driver::TraitsOf().drawsPictureColours) {
+        EXPECT_GT(Driver::PixelsNear(form->DigestMark, MatchGreen), 10);
+    }
+
+    // Another file's digest on the clipboard: the one disagreeing source
+    // turns the whole verdict.
+    ASSERT_TRUE(copied("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nсовпадает с SHA256SUMS\nне совпадает с суммой из буфера обмена");
+    EXPECT_EQ(Driver::PixelsNear(form->DigestMark, MatchGreen), 0);
+    if (Driver::TraitsOf().drawsPictureColours) {
+        EXPECT_GT(Driver::PixelsNear(form->DigestMark, MismatchRed), 10);
+    }
+    // And back.
+    ASSERT_TRUE(copied(FoxDigest));
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nсовпадает с SHA256SUMS\nсовпадает с суммой из буфера обмена");
+    EXPECT_EQ(Driver::PixelsNear(form->DigestMark, MismatchRed), 0);
+}
+
+// A SHA digest of a kind the job did not compute, copied after it: the file
+// is read again for that digest, the label keeping its digest and state.
+TEST_F(MainScenario, ADigestOfAnotherKindCopiedLaterIsCheckedByAnotherRead)
+{
+    ASSERT_TRUE(copied("no digest here"));
+    answer = makeFile("fox.txt", Fox);
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    // Copied by the user: the label is purple, and stays so.
+    Driver::DoubleClick(form->MdLabel);
+    ASSERT_EQ(form->MdLabel->Tag, 2);
+
+    ASSERT_TRUE(copied("SHA512 (fox.txt) = " + FoxSha512));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->CheckingDigest(); }));
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-512 совпадает с суммой из буфера обмена");
+    EXPECT_TRUE(form->DigestMark->Visible());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->Tag, 2);
+    EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
+    EXPECT_FALSE(form->Busy());
+
+    // Once read, that kind is checked at once, without reading again.
+    ASSERT_TRUE(copied("cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"));
+    EXPECT_FALSE(form->CheckingDigest());
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-512 не совпадает с суммой из буфера обмена");
+    EXPECT_EQ(dialogs, 1);
+}
+
+class CheckReadStop : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+
+// Stop and Escape end the read, as they end a job, and leave the label as it
+// was: no dialog, no new job.
+TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
+{
+    ASSERT_TRUE(copied("no digest here"));
+    answer = makeBigFile();
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    const std::string digest = form->MdLabel->Caption();
+    const int threadsBefore = UnnamedThreadCount();
+
+    // Another file's SHA-256: half a gigabyte to read for it, which the stop
+    // comes well before.
+    ASSERT_TRUE(copied(EmptySha256));
+    ASSERT_TRUE(form->CheckingDigest());
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->Hint().rfind(CopyHint + "\nпроверка SHA-256: ", 0), 0u) << form->MdLabel->Hint();
+    if (std::string(GetParam()) == "Button")
+        form->StartBt->Click();
+    else
+        Driver::PressKey(form->ProdList, vkEscape);
+    EXPECT_FALSE(form->CheckingDigest());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+    EXPECT_FALSE(form->DigestMark->Visible());
+    Driver::Settle();
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+    EXPECT_EQ(dialogs, 1);
+    // The read's threads end soon after.
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, CheckReadStop, ::testing::Values("Button", "Escape"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // ---- The links -----------------------------------------------------------------
 

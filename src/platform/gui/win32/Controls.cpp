@@ -53,6 +53,10 @@ void TNative::updateTooltip(TControl* control)
         // Hints as long as the list's wrap instead of running off the screen.
         SendMessageW(d.tooltip, TTM_SETMAXTIPWIDTH, 0, 400);
     }
+    // A tool added again is a second tool of the same window, which a later
+    // removal would leave behind with its old text: the window's tool goes
+    // first.
+    SendMessageW(d.tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (!SendMessageW(d.tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
         return;
     SendMessageW(d.tooltip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));

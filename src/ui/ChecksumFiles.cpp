@@ -1,0 +1,109 @@
+#include "ChecksumFiles.h"
+
+#include "ChecksumFile.h"
+#include "FileStream.h"
+#include "FileSystem.h"
+#include "SysUtils.h"
+
+#include <algorithm>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+char upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool sameNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool endsNoCase(std::string_view name, std::string_view end)
+{
+    return name.size() > end.size() && sameNoCase(name.substr(name.size() - end.size()), end);
+}
+
+// FILE.md5 and its kin: named after the file itself.
+bool namedAfter(const std::string& entry, const std::string& fileName)
+{
+    if (entry.size() <= fileName.size() || entry.compare(0, fileName.size(), fileName) != 0)
+        return false;
+    const std::string_view extension = std::string_view(entry).substr(fileName.size());
+    for (const std::string_view own : {".md5", ".sha1", ".sha256", ".sha512"})
+        if (sameNoCase(extension, own))
+            return true;
+    return false;
+}
+
+// The whole file, when it is a regular file of at most the limit; nothing
+// otherwise. The stream refuses anything else before opening it.
+bool readSmallFile(const std::string& path, std::string& text)
+{
+    try {
+        TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+        if (stream.Size() > ChecksumFileLimit)
+            return false;
+        // The size may be less than the file holds (a virtual file system):
+        // one byte past the limit tells a file that is too large.
+        text.assign(static_cast<std::size_t>(ChecksumFileLimit) + 1, '\0');
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const std::int32_t piece = stream.Read(text.data() + got, static_cast<std::int32_t>(text.size() - got));
+            if (piece <= 0)
+                break;
+            got += static_cast<std::size_t>(piece);
+        }
+        if (got > static_cast<std::size_t>(ChecksumFileLimit))
+            return false;
+        text.resize(got);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool MayListDigestsOf(const std::string& entry, const std::string& fileName)
+{
+    if (entry.empty() || entry == fileName)
+        return false;
+    if (namedAfter(entry, fileName))
+        return true;
+    for (const std::string_view list : {"MD5SUMS", "SHA1SUMS", "SHA256SUMS", "SHA512SUMS", "CHECKSUM"})
+        if (sameNoCase(entry, list))
+            return true;
+    return endsNoCase(entry, ".md5") || endsNoCase(entry, ".sha256") || endsNoCase(entry, "-CHECKSUM");
+}
+
+std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName)
+{
+    std::vector<std::string> names = FolderEntries(folder);
+    std::erase_if(names, [&fileName](const std::string& name) { return !MayListDigestsOf(name, fileName); });
+    // The files of the file's own name say most surely that they are about
+    // it, so they are read first; a folder of many lists gives up after a few.
+    std::sort(names.begin(), names.end(), [&fileName](const std::string& a, const std::string& b) {
+        const bool ownA = namedAfter(a, fileName);
+        const bool ownB = namedAfter(b, fileName);
+        return ownA != ownB ? ownA : a < b;
+    });
+    if (names.size() > ChecksumFilesRead)
+        names.resize(ChecksumFilesRead);
+
+    std::vector<TListedDigests> found;
+    const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
+    for (const std::string& name : names) {
+        std::string text;
+        if (!readSmallFile(prefix + name, text))
+            continue;
+        const TChecksumList list = ParseChecksumFile(text);
+        std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
+        if (!digests.empty())
+            found.push_back({name, std::move(digests), list.Signed});
+    }
+    return found;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The checksum files a download's page publishes beside the file (MD5SUMS,
+// SHA256SUMS, FILE.sha256, ...): found by name in the file's folder and read
+// for the digests they give the file.
+
+#include "DigestText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What one checksum file says of the file.
+struct TListedDigests {
+    std::string Source;                 // the checksum file's name in the folder
+    std::vector<TFoundDigest> Digests;  // the digests it gives the file, one per kind
+    bool Signed = false;                // in a PGP wrapper whose signature nobody checked
+};
+
+// A checksum file is a list of lines, never a download of its own: larger
+// files are not read at all, and only so many of them per folder.
+inline constexpr std::int64_t ChecksumFileLimit = 1 << 20;
+inline constexpr std::size_t ChecksumFilesRead = 32;
+
+// Whether a name in the file's folder is one a checksum file for it goes by:
+// FILE.md5, FILE.sha1, FILE.sha256, FILE.sha512, MD5SUMS, SHA1SUMS,
+// SHA256SUMS, SHA512SUMS, *.md5, *.sha256, CHECKSUM and *-CHECKSUM, letters
+// in either case (the file's own name exactly as it is).
+bool MayListDigestsOf(const std::string& entry, const std::string& fileName);
+
+// Looks in the folder for the checksum files that may list the file and
+// reads them: only regular files (a link to one counts), at most
+// ChecksumFileLimit bytes each, and nothing else is ever opened, so a FIFO,
+// a device or a link that loops is passed over and nothing waits. Gives the
+// files that name the file with at least one digest, the files of its own
+// name first, then by name; a file that cannot be read gives nothing.
+std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName);

@@ -1,0 +1,34 @@
+#pragma once
+// What the sources that name a file say of its digests: the clipboard, the
+// checksum files beside it, a second file. Each says one line for the
+// label's hint; together they say one verdict, which the mark shows: it
+// agrees only when every source that judged agrees, and disagrees when any
+// one disagrees.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TVerdict {
+public:
+    void Clear() { m_lines.clear(); }
+    // Sets the source's line, replacing what it said before. A line with no
+    // judgement is a remark on the source (kept in the hint, not in the
+    // verdict).
+    void Say(const std::string& source, std::optional<bool> agrees, const std::string& line);
+    void Forget(const std::string& source);
+
+    // Whether any source judged, and then whether all of them agree.
+    bool Judged() const;
+    bool Agrees() const;
+    // The lines, in the order the sources first spoke.
+    std::vector<std::string> Lines() const;
+
+private:
+    struct Line {
+        std::string source;
+        std::optional<bool> agrees;
+        std::string text;
+    };
+    std::vector<Line> m_lines;
+};

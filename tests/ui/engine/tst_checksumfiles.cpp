@@ -1,0 +1,143 @@
+// The checksum files beside a file: which names are looked at, what is read
+// of them, and what is never opened.
+
+#include "ChecksumFiles.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const std::string FoxMd5 = "9e107d9d372bb6826bd81d3542a419d6";
+const std::string FoxSha256 = "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592";
+
+std::vector<std::string> sources(const std::vector<TListedDigests>& listed)
+{
+    std::vector<std::string> names;
+    for (const TListedDigests& l : listed)
+        names.push_back(l.Source);
+    return names;
+}
+
+struct NameCase {
+    const char* entry;
+    bool looked;
+};
+
+class ChecksumFileNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ChecksumFileNames, OnlyTheNamesChecksumFilesGoBy)
+{
+    EXPECT_EQ(MayListDigestsOf(GetParam().entry, "image.iso"), GetParam().looked) << GetParam().entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChecksumFiles, ChecksumFileNames,
+    ::testing::Values(NameCase{"image.iso.md5", true}, NameCase{"image.iso.sha1", true},
+                      NameCase{"image.iso.sha256", true}, NameCase{"image.iso.SHA512", true},
+                      NameCase{"image.iso.Sha256", true}, NameCase{"MD5SUMS", true}, NameCase{"SHA1SUMS", true},
+                      NameCase{"SHA256SUMS", true}, NameCase{"sha512sums", true}, NameCase{"CHECKSUM", true},
+                      NameCase{"Fedora-Workstation-40-x86_64-CHECKSUM", true}, NameCase{"release.md5", true},
+                      NameCase{"release.sha256", true},
+                      // Another file's own list, which no pattern for lists takes.
+                      NameCase{"other.iso.sha1", false}, NameCase{"other.iso.sha512", false},
+                      NameCase{"image.iso", false}, NameCase{"image.iso.part", false},
+                      NameCase{"SHA256SUMS.gpg", false}, NameCase{"readme.txt", false}, NameCase{".md5", false},
+                      NameCase{"-CHECKSUM", false}, NameCase{"", false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char c : std::string(info.param.entry))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return (name.empty() ? std::string("empty") : name) + (info.param.looked ? "_looked" : "_passed");
+    });
+
+TEST(ChecksumFiles, TheFilesOwnListsFirstThenByNameEachWithWhatItSays)
+{
+    TempDir dir;
+    WriteFile(dir.FilePath("fox.txt"), "The quick brown fox jumps over the lazy dog");
+    WriteFile(dir.FilePath("SHA256SUMS"), FoxSha256 + "  fox.txt\n");
+    WriteFile(dir.FilePath("MD5SUMS"), FoxMd5 + "  fox.txt\n");
+    WriteFile(dir.FilePath("fox.txt.md5"), FoxMd5 + " *fox.txt\n");
+    WriteFile(dir.FilePath("other.md5"), FoxMd5 + "  other.txt\n");  // lists no fox
+    const std::vector<TListedDigests> listed = ListedDigestsBeside(dir.Path(), "fox.txt");
+    EXPECT_EQ(sources(listed), (std::vector<std::string>{"fox.txt.md5", "MD5SUMS", "SHA256SUMS"}));
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[2].Digests, (std::vector<TFoundDigest>{{TDigestKind::dkSha256, FoxSha256}}));
+    EXPECT_FALSE(listed[2].Signed);
+    // The folder with a delimiter at its end is the same folder.
+    EXPECT_EQ(sources(ListedDigestsBeside(dir.Path() + TestPathDelim, "fox.txt")), sources(listed));
+}
+
+TEST(ChecksumFiles, AtMostTheLimitIsReadAndAtMostSoManyFiles)
+{
+    TempDir dir;
+    const std::string line = FoxSha256 + "  fox.txt\n";
+    // Exactly the limit, and one byte more.
+    std::string full = line;
+    full.resize(static_cast<std::size_t>(ChecksumFileLimit), '\n');
+    WriteFile(dir.FilePath("a.sha256"), full);
+    WriteFile(dir.FilePath("b.sha256"), full + "\n");
+    EXPECT_EQ(sources(ListedDigestsBeside(dir.Path(), "fox.txt")), (std::vector<std::string>{"a.sha256"}));
+
+    TempDir many;
+    for (std::size_t i = 0; i < ChecksumFilesRead + 8; ++i)
+        WriteFile(many.FilePath("list" + std::to_string(100 + i) + ".md5"), FoxMd5 + "  fox.txt\n");
+    WriteFile(many.FilePath("fox.txt.sha256"), line);
+    const std::vector<TListedDigests> listed = ListedDigestsBeside(many.Path(), "fox.txt");
+    ASSERT_EQ(listed.size(), ChecksumFilesRead);
+    // The file's own list is never the one left out.
+    EXPECT_EQ(listed.front().Source, "fox.txt.sha256");
+    EXPECT_EQ(listed.back().Source, "list" + std::to_string(100 + ChecksumFilesRead - 2) + ".md5");
+}
+
+TEST(ChecksumFiles, AFolderOfThatNameOrNoFolderGivesNothing)
+{
+    TempDir dir;
+    std::filesystem::create_directory(FsPath(dir.FilePath("SHA256SUMS")));
+    EXPECT_TRUE(ListedDigestsBeside(dir.Path(), "fox.txt").empty());
+    EXPECT_TRUE(ListedDigestsBeside(dir.FilePath("gone"), "fox.txt").empty());
+}
+
+#ifndef _WIN32
+// Nothing but a regular file is opened: a FIFO without a writer would hold
+// an open for ever, a device would be read without end, a loop of links
+// leads nowhere. Each is passed over at once, and the good list still read.
+TEST(ChecksumFiles, AFifoADeviceAndALinkLoopArePassedOverWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.FilePath("SHA256SUMS").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", dir.FilePath("fox.txt.sha256").c_str()), 0);
+    ASSERT_EQ(::symlink("SHA1SUMS", dir.FilePath("CHECKSUM").c_str()), 0);
+    ASSERT_EQ(::symlink("CHECKSUM", dir.FilePath("SHA1SUMS").c_str()), 0);
+    // A link to a regular list counts.
+    WriteFile(dir.FilePath("real-list"), FoxMd5 + "  fox.txt\n");
+    ASSERT_EQ(::symlink("real-list", dir.FilePath("MD5SUMS").c_str()), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<TListedDigests> listed = ListedDigestsBeside(dir.Path(), "fox.txt");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(sources(listed), (std::vector<std::string>{"MD5SUMS"}));
+}
+
+TEST(ChecksumFiles, AnUnreadableListGivesNothing)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    TempDir dir;
+    WriteFile(dir.FilePath("SHA256SUMS"), FoxSha256 + "  fox.txt\n");
+    ASSERT_EQ(::chmod(dir.FilePath("SHA256SUMS").c_str(), 0), 0);
+    EXPECT_TRUE(ListedDigestsBeside(dir.Path(), "fox.txt").empty());
+}
+#endif
+
+}  // namespace
