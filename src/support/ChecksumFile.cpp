@@ -62,7 +62,8 @@ std::optional<TChecksumEntry> bsdLine(std::string_view line)
 {
     const std::size_t open = line.find(" (");
     const std::size_t close = line.rfind(") = ");
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
+    // A name of no characters names no file.
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 2)
         return std::nullopt;
     const auto kind = DigestKindOfTag(line.substr(0, open));
     const auto digest = DigestOfWord(line.substr(close + 4));

@@ -106,6 +106,13 @@ TEST(ChecksumFileEntries, KeepTheNamesAsListed)
     EXPECT_EQ(list.Entries, wanted);
 }
 
+// A line that names nothing is no entry, in either form.
+TEST(ChecksumFileEntries, ALineWithAnEmptyNameIsNone)
+{
+    const std::string lines = std::string("MD5 () = ") + Md5 + "\n" + Md5 + "  \n" + Md5 + " *\n";
+    EXPECT_TRUE(ParseChecksumFile(lines).Entries.empty());
+}
+
 // Whatever the bytes, reading them ends and gives only well-formed entries.
 TEST(ChecksumFileEntries, JunkGivesNothingAndNeverFails)
 {
