@@ -1,6 +1,7 @@
 #include "SideDigest.h"
 
 #include <algorithm>
+#include <utility>
 
 class TSideDigest::Hasher final : public TThread {
 public:
@@ -103,30 +104,29 @@ bool TSideDigest::hashQueued(TShaDigest& digest)
     }
 }
 
+namespace {
+
+// The system's algorithms and the kinds of digest they give.
+constexpr std::pair<TShaAlgorithm, TDigestKind> ShaKinds[] = {
+    {TShaAlgorithm::saSha1, TDigestKind::dkSha1},
+    {TShaAlgorithm::saSha256, TDigestKind::dkSha256},
+    {TShaAlgorithm::saSha512, TDigestKind::dkSha512},
+};
+
+}  // namespace
+
 TDigestKind DigestKindOf(TShaAlgorithm algorithm)
 {
-    switch (algorithm) {
-    case TShaAlgorithm::saSha1:
-        return TDigestKind::dkSha1;
-    case TShaAlgorithm::saSha256:
-        return TDigestKind::dkSha256;
-    case TShaAlgorithm::saSha512:
-        break;
-    }
+    for (const auto& [sha, kind] : ShaKinds)
+        if (sha == algorithm)
+            return kind;
     return TDigestKind::dkSha512;
 }
 
 std::optional<TShaAlgorithm> ShaAlgorithmOf(TDigestKind kind)
 {
-    switch (kind) {
-    case TDigestKind::dkSha1:
-        return TShaAlgorithm::saSha1;
-    case TDigestKind::dkSha256:
-        return TShaAlgorithm::saSha256;
-    case TDigestKind::dkSha512:
-        return TShaAlgorithm::saSha512;
-    case TDigestKind::dkMd5:
-        break;
-    }
+    for (const auto& [sha, shaKind] : ShaKinds)
+        if (shaKind == kind)
+            return sha;
     return std::nullopt;
 }

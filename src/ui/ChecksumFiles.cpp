@@ -11,20 +11,10 @@
 
 namespace {
 
-char upper(char c)
+// Whether the name ends with the text and holds more before it.
+bool endsWith(std::string_view name, std::string_view end)
 {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool sameNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-           && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
-
-bool endsNoCase(std::string_view name, std::string_view end)
-{
-    return name.size() > end.size() && sameNoCase(name.substr(name.size() - end.size()), end);
+    return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
 }
 
 // FILE.md5 and its kin: named after the file itself.
@@ -32,11 +22,8 @@ bool namedAfter(const std::string& entry, const std::string& fileName)
 {
     if (entry.size() <= fileName.size() || entry.compare(0, fileName.size(), fileName) != 0)
         return false;
-    const std::string_view extension = std::string_view(entry).substr(fileName.size());
-    for (const std::string_view own : {".md5", ".sha1", ".sha256", ".sha512"})
-        if (sameNoCase(extension, own))
-            return true;
-    return false;
+    const std::string extension = LowerCase(entry.substr(fileName.size()));
+    return extension == ".md5" || extension == ".sha1" || extension == ".sha256" || extension == ".sha512";
 }
 
 // The whole file, when it is a regular file of at most the limit; nothing
@@ -74,10 +61,11 @@ bool MayListDigestsOf(const std::string& entry, const std::string& fileName)
         return false;
     if (namedAfter(entry, fileName))
         return true;
-    for (const std::string_view list : {"MD5SUMS", "SHA1SUMS", "SHA256SUMS", "SHA512SUMS", "CHECKSUM"})
-        if (sameNoCase(entry, list))
+    const std::string lower = LowerCase(entry);
+    for (const std::string_view list : {"md5sums", "sha1sums", "sha256sums", "sha512sums", "checksum"})
+        if (lower == list)
             return true;
-    return endsNoCase(entry, ".md5") || endsNoCase(entry, ".sha256") || endsNoCase(entry, "-CHECKSUM");
+    return endsWith(lower, ".md5") || endsWith(lower, ".sha256") || endsWith(lower, "-checksum");
 }
 
 std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName)

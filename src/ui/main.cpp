@@ -341,10 +341,10 @@ void TMainForm::ShowChecksumFiles()
 
 void TMainForm::ShowVerdict()
 {
-    std::string lines;
+    std::string hint = CopyHint;
     for (const std::string& line : FVerdict.Lines())
-        lines += (lines.empty() ? "" : "\n") + line;
-    MdLabel->SetHint(lines.empty() ? std::string(CopyHint) : std::string(CopyHint) + "\n" + lines);
+        hint += "\n" + line;
+    MdLabel->SetHint(hint);
     if (!FVerdict.Judged()) {
         DigestMark->Hide();
         DigestMark->SetAccessibleName("");
