@@ -13,3 +13,20 @@ int UnnamedThreadCountAwaiting(int expected)
     }
     return count;
 }
+
+int UnnamedThreadCountAtRest()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    int count = UnnamedThreadCount();
+    auto since = Clock::now();
+    while (Clock::now() < deadline && Clock::now() - since < std::chrono::milliseconds(50)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const int now = UnnamedThreadCount();
+        if (now != count) {
+            count = now;
+            since = Clock::now();
+        }
+    }
+    return count;
+}

@@ -13,3 +13,8 @@ int UnnamedThreadCount();
 // expected one: a thread that has been joined can stay listed for a moment,
 // until the kernel has finished taking it down.
 int UnnamedThreadCountAwaiting(int expected);
+
+// The count once it has held still for a moment (up to two seconds): taken
+// before a step, so that a thread of an earlier step, already joined but not
+// yet taken down by the kernel, is not counted as one that stays.
+int UnnamedThreadCountAtRest();

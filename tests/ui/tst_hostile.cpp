@@ -618,7 +618,7 @@ void TestHostile::hostileInputs()
 
     const std::string worldPath = world->path().toStdString();
     m_expected = snapshot(worldPath);
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
 
     m_answer = chosen;
     QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
@@ -732,7 +732,7 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     QVERIFY(fs.Add({.name = "hung", .length = 40 * BufSize, .reported = 40 * BufSize, .seed = 5,
                     .holdOpen = holdOpen, .holdRead = !holdOpen, .holdAt = 5 * BufSize}));
     MessageHook hook(m_form.get());
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     m_answer = fs.Path("hung");
     QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     const std::string held = holdOpen ? "held-open hung" : "held-read hung";

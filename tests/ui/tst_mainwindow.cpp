@@ -234,7 +234,7 @@ void TestMainWindow::startAndWaitForPercentage(const QString& path)
 void TestMainWindow::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_threadsAtStart = UnnamedThreadCount();
+    m_threadsAtStart = UnnamedThreadCountAtRest();
     Application->Title = "Talvane Team";
     SetOpenDialogAnswerHook([this](QFileDialog& dialog) -> std::optional<QString> {
         ++m_dialogCalls;
@@ -393,7 +393,7 @@ void TestMainWindow::cancelChangesNothing()
 void TestMainWindow::twoQuickClicks()
 {
     const QString path = makeSparseFile(QStringLiteral("quick.bin"), qint64(1) << 30);
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     m_answers.append(path);
     QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     QCOMPARE(QText(m_form->StartBt->Caption()), Busy);

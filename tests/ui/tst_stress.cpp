@@ -213,6 +213,8 @@ void TestStress::stopAndClose()
     QElapsedTimer elapsed;
     elapsed.start();
 
+    // Every round ends with all of its threads gone, so each comes back to this.
+    const int threadsBefore = UnnamedThreadCountAtRest();
     for (int round = 0; round < iterations; ++round) {
         const Fixture& fixture = m_fixtures[static_cast<int>(random.bounded(m_fixtures.size()))];
         const int pick = static_cast<int>(random.bounded(100));
@@ -232,7 +234,6 @@ void TestStress::stopAndClose()
                                   .arg(pause.count());
 #define CHECK(condition) QVERIFY2(condition, qPrintable(where + QStringLiteral(": ") + QStringLiteral(#condition)))
 
-        const int threadsBefore = UnnamedThreadCount();
         spy.captions.clear();
         spy.sample();
 
@@ -399,7 +400,7 @@ void TestStress::reentrantStarts()
     newWindow();
     QWidget* window = QtNative(m_form.get());
     QTest::qWait(300);  // clicks of the test before this one are over
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
 
     int depth = 0;
     int deepest = 0;

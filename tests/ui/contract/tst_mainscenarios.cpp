@@ -77,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        threadsAtStart = UnnamedThreadCount();
+        threadsAtStart = UnnamedThreadCountAtRest();
         TOpenDialog::SetAnswerBytesHook([this]() -> std::optional<std::string> {
             ++dialogs;
             return answer;
@@ -131,7 +131,7 @@ protected:
 TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
 {
     answer = makeBigFile();
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     form->StartBt->Click();
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
     ASSERT_TRUE(form->Busy());
@@ -450,7 +450,7 @@ class ClosingWhileHashing : public MainScenario, public ::testing::WithParamInte
 TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
 {
     answer = makeBigFile();
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     form->StartBt->Click();
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     if (GetParam() == Ending::closedWhilePending) {
@@ -697,7 +697,7 @@ TEST_F(MainScenario, ADropWhileTheDialogIsOpenIsRefused)
         answers = Driver::DragAndDrop(form.get(), data, daCopy);
         return chosen;
     });
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     form->StartBt->Click();
     // Each step the desktop delivered was refused.
     EXPECT_EQ(answers, Driver::DropAnswers{});
@@ -1149,7 +1149,7 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     form->StartBt->Click();
     ASSERT_TRUE(finished());
     const std::string digest = form->MdLabel->Caption();
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
 
     // Another file's SHA-256: half a gigabyte to read for it, which the stop
     // comes well before.

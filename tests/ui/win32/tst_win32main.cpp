@@ -722,7 +722,7 @@ TEST_F(MainWindow, ReentrantStartsUnderStress)
         CloseClipboard();
     }
     const HWND button = Win32Native(form->StartBt);
-    const int threadsBefore = UnnamedThreadCount();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     ASSERT_EQ(workerThreadCount(), 0);
 
     int depth = 0;
