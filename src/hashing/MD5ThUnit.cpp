@@ -92,14 +92,24 @@ void CMd5Thread::Execute()
     });
     if (Terminated())
         return;
-    if (FMoreAlgorithms)
-        for (const TShaAlgorithm algorithm : FMoreAlgorithms())
-            FSideAlgorithms.push_back(algorithm);
+    bool elsewhere = false;
+    if (FPlanRead) {
+        TReadPlan plan = FPlanRead();
+        FSideAlgorithms.insert(FSideAlgorithms.end(), plan.More.begin(), plan.More.end());
+        if (plan.Path && *plan.Path != path) {
+            path = std::move(*plan.Path);
+            elsewhere = true;
+        }
+    }
     if (Terminated())
         return;
     FDigest = HashFile(path);
     if (!Terminated()) {
-        Synchronize([this] {
+        Synchronize([this, &path, elsewhere] {
+            if (elsewhere) {
+                FFileDat->FileName = ExtractFileName(path);
+                FFileDat->FilePath = ExtractFilePath(path);
+            }
             FFileDat->MD5Str = LowerCase(FDigest);
             FFileDat->ShaDigests.clear();
             for (const auto& [algorithm, hex] : FSideDigests)

@@ -43,15 +43,21 @@ public:
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports
     // SHA digests to compute in the same read, each on a thread of its own
-    // (see SideDigest.h); none: MD5 alone. FMoreAlgorithms, when set, runs on
-    // the worker's thread before the file is opened and may ask for more
-    // (the creator looks at what it cannot look at without waiting there).
-    // HashFile leaves each in FSideDigests, lowercase, or none when it was
-    // stopped (or empty when the system's library failed); Execute hands
-    // them on as FFileDat->ShaDigests.
+    // (see SideDigest.h); none: MD5 alone. HashFile leaves each in
+    // FSideDigests, lowercase, or none when it was stopped (or empty when
+    // the system's library failed); Execute hands them on as
+    // FFileDat->ShaDigests.
     std::vector<TShaAlgorithm> FSideAlgorithms;
-    std::function<std::vector<TShaAlgorithm>()> FMoreAlgorithms;
     std::map<TShaAlgorithm, std::string> FSideDigests;
+    // When set, runs on the worker's thread before the file is opened: the
+    // creator looks there at what it cannot look at without waiting. It may
+    // ask for more SHA kinds, and name another file to read in place of the
+    // record's, which the record then names once the digest is stored.
+    struct TReadPlan {
+        std::optional<std::string> Path;
+        std::vector<TShaAlgorithm> More;
+    };
+    std::function<TReadPlan()> FPlanRead;
     // Whether the read computes MD5: a read that only checks a SHA digest
     // leaves it out, and HashFile then gives an empty MD5 digest.
     bool FMd5 = true;

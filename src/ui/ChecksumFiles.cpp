@@ -84,14 +84,20 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
 
     std::vector<TListedDigests> found;
     const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
-    for (const std::string& name : names) {
-        std::string text;
-        if (!readSmallFile(prefix + name, text))
-            continue;
-        const TChecksumList list = ParseChecksumFile(text);
-        std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
-        if (!digests.empty())
-            found.push_back({name, std::move(digests), list.Signed});
-    }
+    for (const std::string& name : names)
+        if (auto listed = ListedDigestsIn(prefix + name, fileName))
+            found.push_back(std::move(*listed));
     return found;
+}
+
+std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& fileName)
+{
+    std::string text;
+    if (!readSmallFile(path, text))
+        return std::nullopt;
+    const TChecksumList list = ParseChecksumFile(text);
+    std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
+    if (digests.empty())
+        return std::nullopt;
+    return TListedDigests{ExtractFileName(path), std::move(digests), list.Signed};
 }

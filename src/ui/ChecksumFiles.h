@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,9 @@ bool MayListDigestsOf(const std::string& entry, const std::string& fileName);
 // files that name the file with at least one digest, the files of its own
 // name first, then by name; a file that cannot be read gives nothing.
 std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName);
+
+// What one file, read under the same rules as a checksum file (a regular
+// file of at most ChecksumFileLimit bytes), says of the file of that name:
+// nothing when it names it with no digest, is no list, or cannot be read.
+// Its source is its name.
+std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& fileName);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ChecksumFiles.h"
+#include "JobPlan.h"
 #include "Clipboard.h"
 #include "CommandLine.h"
 #include "DigestText.h"
@@ -21,16 +22,19 @@
 #include "SysUtils.h"
 #include "about.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr UINT WM_STARTHASH = WM_USER + 1;
 constexpr UINT WM_HASHPROGRESS = WM_USER + 2;
 constexpr UINT WM_CHECKPROGRESS = WM_USER + 3;
+constexpr UINT WM_COMPAREPROGRESS = WM_USER + 4;
 
 struct LinkEntry {
     const char* caption;
@@ -82,6 +86,7 @@ std::string ChecksumSource(const std::string& name)
 {
     return "checksum file " + name;
 }
+const char* const SecondFileSource = "second file";
 
 // Why a job ended without a digest, in words for the person who chose the
 // file. Anything but a stream's own error is a read error to them.
@@ -212,6 +217,7 @@ TMainForm::~TMainForm()
     // the window from here on, and the thread layer frees them once they end.
     AbandonWorker();
     AbandonCheck();
+    AbandonCompare();
 }
 
 void TMainForm::FormCreate(TObject*)
@@ -225,6 +231,7 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
     // Also a start still on its way: no worker begins after the close.
     AbandonWorker();
     AbandonCheck();
+    AbandonCompare();
 }
 
 void TMainForm::WndProc(TMessage& Message)
@@ -238,6 +245,9 @@ void TMainForm::WndProc(TMessage& Message)
         break;
     case WM_CHECKPROGRESS:
         WMCheckProgress(Message);
+        break;
+    case WM_COMPAREPROGRESS:
+        WMCompareProgress(Message);
         break;
     default:
         TForm::WndProc(Message);
@@ -315,9 +325,9 @@ std::string TMainForm::ComputedDigest(TDigestKind kind) const
 
 void TMainForm::ShowChecksumFiles()
 {
-    if (!FJobListed)
+    if (!FJobPlan)
         return;
-    for (const TListedDigests& listed : *FJobListed) {
+    for (const TListedDigests& listed : FJobPlan->Listed) {
         // Every digest the file gives that the job computed must agree; a
         // kind it did not compute says nothing yet.
         std::optional<bool> agrees;
@@ -401,8 +411,9 @@ void TMainForm::StartBtClick(TObject*)
         StopJob();
         return;
     }
-    if (FCheckThread) {
+    if (FCheckThread || FCompareThread) {
         StopCheckRead();
+        StopCompareRead();
         return;
     }
 
@@ -420,12 +431,15 @@ void TMainForm::StartBtClick(TObject*)
     QueueJob(OpenDialog->FileName);
 }
 
-void TMainForm::QueueJob(const std::string& FileName)
+void TMainForm::QueueJob(const std::string& FileName, const std::optional<std::string>& Second)
 {
     // One job at a time: a worker still running is let go before its
-    // record is replaced, and a check of the last job's file with it.
+    // record is replaced, and a check or comparison of the last job's file
+    // with it.
     AbandonWorker();
     AbandonCheck();
+    AbandonCompare();
+    FSecondFile = Second;
     StartBt->SetCaption("Стоп");
     ResetLabel();
     auto fileDat = std::make_shared<TFileDat>();
@@ -450,18 +464,31 @@ void TMainForm::ChooseFile(const std::string& FileName)
     QueueJob(FileName);
 }
 
+void TMainForm::ChooseFiles(const std::string& First, const std::string& Second)
+{
+    Application->ProcessMessages();
+    if (FBusy)
+        AbandonWorker();
+    OpenDialog->FileName = First;
+    QueueJob(First, Second);
+}
+
 bool TMainForm::FormDragFiles(TObject*, const std::vector<std::string>& Paths)
 {
-    // One file, as the dialog gives; several, a folder or a device would be
-    // a question the window has no answer for.
-    return !FChoosing && Paths.size() == 1 && IsRegularFile(Paths.front());
+    // One file, as the dialog gives, or two to compare; more, a folder or a
+    // device would be a question the window has no answer for.
+    return !FChoosing && (Paths.size() == 1 || Paths.size() == 2)
+           && std::all_of(Paths.begin(), Paths.end(), [](const std::string& path) { return IsRegularFile(path); });
 }
 
 void TMainForm::FormDropFiles(TObject*, const std::vector<std::string>& Paths)
 {
     // The window asks FormDragFiles once more as the drop arrives, and hands
     // on only a drop it still takes.
-    ChooseFile(Paths.front());
+    if (Paths.size() == 2)
+        ChooseFiles(Paths[0], Paths[1]);
+    else
+        ChooseFile(Paths.front());
 }
 
 void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
@@ -469,6 +496,8 @@ void TMainForm::OpenCommandLine(const std::vector<std::string>& Arguments)
     const TCommandLine line = ParseCommandLine(Arguments);
     if (!line.Valid)
         WriteErrorLine(UsageLine);
+    else if (line.FileName && line.SecondFileName)
+        ChooseFiles(ExpandFileName(*line.FileName), ExpandFileName(*line.SecondFileName));
     else if (line.FileName)
         ChooseFile(ExpandFileName(*line.FileName));
 }
@@ -489,22 +518,22 @@ void TMainForm::WMStartHash(TMessage&)
         thread->FProgressMsg = WM_HASHPROGRESS;
         thread->FProgressWnd = Handle();
         thread->FFileDat = FFileDat;
-        // The SHA digest on the clipboard, and those the checksum files
-        // beside the file give it, are computed in the same read. The folder
-        // is looked at on the worker's thread: a slow file system holds up
-        // the job, never the window.
+        // The SHA digest on the clipboard, those the checksum files beside
+        // the file give it, and SHA-256 for a comparison, are computed in the
+        // same read. The files are looked at on the worker's thread: a slow
+        // file system holds up the job, never the window.
         if (const auto algorithm = FClipboardKind ? ShaAlgorithmOf(*FClipboardKind) : std::nullopt)
             thread->FSideAlgorithms.push_back(*algorithm);
-        auto listed = std::make_shared<std::vector<TListedDigests>>();
-        FJobListed = listed;
-        thread->FMoreAlgorithms = [listed, folder = FFileDat->FilePath, name = FFileDat->FileName] {
-            *listed = ListedDigestsBeside(folder, name);
-            std::vector<TShaAlgorithm> more;
-            for (const TListedDigests& file : *listed)
-                for (const TFoundDigest& digest : file.Digests)
-                    if (const auto algorithm = ShaAlgorithmOf(digest.Kind))
-                        more.push_back(*algorithm);
-            return more;
+        auto plan = std::make_shared<TJobPlan>();
+        FJobPlan = plan;
+        // The path as the worker makes it, so that the plan names another
+        // file only when it reads another.
+        const std::string path = FFileDat->FilePath.empty()
+                                     ? FFileDat->FileName
+                                     : IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName;
+        thread->FPlanRead = [plan, path, second = std::exchange(FSecondFile, std::nullopt)] {
+            *plan = second ? PlanJob(path, *second) : PlanJob(path);
+            return CMd5Thread::TReadPlan{plan->Read, plan->Algorithms()};
         };
         thread->FShowDigest = [this] { ShowDigest(); };
         thread->SetPriority(TThreadPriority::tpLower);
@@ -517,7 +546,7 @@ void TMainForm::WMStartHash(TMessage&)
         delete thread;
         FHashThread = nullptr;
         FBusy = false;
-        StartBt->SetCaption("Открыть");
+        UpdateStartCaption();
         throw;
     }
 }
@@ -545,7 +574,7 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     if (!FBusy)
         return;
     FBusy = false;
-    StartBt->SetCaption("Открыть");
+    UpdateStartCaption();
     // A job that failed (the file could not be opened, or shrank, grew or was
     // rewritten while it was read) says why, in place of its last
     // percentage, and offers nothing to copy: a double-click must not put
@@ -561,6 +590,8 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     MdLabel->SetCursor(crHandPoint);
     ShowChecksumFiles();
     CheckAgainstClipboard();
+    if (FJobPlan && FJobPlan->CompareWith)
+        StartCompareRead(*FJobPlan->CompareWith);
 }
 
 void TMainForm::AbandonWorker()
@@ -612,7 +643,7 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     FCheckDat = std::move(checkDat);
     FCheckKind = kind;
     FCheckHeld = held;
-    StartBt->SetCaption("Стоп");
+    UpdateStartCaption();
     FVerdict.Say(ClipboardSource, std::nullopt, "проверка " + std::string(DigestKindName(kind)) + ": 0%");
     ShowVerdict();
 }
@@ -633,8 +664,7 @@ void TMainForm::CheckThreadTerminate(TThread* Sender)
     if (!FCheckThread)
         return;
     FCheckThread = nullptr;
-    if (!FBusy)
-        StartBt->SetCaption("Открыть");
+    UpdateStartCaption();
     const TDigestKind kind = *FCheckKind;
     const auto computed = FCheckDat->ShaDigests.find(kind);
     if (computed != FCheckDat->ShaDigests.end() && !computed->second.empty() && FFileDat) {
@@ -666,11 +696,96 @@ void TMainForm::StopCheckRead()
     if (!FCheckThread)
         return;
     AbandonCheck();
-    if (!FBusy)
-        StartBt->SetCaption("Открыть");
+    UpdateStartCaption();
     FVerdict.Forget(ClipboardSource);
     if (FDigestShown && !FBusy && MdLabel->Tag > 0)
         ShowVerdict();
+}
+
+void TMainForm::StartCompareRead(const std::string& FileName)
+{
+    AbandonCompare();
+    auto compareDat = std::make_shared<TFileDat>();
+    compareDat->FileName = ExtractFileName(FileName);
+    compareDat->FilePath = ExtractFilePath(FileName);
+    auto* thread = new CMd5Thread();
+    try {
+        thread->FProgressMsg = WM_COMPAREPROGRESS;
+        thread->FProgressWnd = Handle();
+        thread->FFileDat = compareDat;
+        thread->FSideAlgorithms = {TShaAlgorithm::saSha256};
+        thread->SetPriority(TThreadPriority::tpLower);
+        thread->FreeOnTerminate = true;
+        thread->OnTerminate = [this](TThread* sender) { CompareThreadTerminate(sender); };
+        thread->Resume();
+    } catch (...) {
+        delete thread;
+        throw;
+    }
+    FCompareThread = thread;
+    FCompareDat = std::move(compareDat);
+    UpdateStartCaption();
+    FVerdict.Say(SecondFileSource, std::nullopt, "сравнение с " + FCompareDat->FileName + ": 0%");
+    ShowVerdict();
+}
+
+void TMainForm::WMCompareProgress(TMessage& Message)
+{
+    if (!FCompareThread)
+        return;
+    const auto percent = static_cast<std::int32_t>(Message.WParam);
+    FVerdict.Say(SecondFileSource, std::nullopt,
+                 "сравнение с " + FCompareDat->FileName + ": " + std::to_string(percent) + "%");
+    ShowVerdict();
+}
+
+void TMainForm::CompareThreadTerminate(TThread* Sender)
+{
+    if (!FCompareThread)
+        return;
+    FCompareThread = nullptr;
+    UpdateStartCaption();
+    const std::string second = FCompareDat->MD5Str;
+    if (second.empty() || !FFileDat) {
+        FVerdict.Say(SecondFileSource, std::nullopt,
+                     "сравнение с " + FCompareDat->FileName + ": "
+                         + FailureText(Sender ? Sender->FatalException() : nullptr));
+        ShowVerdict();
+        return;
+    }
+    // Two files with one MD5 digest can be made on purpose; two that also
+    // share their SHA-256 digest cannot, as far as anyone knows.
+    const std::string firstSha = ComputedDigest(TDigestKind::dkSha256);
+    const auto secondSha = FCompareDat->ShaDigests.find(TDigestKind::dkSha256);
+    const bool same = second == FFileDat->MD5Str && !firstSha.empty()
+                      && secondSha != FCompareDat->ShaDigests.end() && secondSha->second == firstSha;
+    FVerdict.Say(SecondFileSource, same, same ? "файлы совпадают" : "файлы различаются");
+    ShowVerdict();
+}
+
+void TMainForm::AbandonCompare()
+{
+    if (!FCompareThread)
+        return;
+    FCompareThread->SetPriority(TThreadPriority::tpNormal);
+    FCompareThread->Abandon();
+    FCompareThread = nullptr;
+}
+
+void TMainForm::StopCompareRead()
+{
+    if (!FCompareThread)
+        return;
+    AbandonCompare();
+    UpdateStartCaption();
+    FVerdict.Forget(SecondFileSource);
+    if (FDigestShown && !FBusy && MdLabel->Tag > 0)
+        ShowVerdict();
+}
+
+void TMainForm::UpdateStartCaption()
+{
+    StartBt->SetCaption(FBusy || FCheckThread || FCompareThread ? "Стоп" : "Открыть");
 }
 
 void TMainForm::StopJob()
@@ -746,10 +861,12 @@ void TMainForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
         // As the Stop command, and never the dialog: a start still queued is
         // handled first, so that Escape stops the job it begins.
         Application->ProcessMessages();
-        if (FBusy)
+        if (FBusy) {
             StopJob();
-        else if (FCheckThread)
+        } else {
             StopCheckRead();
+            StopCompareRead();
+        }
         Key = vkNone;
     } else if ((Key == 'C' || Key == vkInsert) && Modifiers(Shift) == ssCtrl) {
         // The label's copy, which does nothing while there is nothing to

@@ -3,7 +3,7 @@
 // useful links. One hashing job at a time runs on a CMd5Thread; the window
 // shows its percentage, then its digest, which a double-click copies.
 
-#include "ChecksumFiles.h"
+#include "JobPlan.h"
 #include "Clipboard.h"
 #include "DigestText.h"
 #include "Form.h"
@@ -55,6 +55,11 @@ public:
     // offers it next time; a running job is stopped first. A file dropped on
     // the window and the file of the command line start here.
     void ChooseFile(const std::string& FileName);
+    // Two files given together: when one is a checksum file that names the
+    // other, the other is hashed and checked against it; otherwise the first
+    // is hashed, then the second is read, and the verdict says whether the
+    // two are the same.
+    void ChooseFiles(const std::string& First, const std::string& Second);
     bool FormDragFiles(TObject* Sender, const std::vector<std::string>& Paths);
     void FormDropFiles(TObject* Sender, const std::vector<std::string>& Paths);
     // Acts on the program's arguments: a file is hashed as soon as the window
@@ -74,6 +79,9 @@ public:
     // Whether a read of the file runs to check a SHA digest that was copied
     // after its job, of a kind the job did not compute.
     bool CheckingDigest() const { return FCheckThread != nullptr; }
+    // Whether the second of two files is being read to compare it with the
+    // first.
+    bool ComparingFiles() const { return FCompareThread != nullptr; }
 
 protected:
     void WndProc(TMessage& Message) override;
@@ -82,6 +90,7 @@ private:
     void WMStartHash(TMessage& Message);
     void WMHashProgress(TMessage& Message);
     void WMCheckProgress(TMessage& Message);
+    void WMCompareProgress(TMessage& Message);
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
     // The worker's part of a stop: a running worker is told to stop and let
@@ -92,7 +101,7 @@ private:
     void StopJob();
     // The window's part of a new job on the file: button, label, job record,
     // and the start message, on whose arrival the worker starts.
-    void QueueJob(const std::string& FileName);
+    void QueueJob(const std::string& FileName, const std::optional<std::string>& Second = std::nullopt);
     // Empty caption, state 0: nothing to copy; no mark.
     void ResetLabel();
     // Reads the clipboard, without waiting for it, to compare the digest on
@@ -122,6 +131,17 @@ private:
     void AbandonCheck();
     // The Stop command during a check: the window as it was before it.
     void StopCheckRead();
+    // The second of two files is read for its MD5 and SHA-256 digests, as a
+    // check is: the label keeps the first file's digest, and the hint shows
+    // the read's percentage until the verdict can say whether the files are
+    // the same.
+    void StartCompareRead(const std::string& FileName);
+    void CompareThreadTerminate(TThread* Sender);
+    void AbandonCompare();
+    void StopCompareRead();
+    // The button says Stop while a job, a check or a comparison runs, and
+    // Open once none does.
+    void UpdateStartCaption();
     // The clipboard changed (or the window opened): what it holds is read,
     // without waiting, for the kind of digest a job should compute besides
     // MD5 in the same read, and checked against a digest on show.
@@ -152,9 +172,11 @@ private:
     bool FClipboardChangedMeanwhile = false;
     int FClipboardChanges = 0;
     std::optional<TDigestKind> FClipboardKind;
-    // What the checksum files beside the running or last job's file give it,
-    // filled on the worker's thread before its read.
-    std::shared_ptr<const std::vector<TListedDigests>> FJobListed;
+    // The second file of the next job to start, if it was given two.
+    std::optional<std::string> FSecondFile;
+    // What the running or last job reads and checks against, settled on the
+    // worker's thread before its read.
+    std::shared_ptr<const TJobPlan> FJobPlan;
     // What each source says of the digest on show.
     TVerdict FVerdict;
     // The running check of a later-copied SHA digest: its worker, record,
@@ -163,4 +185,7 @@ private:
     std::shared_ptr<TFileDat> FCheckDat;
     std::optional<TDigestKind> FCheckKind;
     std::string FCheckHeld;
+    // The running comparison's worker and the second file's record.
+    CMd5Thread* FCompareThread = nullptr;
+    std::shared_ptr<TFileDat> FCompareDat;
 };

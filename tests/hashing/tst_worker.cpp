@@ -8,6 +8,7 @@
 #include "ReferenceMd5.h"
 #include "ReferenceSha.h"
 #include "SideDigest.h"
+#include "SysUtils.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -735,9 +736,9 @@ TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
     CMd5Thread* worker = newWorker(job, outcome);
     worker->FSideAlgorithms = {TShaAlgorithm::saSha256, TShaAlgorithm::saSha1};
     std::thread::id askedOn;
-    worker->FMoreAlgorithms = [&askedOn] {
+    worker->FPlanRead = [&askedOn] {
         askedOn = std::this_thread::get_id();
-        return std::vector<TShaAlgorithm>{TShaAlgorithm::saSha512, TShaAlgorithm::saSha256};
+        return CMd5Thread::TReadPlan{std::nullopt, {TShaAlgorithm::saSha512, TShaAlgorithm::saSha256}};
     };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
@@ -750,6 +751,41 @@ TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
                                   {TDigestKind::dkSha256, ReferenceSha(TShaAlgorithm::saSha256, bytes)},
                                   {TDigestKind::dkSha512, ReferenceSha(TShaAlgorithm::saSha512, bytes)},
                               }));
+}
+
+// The creator's look before the read may name another file: that one is
+// read, and the record names it once its digest is stored; a stopped job's
+// record keeps the name it had.
+TEST_F(Worker, APlanThatNamesAnotherFileHasItReadAndNamed)
+{
+    const std::string bytes = randomBytes(2 * BufSize + 17, 31);
+    TempDir other;
+    const std::string path = WriteFile(other.FilePath("other.bin"), bytes);
+    WriteFile(m_dir.FilePath("asked.bin"), randomBytes(100, 32));
+    TFileDat job{"asked.bin", m_dir.Path(), "", {}};
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome);
+    worker->FPlanRead = [&path] { return CMd5Thread::TReadPlan{path, {TShaAlgorithm::saSha1}}; };
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+    EXPECT_EQ(job.ShaDigests.at(TDigestKind::dkSha1), ReferenceSha(TShaAlgorithm::saSha1, bytes));
+    EXPECT_EQ(job.FileName, "other.bin");
+    EXPECT_EQ(IncludeTrailingPathDelimiter(job.FilePath), IncludeTrailingPathDelimiter(other.Path()));
+
+    makeSparseFile(other.FilePath("large.bin"), std::int64_t(1) << 30);
+    Receiver receiver;
+    TFileDat stopped{"asked.bin", m_dir.Path(), "", {}};
+    Outcome stoppedOutcome;
+    worker = newWorker(stopped, stoppedOutcome, &receiver);
+    worker->FPlanRead = [large = other.FilePath("large.bin")] { return CMd5Thread::TReadPlan{large, {}}; };
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return !receiver.percents.empty(); }));
+    stopWorker(worker);
+    ProcessPostedMessages();
+    EXPECT_FALSE(stoppedOutcome.shown);
+    EXPECT_EQ(stopped.FileName, "asked.bin");
 }
 
 TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)

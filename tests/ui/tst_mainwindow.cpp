@@ -789,6 +789,9 @@ void TestMainWindow::programStarted_data()
     QTest::addColumn<bool>("usage");
     QTest::newRow("one file") << QStringList{QStringLiteral("FILE")} << false;
     QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("two files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE")} << false;
+    QTest::newRow("three files") << QStringList{QStringLiteral("FILE"), QStringLiteral("FILE"), QStringLiteral("FILE")}
+                                 << true;
     QTest::newRow("an option") << QStringList{QStringLiteral("-x")} << true;
     // Names that the toolkit would take for options of its own are the
     // program's after "--", as any other name.
@@ -819,7 +822,7 @@ void TestMainWindow::programStarted()
     program.setWorkingDirectory(m_dir.path());
     program.start(QStringLiteral(QUORVEL_PROGRAM), arguments);
     QVERIFY(program.waitForStarted(10000));
-    const QByteArray line = QStringLiteral("Использование: Quorvel [ФАЙЛ]\n").toUtf8();
+    const QByteArray line = QStringLiteral("Использование: Quorvel [ФАЙЛ [ФАЙЛ2]]\n").toUtf8();
     QByteArray written;
     if (usage) {
         QTRY_VERIFY_WITH_TIMEOUT((written += program.readAllStandardError()).contains(line), 20000);

@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <thread>
@@ -568,13 +569,24 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, FailedJob, ::testing::ValuesIn(failureCases
 
 struct DropCase {
     const char* name;
-    enum Kind { OneFile, OneFileOfferedAsALink, TwoFiles, Folder, WebAddress, FileAndWebAddress, Gone, MoveOnly } kind;
+    enum Kind {
+        OneFile,
+        OneFileOfferedAsALink,
+        TwoFiles,
+        ThreeFiles,
+        FileAndFolder,
+        Folder,
+        WebAddress,
+        FileAndWebAddress,
+        Gone,
+        MoveOnly
+    } kind;
     TDropActions taken;  // daNone: refused
 };
 
 class DropOnMainWindow : public MainScenario, public ::testing::WithParamInterface<DropCase> {};
 
-TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
+TEST_P(DropOnMainWindow, OneFileOrTwoAreTakenAnythingElseChangesNothing)
 {
     if (GetParam().kind == DropCase::FileAndWebAddress && !Driver::TraitsOf().mixedDragData)
         GTEST_SKIP() << "this toolkit's drags carry files or an address, never both";
@@ -602,6 +614,12 @@ TEST_P(DropOnMainWindow, OneFileIsHashedAnythingElseChangesNothing)
         break;
     case DropCase::TwoFiles:
         data.files = {file, other};
+        break;
+    case DropCase::ThreeFiles:
+        data.files = {file, other, before};
+        break;
+    case DropCase::FileAndFolder:
+        data.files = {file, dir.Path()};
         break;
     case DropCase::Folder:
         data.files = {dir.Path()};
@@ -653,7 +671,10 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DropOnMainWindow,
                          ::testing::Values(DropCase{"one_file", DropCase::OneFile, daCopy},
                                            DropCase{"one_file_offered_only_as_a_link", DropCase::OneFileOfferedAsALink,
                                                     daLink},
-                                           DropCase{"two_files", DropCase::TwoFiles, daNone},
+                                           // The first is hashed, and then compared with the second.
+                                           DropCase{"two_files", DropCase::TwoFiles, daCopy},
+                                           DropCase{"three_files", DropCase::ThreeFiles, daNone},
+                                           DropCase{"a_file_and_a_folder", DropCase::FileAndFolder, daNone},
                                            DropCase{"a_folder", DropCase::Folder, daNone},
                                            DropCase{"a_web_address", DropCase::WebAddress, daNone},
                                            DropCase{"a_file_and_a_web_address", DropCase::FileAndWebAddress, daNone},
@@ -725,7 +746,7 @@ struct CommandLineCase {
 
 class CommandLine : public MainScenario, public ::testing::WithParamInterface<CommandLineCase> {};
 
-TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
+TEST_P(CommandLine, OneFileOrTwoAreTakenAnythingElseGetsTheUsageLine)
 {
     const std::string bytes = Varied(40000);
     const std::string file = makeFile("лиса 🦊.bin", bytes);
@@ -744,7 +765,7 @@ TEST_P(CommandLine, OneFileIsHashedAnythingElseGetsTheUsageLine)
     // no longer matters.
     std::filesystem::current_path(folder);
     EXPECT_EQ(capture->Take(),
-              GetParam().usage ? std::string("Использование: Quorvel [ФАЙЛ]") + StdErrCapture::LineEnd : "");
+              GetParam().usage ? std::string("Использование: Quorvel [ФАЙЛ [ФАЙЛ2]]") + StdErrCapture::LineEnd : "");
     capture.reset();
 
     if (!GetParam().hashed) {
@@ -769,7 +790,10 @@ INSTANTIATE_TEST_SUITE_P(
     MainWindow, CommandLine,
     ::testing::Values(CommandLineCase{"one_file", {"FILE"}, "FILE", false},
                       CommandLineCase{"nothing", {}, nullptr, false},
-                      CommandLineCase{"two_files", {"FILE", "FILE"}, nullptr, true},
+                      // The first is hashed, and then compared with the second.
+                      CommandLineCase{"two_files", {"FILE", "FILE"}, "FILE", false},
+                      CommandLineCase{"two_files_after_dashes", {"--", "DASHFILE", "FILE"}, "DASHFILE", false},
+                      CommandLineCase{"three_files", {"FILE", "FILE", "FILE"}, nullptr, true},
                       CommandLineCase{"an_option", {"--help"}, nullptr, true},
                       CommandLineCase{"a_short_option", {"-x"}, nullptr, true},
                       CommandLineCase{"a_file_and_an_option", {"FILE", "-x"}, nullptr, true},
@@ -987,6 +1011,28 @@ struct BesideCase {
     std::vector<std::string> lines;                          // the hint's lines after the copy hint
 };
 
+// The label's hint and the mark say the verdict: each source's line, and
+// "none", "match" or "mismatch", in the mark's colour and its spoken name.
+void ExpectVerdict(TMainForm& form, const std::string& mark, const std::vector<std::string>& lines)
+{
+    std::string hint = CopyHint;
+    for (const std::string& line : lines)
+        hint += "\n" + line;
+    EXPECT_EQ(form.MdLabel->Hint(), hint);
+    EXPECT_EQ(Driver::NativeHint(form.MdLabel), hint);
+    EXPECT_EQ(form.DigestMark->Visible(), mark != "none");
+    if (mark == "none")
+        return;
+    std::string spoken;
+    for (const std::string& line : lines)
+        spoken += (spoken.empty() ? "" : "; ") + line;
+    EXPECT_EQ(Driver::AccessibleName(form.DigestMark), spoken);
+    if (Driver::TraitsOf().drawsPictureColours) {
+        EXPECT_GT(Driver::PixelsNear(form.DigestMark, mark == "match" ? MatchGreen : MismatchRed), 10);
+    }
+    EXPECT_EQ(Driver::PixelsNear(form.DigestMark, mark == "match" ? MismatchRed : MatchGreen), 0);
+}
+
 class ChecksumFilesBeside : public MainScenario, public ::testing::WithParamInterface<BesideCase> {};
 
 TEST_P(ChecksumFilesBeside, SayWhetherTheFileIsTheOneTheyList)
@@ -1002,24 +1048,7 @@ TEST_P(ChecksumFilesBeside, SayWhetherTheFileIsTheOneTheyList)
     EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
-
-    std::string hint = CopyHint;
-    for (const std::string& line : c.lines)
-        hint += "\n" + line;
-    EXPECT_EQ(form->MdLabel->Hint(), hint);
-    EXPECT_EQ(Driver::NativeHint(form->MdLabel), hint);
-    const std::string mark = c.mark;
-    EXPECT_EQ(form->DigestMark->Visible(), mark != "none");
-    if (mark == "none")
-        return;
-    std::string spoken;
-    for (const std::string& line : c.lines)
-        spoken += (spoken.empty() ? "" : "; ") + line;
-    EXPECT_EQ(Driver::AccessibleName(form->DigestMark), spoken);
-    if (Driver::TraitsOf().drawsPictureColours) {
-        EXPECT_GT(Driver::PixelsNear(form->DigestMark, mark == "match" ? MatchGreen : MismatchRed), 10);
-    }
-    EXPECT_EQ(Driver::PixelsNear(form->DigestMark, mark == "match" ? MismatchRed : MatchGreen), 0);
+    ExpectVerdict(*form, c.mark, c.lines);
 }
 
 // A file that takes more than the limit, its first line the right one.
@@ -1179,6 +1208,150 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CheckReadStop, ::testing::Values("Button", "Escape"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// ---- Two files -------------------------------------------------------------------
+
+// Two blocks of 128 bytes with one MD5 digest, made so on purpose (Wang and
+// Yu, 2004); the second differs from the first in six bytes.
+std::string md5Collision(bool second)
+{
+    static const char* const hex =
+        "d131dd02c5e6eec4693d9a0698aff95c2fcab58712467eab4004583eb8fb7f89"
+        "55ad340609f4b30283e488832571415a085125e8f7cdc99fd91dbdf280373c5b"
+        "d8823e3156348f5bae6dacd436c919c6dd53e2b487da03fd02396306d248cda0"
+        "e99f33420f577ee8ce54b67080a80d1ec69821bcb6a8839396f9652b6ff72a70";
+    std::string bytes;
+    for (int i = 0; i < 128; ++i)
+        bytes += static_cast<char>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+    if (second)
+        for (const int at : {19, 45, 59, 83, 109, 123})
+            bytes[at] = static_cast<char>(bytes[at] ^ 0x80);
+    return bytes;
+}
+
+struct PairCase {
+    const char* name;
+    std::pair<std::string, std::string> first;   // name, content
+    std::pair<std::string, std::string> second;  // name, content
+    bool secondElsewhere;                        // in a folder of its own
+    const char* hashed;                          // the file whose digest the label shows
+    const char* mark;
+    std::vector<std::string> lines;
+};
+
+class TwoFiles : public MainScenario, public ::testing::WithParamInterface<std::tuple<PairCase, const char*>> {};
+
+// Dropped together or named together on the command line: compared, or one
+// checked against the other when it lists it.
+TEST_P(TwoFiles, AreComparedOrOneIsCheckedAgainstTheOther)
+{
+    const auto& [c, how] = GetParam();
+    ASSERT_EQ(md5Collision(false).size(), 128u);
+    ASSERT_EQ(ReferenceMd5(md5Collision(false)), ReferenceMd5(md5Collision(true)));
+    const std::string first = makeFile(c.first.first, c.first.second);
+    std::string folder = dir.Path();
+    if (c.secondElsewhere) {
+        folder = dir.FilePath("copies");
+        std::filesystem::create_directories(FsPath(folder));
+    }
+    const std::string second = WriteFile(folder + TestPathDelim + c.second.first, c.second.second);
+    if (std::string(how) == "Drop") {
+        Driver::DragData data;
+        data.files = {first, second};
+        EXPECT_EQ(Driver::DragAndDrop(form.get(), data, daCopy).drop, daCopy);
+    } else {
+        form->OpenCommandLine({first, second});
+    }
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->ComparingFiles(); }, 60000));
+    const auto& hashed = c.hashed == c.first.first ? c.first : c.second;
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(hashed.second));
+    EXPECT_EQ(form->FileDat()->FileName, hashed.first);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(dialogs, 0);
+    ExpectVerdict(*form, c.mark, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, TwoFiles,
+    ::testing::Combine(
+        ::testing::Values(
+            PairCase{"Equal", {"fox.txt", Fox}, {"copy.txt", Fox}, false, "fox.txt", "match", {"файлы совпадают"}},
+            PairCase{"EqualOfOneNameInTwoFolders", {"fox.txt", Fox}, {"fox.txt", Fox}, true, "fox.txt", "match",
+                     {"файлы совпадают"}},
+            PairCase{"BothEmpty", {"empty.bin", ""}, {"nothing.bin", ""}, false, "empty.bin", "match",
+                     {"файлы совпадают"}},
+            PairCase{"Different", {"fox.txt", Fox}, {"abc.txt", "abc"}, false, "fox.txt", "mismatch",
+                     {"файлы различаются"}},
+            // An equal MD5 digest alone is no proof.
+            PairCase{"OneMd5TwoSha256", {"a.bin", md5Collision(false)}, {"b.bin", md5Collision(true)}, false, "a.bin",
+                     "mismatch", {"файлы различаются"}},
+            PairCase{"TheSecondListsTheFirst", {"fox.txt", Fox}, {"sums.txt", FoxSha256 + "  fox.txt\n"}, false,
+                     "fox.txt", "match", {"совпадает с sums.txt"}},
+            PairCase{"TheFirstListsTheSecond", {"sums.txt", FoxSha256 + "  fox.txt\n"}, {"fox.txt", Fox}, false,
+                     "fox.txt", "match", {"совпадает с sums.txt"}},
+            PairCase{"AListInAnotherFolder", {"fox.md5", FoxDigest + " *fox.txt\r\n"}, {"fox.txt", Fox}, true,
+                     "fox.txt", "match", {"совпадает с fox.md5"}},
+            PairCase{"AListWithAnotherDigest", {"fox.txt", Fox}, {"sums.txt", EmptySha256 + "  fox.txt\n"}, false,
+                     "fox.txt", "mismatch", {"не совпадает с sums.txt"}},
+            // The list is beside the file as well: it speaks once.
+            PairCase{"AListBesideItToo", {"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  fox.txt\n"}, false,
+                     "fox.txt", "match", {"совпадает с SHA256SUMS"}},
+            PairCase{"AListThatNamesAnotherFile", {"fox.txt", Fox}, {"SHA256SUMS", EmptySha256 + "  other.iso\n"},
+                     false, "fox.txt", "mismatch", {"файлы различаются"}}),
+        ::testing::Values("Drop", "CommandLine")),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param); });
+
+// A second file that cannot be read says why, and judges nothing.
+TEST_F(MainScenario, ASecondFileThatCannotBeReadSaysWhy)
+{
+    const std::string first = makeFile("fox.txt", Fox);
+    form->OpenCommandLine({first, dir.FilePath("gone.bin")});
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->ComparingFiles(); }));
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    ExpectVerdict(*form, "none", {"сравнение с gone.bin: файл не найден"});
+}
+
+class CompareReadStop : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+
+// The second file's read shows its percentage beside the first file's
+// digest; Stop and Escape end it as they end a check.
+TEST_P(CompareReadStop, EndsTheReadAndLeavesTheFirstDigest)
+{
+    const std::string first = makeFile("fox.txt", Fox);
+    const std::string big = makeBigFile();
+    const int threadsBefore = UnnamedThreadCountAtRest();
+    form->OpenCommandLine({first, big});
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(form->ComparingFiles());
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->Hint().rfind(CopyHint + "\nсравнение с big.bin: ", 0), 0u) << form->MdLabel->Hint();
+    EXPECT_FALSE(form->DigestMark->Visible());
+    if (std::string(GetParam()) == "Button")
+        form->StartBt->Click();
+    else
+        Driver::PressKey(form->ProdList, vkEscape);
+    EXPECT_FALSE(form->ComparingFiles());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    Driver::Settle();
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_FALSE(form->Busy());
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, CompareReadStop, ::testing::Values("Button", "Escape"),
                          [](const auto& info) { return std::string(info.param); });
 
 // ---- The links -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // of them, and what is never opened.
 
 #include "ChecksumFiles.h"
+#include "JobPlan.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,84 @@ TEST(ChecksumFiles, AnUnreadableListGivesNothing)
     WriteFile(dir.FilePath("SHA256SUMS"), FoxSha256 + "  fox.txt\n");
     ASSERT_EQ(::chmod(dir.FilePath("SHA256SUMS").c_str(), 0), 0);
     EXPECT_TRUE(ListedDigestsBeside(dir.Path(), "fox.txt").empty());
+}
+#endif
+
+// ---- What a job reads, and against what -----------------------------------------
+
+const std::string Fox = "The quick brown fox jumps over the lazy dog";
+const std::string FoxSha1 = "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12";
+
+struct PlanCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content; the first one or two are given
+    bool two;                                                // the first two are given together
+    const char* read;
+    std::vector<std::string> listed;
+    const char* compareWith;  // nullptr: no comparison
+    std::vector<TShaAlgorithm> algorithms;
+};
+
+class JobPlans : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(JobPlans, ReadTheFileTheListsNameOrCompareTheTwo)
+{
+    const PlanCase& c = GetParam();
+    TempDir dir;
+    for (const auto& [name, content] : c.files)
+        WriteFile(dir.FilePath(name), content);
+    const std::string first = dir.FilePath(c.files[0].first);
+    const TJobPlan plan = c.two ? PlanJob(first, dir.FilePath(c.files[1].first)) : PlanJob(first);
+    EXPECT_EQ(plan.Read, dir.FilePath(c.read));
+    EXPECT_EQ(sources(plan.Listed), c.listed);
+    EXPECT_EQ(plan.CompareWith, c.compareWith ? std::optional(dir.FilePath(c.compareWith)) : std::nullopt);
+    EXPECT_EQ(plan.Algorithms(), c.algorithms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChecksumFiles, JobPlans,
+    ::testing::Values(
+        PlanCase{"OneFileAndTheListsBesideIt",
+                 {{"fox.txt", Fox}, {"SHA1SUMS", FoxSha1 + "  fox.txt\n"}, {"MD5SUMS", FoxMd5 + "  fox.txt\n"}},
+                 false, "fox.txt", {"MD5SUMS", "SHA1SUMS"}, nullptr, {TShaAlgorithm::saSha1}},
+        PlanCase{"OneFileAlone", {{"fox.txt", Fox}}, false, "fox.txt", {}, nullptr, {}},
+        // SHA-256 as well, since an equal MD5 alone can be forged.
+        PlanCase{"TwoFilesCompared", {{"fox.txt", Fox}, {"copy.txt", Fox}}, true, "fox.txt", {}, "copy.txt",
+                 {TShaAlgorithm::saSha256}},
+        PlanCase{"TheSecondListsTheFirst", {{"fox.txt", Fox}, {"sums.txt", "SHA1 (fox.txt) = " + FoxSha1 + "\n"}},
+                 true, "fox.txt", {"sums.txt"}, nullptr, {TShaAlgorithm::saSha1}},
+        PlanCase{"TheFirstListsTheSecond", {{"sums.txt", FoxMd5 + "  fox.txt\n"}, {"fox.txt", Fox}}, true, "fox.txt",
+                 {"sums.txt"}, nullptr, {}},
+        // Beside the file and given with it: one source, not two.
+        PlanCase{"TheSecondIsAlsoBesideIt",
+                 {{"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  fox.txt\n"}, {"fox.txt.md5", FoxMd5 + "  fox.txt\n"}},
+                 true, "fox.txt", {"fox.txt.md5", "SHA256SUMS"}, nullptr, {TShaAlgorithm::saSha256}},
+        // The lists beside the file read come along, the given one first.
+        PlanCase{"TheListsBesideTheFileReadComeAlong",
+                 {{"sums.txt", FoxMd5 + "  fox.txt\n"}, {"fox.txt", Fox}, {"fox.txt.sha1", FoxSha1 + "  fox.txt\n"}},
+                 true, "fox.txt", {"sums.txt", "fox.txt.sha1"}, nullptr, {TShaAlgorithm::saSha1}},
+        PlanCase{"TwoListsThatNameEachOther",
+                 {{"a.md5", FoxMd5 + "  b.md5\n"}, {"b.md5", FoxMd5 + "  a.md5\n"}}, true, "a.md5", {"b.md5"}, nullptr,
+                 {}},
+        PlanCase{"AListThatNamesAnotherFileIsCompared",
+                 {{"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  other.iso\n"}}, true, "fox.txt", {}, "SHA256SUMS",
+                 {TShaAlgorithm::saSha256}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A second file that is no regular file is not read as a list (a FIFO
+// without a writer would hold the open for ever): it is left to the
+// comparison, whose read says what it is.
+TEST(ChecksumFiles, ASecondFileThatIsNoRegularFileIsLeftToTheComparison)
+{
+    TempDir dir;
+    WriteFile(dir.FilePath("fox.txt"), Fox);
+    ASSERT_EQ(::mkfifo(dir.FilePath("pipe").c_str(), 0644), 0);
+    const auto start = std::chrono::steady_clock::now();
+    const TJobPlan plan = PlanJob(dir.FilePath("fox.txt"), dir.FilePath("pipe"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(plan.Read, dir.FilePath("fox.txt"));
+    EXPECT_EQ(plan.CompareWith, dir.FilePath("pipe"));
 }
 #endif
 

@@ -339,13 +339,14 @@ TEST_P(ProgramStarted, WithOneFileHashesItOtherwiseSaysHowAndOpensEmpty)
         EXPECT_FALSE(StartedProgram::Shows(window, L"Стоп", 1));
     }
     EXPECT_EQ(program.Close(window), 0u);
-    EXPECT_EQ(program.ErrorOutput(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ]\r\n" : "");
+    EXPECT_EQ(program.ErrorOutput(), GetParam().usage ? "Использование: Quorvel [ФАЙЛ [ФАЙЛ2]]\r\n" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Program, ProgramStarted,
                          ::testing::Values(StartCase{"one_file", true, {}, false},
                                            StartCase{"nothing", false, {}, false},
-                                           StartCase{"two_files", true, {"other.txt"}, true},
+                                           StartCase{"two_files", true, {"other.txt"}, false},
+                                           StartCase{"three_files", true, {"other.txt", "third.txt"}, true},
                                            StartCase{"an_option", false, {"--help"}, true}),
                          [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 

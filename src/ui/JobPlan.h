@@ -1,0 +1,31 @@
+#pragma once
+// What a job reads and what it checks the digests against. Settled on the
+// worker's thread before the read, because it looks at files, and a slow
+// file system may keep anyone who looks waiting: the job, never the window.
+
+#include "ChecksumFiles.h"
+#include "ShaDigest.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TJobPlan {
+    std::string Read;                        // the file the job reads
+    std::vector<TListedDigests> Listed;      // the checksum files that name it
+    std::optional<std::string> CompareWith;  // a second file, read afterwards and compared with it
+
+    // The SHA kinds the read computes besides MD5: those the lists give, and
+    // SHA-256 for a comparison, since an equal MD5 alone can be forged.
+    std::vector<TShaAlgorithm> Algorithms() const;
+};
+
+// The plan for one file: it is read and checked against the checksum files
+// beside it.
+TJobPlan PlanJob(const std::string& file);
+
+// The plan for two files given together. When one is a checksum file that
+// names the other, the other is read and checked against it (and against the
+// lists beside it), the second taken for the list when each names the other;
+// otherwise the first is read, then the second, and the two are compared.
+TJobPlan PlanJob(const std::string& first, const std::string& second);
