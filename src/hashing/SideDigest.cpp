@@ -55,27 +55,36 @@ TSideDigest::~TSideDigest()
 void TSideDigest::Feed(const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
-        std::vector<std::uint8_t> buffer;
-        {
+        if (!m_filling) {
             std::unique_lock<std::mutex> guard(m_lock);
             m_changed.wait(guard, [this] { return !m_free.empty() || m_done; });
             if (m_done)
                 return;
-            buffer = std::move(m_free.back());
+            m_filling = std::move(m_free.back());
             m_free.pop_back();
+            m_filling->clear();
         }
-        const std::size_t piece = std::min(size, BufferSize);
-        buffer.assign(data, data + piece);
+        const std::size_t piece = std::min(size, BufferSize - m_filling->size());
+        m_filling->insert(m_filling->end(), data, data + piece);
         data += piece;
         size -= piece;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_queued.push_back(std::move(buffer));
-        m_changed.notify_all();
+        if (m_filling->size() == BufferSize)
+            queueFilling();
     }
+}
+
+void TSideDigest::queueFilling()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queued.push_back(std::move(*m_filling));
+    m_filling.reset();
+    m_changed.notify_all();
 }
 
 std::string TSideDigest::Finish()
 {
+    if (m_filling && !m_filling->empty())
+        queueFilling();
     std::unique_lock<std::mutex> guard(m_lock);
     m_finishing = true;
     m_changed.notify_all();

@@ -28,25 +28,31 @@ public:
     TSideDigest& operator=(const TSideDigest&) = delete;
 
     TShaAlgorithm Algorithm() const { return m_algorithm; }
-    // Hands a copy of the bytes over; waits while every buffer is taken.
+    // Hands a copy of the bytes over; waits while every buffer is taken. The
+    // bytes go over a full buffer at a time, since each hand-over wakes the
+    // thread: one per read block would cost more than the copy.
     void Feed(const std::uint8_t* data, std::size_t size);
     // Once every byte fed is hashed: the digest in lowercase hex, or empty
     // when the system's library failed.
     std::string Finish();
 
-    // How many buffers may wait, and the largest piece one holds.
+    // How many buffers may wait, and how much one holds.
     static constexpr std::size_t Buffers = 4;
-    static constexpr std::size_t BufferSize = 64 * 1024;
+    static constexpr std::size_t BufferSize = 512 * 1024;
 
 private:
     class Hasher;
     bool hashQueued(TShaDigest& digest);
+    // The buffer being filled goes to the hasher.
+    void queueFilling();
 
     const TShaAlgorithm m_algorithm;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<std::vector<std::uint8_t>> m_queued;  // waiting to be hashed
     std::vector<std::vector<std::uint8_t>> m_free;   // hashed, ready for reuse
+    // Taken from m_free and being filled; the feeder's alone.
+    std::optional<std::vector<std::uint8_t>> m_filling;
     bool m_finishing = false;
     bool m_stopping = false;
     bool m_done = false;
