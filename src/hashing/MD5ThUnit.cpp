@@ -138,9 +138,20 @@ std::string CMd5Thread::HashFile(const std::string& path)
         if (!asked)
             sides.push_back(std::make_unique<TSideDigest>(algorithm, Priority()));
     }
-    const auto feedSides = [&sides](const std::uint8_t* data, std::size_t size) {
-        for (const auto& side : sides)
-            side->Feed(data, size);
+    // The bytes are read straight into the first side's buffer, when there
+    // is one, and copied to the others: the copy of every byte to a side's
+    // thread costs as much as a tenth of MD5's time.
+    const auto readInto = [&sides, &block](std::size_t size) {
+        std::uint8_t* room = sides.empty() ? nullptr : sides.front()->Room(size);
+        return room ? room : block.data();
+    };
+    const auto feedSides = [&sides, &block](const std::uint8_t* data, std::size_t size) {
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            if (k == 0 && data != block.data())
+                sides[0]->Commit(size);
+            else
+                sides[k]->Feed(data, size);
+        }
     };
 
     const auto size = static_cast<std::uint64_t>(stream.Size());
@@ -151,10 +162,11 @@ std::string CMd5Thread::HashFile(const std::string& path)
     for (std::uint64_t i = 0; i < blocks; ++i) {
         // A short read means the file shrank or could not be read: hashing the
         // stale bytes left in the block would give a digest of nothing real.
-        stream.ReadBuffer(block.data(), BufSize);
+        std::uint8_t* const bytes = readInto(BufSize);
+        stream.ReadBuffer(bytes, BufSize);
         if (FMd5)
-            MD5UpdateBuffer(context, block.data(), BufSize);
-        feedSides(block.data(), BufSize);
+            MD5UpdateBuffer(context, bytes, BufSize);
+        feedSides(bytes, BufSize);
         if (FProgressMsg != 0) {
             // The block just hashed counts as i of blocks, not i + 1: the first
             // block reports 0 (never posted) and only large files reach 100.
@@ -168,22 +180,24 @@ std::string CMd5Thread::HashFile(const std::string& path)
             break;
     }
     if (!Terminated() && rest > 0) {
-        stream.ReadBuffer(block.data(), rest);
+        std::uint8_t* const bytes = readInto(static_cast<std::size_t>(rest));
+        stream.ReadBuffer(bytes, rest);
         if (FMd5)
-            MD5UpdateBuffer(context, block.data(), rest);
-        feedSides(block.data(), static_cast<std::size_t>(rest));
+            MD5UpdateBuffer(context, bytes, rest);
+        feedSides(bytes, static_cast<std::size_t>(rest));
     }
     // The size is only what the file system says: /proc and many virtual or
     // network files report 0 or less than they hold. The digest covers the
     // file up to its real end, as md5sum's does; the size drove only the
     // percentages, so nothing more is posted.
     while (!Terminated()) {
-        const std::int32_t got = stream.Read(block.data(), BufSize);
+        std::uint8_t* const bytes = readInto(BufSize);
+        const std::int32_t got = stream.Read(bytes, BufSize);
         if (got == 0)
             break;
         if (FMd5)
-            MD5UpdateBuffer(context, block.data(), got);
-        feedSides(block.data(), static_cast<std::size_t>(got));
+            MD5UpdateBuffer(context, bytes, got);
+        feedSides(bytes, static_cast<std::size_t>(got));
     }
     if (Terminated())
         return result;

@@ -37,7 +37,7 @@ TSideDigest::TSideDigest(TShaAlgorithm algorithm, TThreadPriority priority)
     : m_algorithm(algorithm), m_hasher(std::make_unique<Hasher>(*this))
 {
     for (std::size_t i = 0; i < Buffers; ++i)
-        m_free.emplace_back().reserve(BufferSize);
+        m_free.push_back({std::make_unique<std::uint8_t[]>(BufferSize), 0});
     m_hasher->SetPriority(priority);
     m_hasher->Resume();
 }
@@ -55,22 +55,38 @@ TSideDigest::~TSideDigest()
 void TSideDigest::Feed(const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
-        if (!m_filling) {
-            std::unique_lock<std::mutex> guard(m_lock);
-            m_changed.wait(guard, [this] { return !m_free.empty() || m_done; });
-            if (m_done)
-                return;
-            m_filling = std::move(m_free.back());
-            m_free.pop_back();
-            m_filling->clear();
-        }
-        const std::size_t piece = std::min(size, BufferSize - m_filling->size());
-        m_filling->insert(m_filling->end(), data, data + piece);
+        const std::size_t piece = std::min(size, BufferSize);
+        std::uint8_t* room = Room(piece);
+        if (!room)
+            return;
+        std::copy(data, data + piece, room);
+        Commit(piece);
         data += piece;
         size -= piece;
-        if (m_filling->size() == BufferSize)
-            queueFilling();
     }
+}
+
+std::uint8_t* TSideDigest::Room(std::size_t size)
+{
+    if (m_filling && m_filling->size + size > BufferSize)
+        queueFilling();
+    if (!m_filling) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return !m_free.empty() || m_done; });
+        if (m_done)
+            return nullptr;
+        m_filling = std::move(m_free.back());
+        m_free.pop_back();
+        m_filling->size = 0;
+    }
+    return m_filling->bytes.get() + m_filling->size;
+}
+
+void TSideDigest::Commit(std::size_t size)
+{
+    m_filling->size += size;
+    if (m_filling->size == BufferSize)
+        queueFilling();
 }
 
 void TSideDigest::queueFilling()
@@ -83,7 +99,7 @@ void TSideDigest::queueFilling()
 
 std::string TSideDigest::Finish()
 {
-    if (m_filling && !m_filling->empty())
+    if (m_filling && m_filling->size > 0)
         queueFilling();
     std::unique_lock<std::mutex> guard(m_lock);
     m_finishing = true;
@@ -103,10 +119,10 @@ bool TSideDigest::hashQueued(TShaDigest& digest)
             return false;
         if (m_queued.empty())
             return true;  // finishing, and every byte is hashed
-        std::vector<std::uint8_t> buffer = std::move(m_queued.front());
+        Buffer buffer = std::move(m_queued.front());
         m_queued.pop_front();
         guard.unlock();
-        digest.Update(buffer.data(), buffer.size());
+        digest.Update(buffer.bytes.get(), buffer.size);
         guard.lock();
         m_free.push_back(std::move(buffer));
         m_changed.notify_all();

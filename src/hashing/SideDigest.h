@@ -32,6 +32,13 @@ public:
     // bytes go over a full buffer at a time, since each hand-over wakes the
     // thread: one per read block would cost more than the copy.
     void Feed(const std::uint8_t* data, std::size_t size);
+    // The copy can be saved: Room gives space for size bytes (at most
+    // BufferSize) at the end of the bytes not yet handed over, for the
+    // caller to write there and hand over with Commit. Nullptr once the
+    // digest is given up. Room waits, as Feed does, while every buffer is
+    // taken.
+    std::uint8_t* Room(std::size_t size);
+    void Commit(std::size_t size);
     // Once every byte fed is hashed: the digest in lowercase hex, or empty
     // when the system's library failed.
     std::string Finish();
@@ -42,6 +49,10 @@ public:
 
 private:
     class Hasher;
+    struct Buffer {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+    };
     bool hashQueued(TShaDigest& digest);
     // The buffer being filled goes to the hasher.
     void queueFilling();
@@ -49,10 +60,10 @@ private:
     const TShaAlgorithm m_algorithm;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<std::vector<std::uint8_t>> m_queued;  // waiting to be hashed
-    std::vector<std::vector<std::uint8_t>> m_free;   // hashed, ready for reuse
+    std::deque<Buffer> m_queued;  // waiting to be hashed
+    std::vector<Buffer> m_free;   // hashed, ready for reuse
     // Taken from m_free and being filled; the feeder's alone.
-    std::optional<std::vector<std::uint8_t>> m_filling;
+    std::optional<Buffer> m_filling;
     bool m_finishing = false;
     bool m_stopping = false;
     bool m_done = false;

@@ -684,7 +684,10 @@ std::vector<SideCase> sideCases()
     const std::int64_t b = BufSize;
     std::vector<SideCase> cases;
     for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512})
-        for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), b, 3 * b + 17, std::int64_t(1 << 20) + 3})
+        // Up to more than every buffer of the side holds, each one filled
+        // by blocks that do not divide it.
+        for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), b, 3 * b + 17, std::int64_t(1 << 20) + 3,
+                                        std::int64_t(TSideDigest::Buffers * TSideDigest::BufferSize) + 5 * b + 9})
             cases.push_back({algorithm, size});
     return cases;
 }
@@ -729,7 +732,7 @@ TEST_F(Worker, NoSideDigestIsAskedForByDefault)
 // own question runs on the worker's thread before the file is opened.
 TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
 {
-    const std::string bytes = randomBytes(3 * BufSize + 5, 21);
+    const std::string bytes = randomBytes(TSideDigest::Buffers * TSideDigest::BufferSize + 3 * BufSize + 5, 21);
     const std::string path = WriteFile(m_dir.FilePath("several.bin"), bytes);
     TFileDat job{"several.bin", m_dir.Path(), "", {}};
     Outcome outcome;
