@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -600,14 +601,7 @@ void TMainForm::AbandonWorker()
     FStartPending = false;
     if (!FBusy || !FHashThread)
         return;
-    // The window never waits for the worker: its read or open may block for
-    // as long as a file system pleases. The worker is told to stop,
-    // interrupted, and left to the thread layer, which frees it once it has
-    // ended; from here on it neither runs its end handler nor stores or shows
-    // a digest, whatever point it has reached.
-    FHashThread->SetPriority(TThreadPriority::tpNormal);
-    FHashThread->Abandon();
-    FHashThread = nullptr;
+    LetGo(FHashThread);
     FBusy = false;
 }
 
@@ -624,22 +618,8 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     auto checkDat = std::make_shared<TFileDat>();
     checkDat->FileName = FFileDat->FileName;
     checkDat->FilePath = FFileDat->FilePath;
-    auto* thread = new CMd5Thread();
-    try {
-        thread->FProgressMsg = WM_CHECKPROGRESS;
-        thread->FProgressWnd = Handle();
-        thread->FFileDat = checkDat;
-        thread->FMd5 = false;
-        thread->FSideAlgorithms = {*algorithm};
-        thread->SetPriority(TThreadPriority::tpLower);
-        thread->FreeOnTerminate = true;
-        thread->OnTerminate = [this](TThread* sender) { CheckThreadTerminate(sender); };
-        thread->Resume();
-    } catch (...) {
-        delete thread;
-        throw;
-    }
-    FCheckThread = thread;
+    FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm,
+                             [this](TThread* sender) { CheckThreadTerminate(sender); });
     FCheckDat = std::move(checkDat);
     FCheckKind = kind;
     FCheckHeld = held;
@@ -681,23 +661,58 @@ void TMainForm::CheckThreadTerminate(TThread* Sender)
     ShowVerdict();
 }
 
+CMd5Thread* TMainForm::StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
+                                  TShaAlgorithm algorithm, std::function<void(TThread*)> onEnd)
+{
+    auto* thread = new CMd5Thread();
+    try {
+        thread->FProgressMsg = progressMsg;
+        thread->FProgressWnd = Handle();
+        thread->FFileDat = record;
+        thread->FMd5 = md5;
+        thread->FSideAlgorithms = {algorithm};
+        thread->SetPriority(TThreadPriority::tpLower);
+        thread->FreeOnTerminate = true;
+        thread->OnTerminate = std::move(onEnd);
+        thread->Resume();
+    } catch (...) {
+        delete thread;
+        throw;
+    }
+    return thread;
+}
+
+void TMainForm::LetGo(CMd5Thread*& worker)
+{
+    if (!worker)
+        return;
+    // The window never waits for a worker: its read or open may block for
+    // as long as a file system pleases. The worker is told to stop,
+    // interrupted, and left to the thread layer, which frees it once it has
+    // ended; from here on it neither runs its end handler nor stores or shows
+    // a digest, whatever point it has reached.
+    worker->SetPriority(TThreadPriority::tpNormal);
+    worker->Abandon();
+    worker = nullptr;
+}
+
 void TMainForm::AbandonCheck()
 {
-    if (!FCheckThread)
-        return;
-    // As a job's worker: told to stop, never waited for.
-    FCheckThread->SetPriority(TThreadPriority::tpNormal);
-    FCheckThread->Abandon();
-    FCheckThread = nullptr;
+    LetGo(FCheckThread);
 }
 
 void TMainForm::StopCheckRead()
 {
-    if (!FCheckThread)
+    StopRead(FCheckThread, ClipboardSource);
+}
+
+void TMainForm::StopRead(CMd5Thread*& worker, const std::string& source)
+{
+    if (!worker)
         return;
-    AbandonCheck();
+    LetGo(worker);
     UpdateStartCaption();
-    FVerdict.Forget(ClipboardSource);
+    FVerdict.Forget(source);
     if (FDigestShown && !FBusy && MdLabel->Tag > 0)
         ShowVerdict();
 }
@@ -708,21 +723,8 @@ void TMainForm::StartCompareRead(const std::string& FileName)
     auto compareDat = std::make_shared<TFileDat>();
     compareDat->FileName = ExtractFileName(FileName);
     compareDat->FilePath = ExtractFilePath(FileName);
-    auto* thread = new CMd5Thread();
-    try {
-        thread->FProgressMsg = WM_COMPAREPROGRESS;
-        thread->FProgressWnd = Handle();
-        thread->FFileDat = compareDat;
-        thread->FSideAlgorithms = {TShaAlgorithm::saSha256};
-        thread->SetPriority(TThreadPriority::tpLower);
-        thread->FreeOnTerminate = true;
-        thread->OnTerminate = [this](TThread* sender) { CompareThreadTerminate(sender); };
-        thread->Resume();
-    } catch (...) {
-        delete thread;
-        throw;
-    }
-    FCompareThread = thread;
+    FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256,
+                               [this](TThread* sender) { CompareThreadTerminate(sender); });
     FCompareDat = std::move(compareDat);
     UpdateStartCaption();
     FVerdict.Say(SecondFileSource, std::nullopt, "сравнение с " + FCompareDat->FileName + ": 0%");
@@ -765,22 +767,12 @@ void TMainForm::CompareThreadTerminate(TThread* Sender)
 
 void TMainForm::AbandonCompare()
 {
-    if (!FCompareThread)
-        return;
-    FCompareThread->SetPriority(TThreadPriority::tpNormal);
-    FCompareThread->Abandon();
-    FCompareThread = nullptr;
+    LetGo(FCompareThread);
 }
 
 void TMainForm::StopCompareRead()
 {
-    if (!FCompareThread)
-        return;
-    AbandonCompare();
-    UpdateStartCaption();
-    FVerdict.Forget(SecondFileSource);
-    if (FDigestShown && !FBusy && MdLabel->Tag > 0)
-        ShowVerdict();
+    StopRead(FCompareThread, SecondFileSource);
 }
 
 void TMainForm::UpdateStartCaption()

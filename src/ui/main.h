@@ -10,6 +10,7 @@
 #include "Verdict.h"
 #include "support.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -142,6 +143,14 @@ private:
     // The button says Stop while a job, a check or a comparison runs, and
     // Open once none does.
     void UpdateStartCaption();
+    // A read of the job's file or the second file beside the digest on
+    // show, for one SHA kind and maybe MD5, its percentage posted as the
+    // message; and its end by Stop, which forgets what its source said.
+    CMd5Thread* StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
+                          TShaAlgorithm algorithm, std::function<void(TThread*)> onEnd);
+    void StopRead(CMd5Thread*& worker, const std::string& source);
+    // Lets a worker go, without waiting for it.
+    static void LetGo(CMd5Thread*& worker);
     // The clipboard changed (or the window opened): what it holds is read,
     // without waiting, for the kind of digest a job should compute besides
     // MD5 in the same read, and checked against a digest on show.
