@@ -323,16 +323,19 @@ void CMd5Thread::MD5Transform(std::uint32_t (&state)[4], const std::uint8_t (&bl
 
 void CMd5Thread::MD5UpdateBuffer(TMD5Context& context, const std::uint8_t* source, std::int32_t count)
 {
-    // One scratch area per call (per read block), released on every way out.
-    const auto scratch = std::make_unique_for_overwrite<std::uint8_t[]>(ScratchSize);
+    // One scratch area per worker, that is, per job: made at the first call,
+    // it goes with the worker.
+    if (!m_scratch)
+        m_scratch = std::make_unique_for_overwrite<std::uint8_t[]>(ScratchSize);
+    std::uint8_t* const scratch = m_scratch.get();
     std::int32_t piece;
     do {
         piece = count <= ScratchSize ? count : ScratchSize;
         if (piece <= 0)
             break; // nothing left (an exact multiple of ScratchSize), or a negative count
-        std::memcpy(scratch.get(), source, static_cast<std::size_t>(piece));
+        std::memcpy(scratch, source, static_cast<std::size_t>(piece));
         source += piece;
         count -= piece;
-        MD5Update(context, scratch.get(), piece);
+        MD5Update(context, scratch, piece);
     } while (piece == ScratchSize);
 }

@@ -155,6 +155,7 @@ std::string CMd5Thread::HashFile(const std::string& path)
     };
 
     const auto size = static_cast<std::uint64_t>(stream.Size());
+    FReportedSize.store(size, std::memory_order_relaxed);
     const std::uint64_t blocks = size / BufSize;
     const auto rest = static_cast<std::int32_t>(size % BufSize);
     stream.SetPosition(0);
@@ -167,6 +168,7 @@ std::string CMd5Thread::HashFile(const std::string& path)
         if (FMd5)
             MD5UpdateBuffer(context, bytes, BufSize);
         feedSides(bytes, BufSize);
+        FBytesRead.store((i + 1) * BufSize, std::memory_order_relaxed);
         if (FProgressMsg != 0) {
             // The block just hashed counts as i of blocks, not i + 1: the first
             // block reports 0 (never posted) and only large files reach 100.

@@ -7,6 +7,7 @@
 #include "Thread.h"
 #include "support.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -40,6 +41,10 @@ public:
     // worker that may touch it; touched only on the main thread.
     std::shared_ptr<TFileDat> FFileDat;
     std::int32_t FLastPercent = 0;  // the last percentage posted
+    // For the window's speed and time left: the size the file reports, and
+    // the bytes read so far, written by the worker as it reads.
+    std::atomic<std::uint64_t> FReportedSize{0};
+    std::atomic<std::uint64_t> FBytesRead{0};
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports
     // SHA digests to compute in the same read, each on a thread of its own
@@ -81,4 +86,7 @@ public:
 
 protected:
     void Execute() override;
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_scratch;  // MD5UpdateBuffer's, made once
 };
