@@ -16,6 +16,7 @@
 #include "ListView.h"
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
+#include "ProgressText.h"
 #include "Shell.h"
 #include "SideDigest.h"
 #include "SpeedButton.h"
@@ -540,7 +541,9 @@ void TMainForm::WMStartHash(TMessage&)
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
         thread->OnTerminate = [this](TThread* sender) { HashThreadTerminate(sender); };
+        FJobStarted = std::chrono::steady_clock::now();
         thread->Resume();
+        SetTaskbarProgress(TTaskbarProgress::tbpNormal, 0);
     } catch (...) {
         // The worker never started: back to Idle with nothing to copy, and the
         // error goes on to the application's error handler.
@@ -560,6 +563,13 @@ void TMainForm::WMHashProgress(TMessage& Message)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
     MdLabel->SetCaption("обработка: " + std::to_string(percent) + "%");
+    SetTaskbarProgress(TTaskbarProgress::tbpNormal, percent);
+    // How fast it goes and how long it has left, for whoever points at it.
+    if (FHashThread) {
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FJobStarted).count();
+        MdLabel->SetHint(SpeedAndTimeLeft(FHashThread->FBytesRead.load(std::memory_order_relaxed),
+                                          FHashThread->FReportedSize.load(std::memory_order_relaxed), seconds));
+    }
 }
 
 void TMainForm::ShowDigest()
@@ -584,8 +594,10 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
         ResetLabel();
         MdLabel->SetCaption(FailureText(Sender ? Sender->FatalException() : nullptr));
         MdLabel->SetFontColor(FailureColor);
+        SetTaskbarProgress(TTaskbarProgress::tbpError);
         return;
     }
+    SetTaskbarProgress(TTaskbarProgress::tbpNone);
     MdLabel->Tag = 1;
     MdLabel->SetHint(CopyHint);
     MdLabel->SetCursor(crHandPoint);
@@ -783,6 +795,7 @@ void TMainForm::UpdateStartCaption()
 void TMainForm::StopJob()
 {
     AbandonWorker();
+    SetTaskbarProgress(TTaskbarProgress::tbpNone);
     StartBt->SetCaption("Открыть");
     ResetLabel();
 }

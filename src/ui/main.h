@@ -10,6 +10,7 @@
 #include "Verdict.h"
 #include "support.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,6 +160,9 @@ private:
 
     bool FBusy = false;
     CMd5Thread* FHashThread = nullptr;
+    // When the running job's worker was started: its speed is counted from
+    // there.
+    std::chrono::steady_clock::time_point FJobStarted;
     // Shared with the worker, which may outlive the job.
     std::shared_ptr<TFileDat> FFileDat;
     // A start message is on its way: the job it starts is the one chosen

@@ -11,6 +11,7 @@
 #include "hooks/FormHooks.h"
 #include "hooks/SpeedButtonHooks.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,20 @@ void TForm::SetAcceptFiles(bool accept)
         return;
     FormHooks::ApplyAcceptFiles(*this, accept);
     m_acceptFiles = accept;
+}
+
+void TForm::SetTaskbarProgress(TTaskbarProgress state, int percent)
+{
+    // Only the percentage of a task in progress counts; a failure fills the
+    // bar.
+    percent = state == TTaskbarProgress::tbpNormal ? std::clamp(percent, 0, 100)
+              : state == TTaskbarProgress::tbpError ? 100
+                                                    : 0;
+    if (state == m_taskbarProgress && percent == m_taskbarPercent)
+        return;
+    m_taskbarProgress = state;
+    m_taskbarPercent = percent;
+    FormHooks::ApplyTaskbarProgress(*this);
 }
 
 TControl* TForm::ActiveControl() const

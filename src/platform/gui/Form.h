@@ -21,6 +21,13 @@ enum class TCloseAction {
     caMinimize,  // the window is minimised instead
 };
 
+// What a window's taskbar button shows of a long task.
+enum class TTaskbarProgress {
+    tbpNone,    // nothing
+    tbpNormal,  // the task's percentage
+    tbpError,   // the task failed
+};
+
 enum class TFormBorderStyle {
     bsSizeable,  // resizable frame
     bsSingle,    // fixed-size frame
@@ -128,6 +135,13 @@ public:
     TDropFilesEvent OnDropFiles;
     // --- end of files dropped ------------------------------------------
 
+    // The window's taskbar button shows a task's progress (0 to 100) or its
+    // failure; where the desktop shows no such thing, the state is kept and
+    // nothing shows.
+    void SetTaskbarProgress(TTaskbarProgress state, int percent = 0);
+    TTaskbarProgress TaskbarProgressState() const { return m_taskbarProgress; }
+    int TaskbarProgressPercent() const { return m_taskbarPercent; }
+
     // --- The close rule, for the backends ---
     // A request to close the window (the desktop's close box, Close()):
     // OnClose decides what it does, from caHide; a handler that fails keeps
@@ -201,6 +215,8 @@ private:
     TColor m_color;
     std::string m_icon;
     bool m_acceptFiles = false;
+    TTaskbarProgress m_taskbarProgress = TTaskbarProgress::tbpNone;
+    int m_taskbarPercent = 0;
     bool m_shown = false;
     TControl* m_activeControl = nullptr;
     int m_pixelsPerInch = 96;

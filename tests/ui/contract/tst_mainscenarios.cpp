@@ -41,6 +41,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <tuple>
 #include <optional>
 #include <string>
@@ -143,6 +144,15 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
         return std::find(form->afterReports.begin(), form->afterReports.end(), "обработка: 42%")
                != form->afterReports.end();
     }));
+    // Pointing at it tells how fast it goes and how long it has left.
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->MdLabel->Hint().empty(); }));
+    const std::string speed = form->MdLabel->Hint();
+    EXPECT_TRUE(std::regex_match(speed, std::regex("[1-9][0-9]* (Б|КБ|МБ)/с, осталось [1-9][0-9]? с"))) << speed;
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), speed);
+    EXPECT_EQ(form->MdLabel->Caption().rfind("обработка: ", 0), 0u);
+    // So does the taskbar button, where the desktop has one.
+    EXPECT_EQ(form->TaskbarProgressState(), TTaskbarProgress::tbpNormal);
+    EXPECT_EQ("обработка: " + std::to_string(form->TaskbarProgressPercent()) + "%", form->MdLabel->Caption());
 
     form->StartBt->Click();
     EXPECT_EQ(dialogs, 1);
@@ -158,6 +168,7 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->HashThread(), nullptr);
     EXPECT_TRUE(form->FileDat()->MD5Str.empty());
+    EXPECT_EQ(form->TaskbarProgressState(), TTaskbarProgress::tbpNone);
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 
     // Reports still queued from the stopped worker change nothing, nor does
@@ -318,6 +329,8 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->HashThread(), nullptr);
     ASSERT_TRUE(finished());
+    // The taskbar button shows no progress once the digest is there.
+    EXPECT_EQ(form->TaskbarProgressState(), TTaskbarProgress::tbpNone);
 
     // Percentages on the way, each shown as it came, rising within 1..99. A
     // report the worker posted just before it handed the digest over may be
@@ -541,6 +554,7 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     EXPECT_TRUE(form->FileDat()->MD5Str.empty());
     EXPECT_EQ(form->HashThread(), nullptr);
+    EXPECT_EQ(form->TaskbarProgressState(), TTaskbarProgress::tbpError);
     // The whole reason fits in the label, in its own font.
     EXPECT_LE(Driver::CaptionWidth(form->MdLabel), Driver::Geometry(form->MdLabel).width);
 
@@ -1146,13 +1160,18 @@ TEST_F(MainScenario, ADigestOfAnotherKindCopiedLaterIsCheckedByAnotherRead)
     answer = makeFile("fox.txt", Fox);
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    // Copied by the user: the label is purple, and stays so.
+    // Copied by the user: the label is purple, and stays so. That copy is
+    // a change of the clipboard too, which the desktop may tell of later.
+    const int seen = form->ClipboardChangesSeen();
     Driver::DoubleClick(form->MdLabel);
     ASSERT_EQ(form->MdLabel->Tag, 2);
+    ASSERT_TRUE(Driver::WaitUntil(
+        [&] { return form->ClipboardChangesSeen() > seen && !form->ReadingClipboardChange(); }));
 
     ASSERT_TRUE(copied("SHA512 (fox.txt) = " + FoxSha512));
-    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->CheckingDigest(); }));
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-512 совпадает с суммой из буфера обмена");
+    const std::string matches = CopyHint + "\nSHA-512 совпадает с суммой из буфера обмена";
+    EXPECT_TRUE(Driver::WaitUntil([&] { return !form->CheckingDigest() && form->MdLabel->Hint() == matches; }));
+    EXPECT_EQ(form->MdLabel->Hint(), matches);
     EXPECT_TRUE(form->DigestMark->Visible());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);

@@ -26,6 +26,9 @@ void ApplyIcon(TForm& form);
 // takes none, when the desktop refuses.
 void ApplyAcceptFiles(TForm& form, bool accept);
 
+// The taskbar button shows TaskbarProgressState() and its percentage.
+void ApplyTaskbarProgress(TForm& form);
+
 // Asks the window to close as the desktop's close box does: the request
 // comes back to the form's DoCloseRequest.
 void RequestClose(TForm& form);

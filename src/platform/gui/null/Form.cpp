@@ -80,6 +80,9 @@ void FormHooks::ApplyAcceptFiles(TForm& form, bool accept)
     NullNative(&form)->acceptsDrops = accept;
 }
 
+// No taskbar here: the form keeps the state.
+void FormHooks::ApplyTaskbarProgress(TForm&) {}
+
 void FormHooks::RequestClose(TForm& form)
 {
     NullDesktop::Close(NullNative(&form));

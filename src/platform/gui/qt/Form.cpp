@@ -217,6 +217,10 @@ void FormHooks::ApplyIcon(TForm& form)
     TNative::widget(&form)->setWindowIcon(QtResourceIcon(form.Icon()));
 }
 
+// Linux desktops share no way to show a task's progress on a taskbar
+// button: the form keeps the state.
+void FormHooks::ApplyTaskbarProgress(TForm&) {}
+
 void FormHooks::RequestClose(TForm& form)
 {
     TNative::widget(&form)->close();
