@@ -636,8 +636,7 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     FCheckKind = kind;
     FCheckHeld = held;
     UpdateStartCaption();
-    FVerdict.Say(ClipboardSource, std::nullopt, "проверка " + std::string(DigestKindName(kind)) + ": 0%");
-    ShowVerdict();
+    SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(kind)), "0%");
 }
 
 void TMainForm::WMCheckProgress(TMessage& Message)
@@ -646,9 +645,8 @@ void TMainForm::WMCheckProgress(TMessage& Message)
     if (!FCheckThread || !FCheckKind)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
-    FVerdict.Say(ClipboardSource, std::nullopt,
-                 "проверка " + std::string(DigestKindName(*FCheckKind)) + ": " + std::to_string(percent) + "%");
-    ShowVerdict();
+    SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(*FCheckKind)),
+               std::to_string(percent) + "%");
 }
 
 void TMainForm::CheckThreadTerminate(TThread* Sender)
@@ -667,10 +665,8 @@ void TMainForm::CheckThreadTerminate(TThread* Sender)
         return;
     }
     // The read failed: the line says why, and judges nothing.
-    FVerdict.Say(ClipboardSource, std::nullopt,
-                 "проверка " + std::string(DigestKindName(kind)) + ": "
-                     + FailureText(Sender ? Sender->FatalException() : nullptr));
-    ShowVerdict();
+    SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(kind)),
+               FailureText(Sender ? Sender->FatalException() : nullptr));
 }
 
 CMd5Thread* TMainForm::StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
@@ -739,8 +735,7 @@ void TMainForm::StartCompareRead(const std::string& FileName)
                                [this](TThread* sender) { CompareThreadTerminate(sender); });
     FCompareDat = std::move(compareDat);
     UpdateStartCaption();
-    FVerdict.Say(SecondFileSource, std::nullopt, "сравнение с " + FCompareDat->FileName + ": 0%");
-    ShowVerdict();
+    SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName, "0%");
 }
 
 void TMainForm::WMCompareProgress(TMessage& Message)
@@ -748,9 +743,7 @@ void TMainForm::WMCompareProgress(TMessage& Message)
     if (!FCompareThread)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
-    FVerdict.Say(SecondFileSource, std::nullopt,
-                 "сравнение с " + FCompareDat->FileName + ": " + std::to_string(percent) + "%");
-    ShowVerdict();
+    SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName, std::to_string(percent) + "%");
 }
 
 void TMainForm::CompareThreadTerminate(TThread* Sender)
@@ -761,10 +754,8 @@ void TMainForm::CompareThreadTerminate(TThread* Sender)
     UpdateStartCaption();
     const std::string second = FCompareDat->MD5Str;
     if (second.empty() || !FFileDat) {
-        FVerdict.Say(SecondFileSource, std::nullopt,
-                     "сравнение с " + FCompareDat->FileName + ": "
-                         + FailureText(Sender ? Sender->FatalException() : nullptr));
-        ShowVerdict();
+        SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName,
+                   FailureText(Sender ? Sender->FatalException() : nullptr));
         return;
     }
     // Two files with one MD5 digest can be made on purpose; two that also
@@ -785,6 +776,12 @@ void TMainForm::AbandonCompare()
 void TMainForm::StopCompareRead()
 {
     StopRead(FCompareThread, SecondFileSource);
+}
+
+void TMainForm::SayReading(const std::string& source, const std::string& reading, const std::string& state)
+{
+    FVerdict.Say(source, std::nullopt, reading + ": " + state);
+    ShowVerdict();
 }
 
 void TMainForm::UpdateStartCaption()

@@ -150,6 +150,9 @@ private:
     CMd5Thread* StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
                           TShaAlgorithm algorithm, std::function<void(TThread*)> onEnd);
     void StopRead(CMd5Thread*& worker, const std::string& source);
+    // Until its verdict, such a read's line says how far it has got, or why
+    // it failed, and judges nothing.
+    void SayReading(const std::string& source, const std::string& reading, const std::string& state);
     // Lets a worker go, without waiting for it.
     static void LetGo(CMd5Thread*& worker);
     // The clipboard changed (or the window opened): what it holds is read,
