@@ -1,28 +1,43 @@
 #!/usr/bin/env bash
 # The program's MD5 side by side with OpenSSL's and coreutils', on this machine.
+# Every comparison alternates its contenders round after round and gives its
+# ratio as "min X, median Y" of the per-round ratios (time, ours over theirs:
+# below 1 is faster); the minimum is the round the machine disturbed least.
 #
-#   1. Whole processes on a cached 1 GiB file of random bytes, timed by
-#      hyperfine: the benchmark's file mode (the program's own HashFile path,
-#      printing only the digest), `openssl dgst -md5`, `md5sum`. Ratios of the
-#      medians, ours over theirs (time; below 1 is faster).
-#   2. The in-process comparison with OpenSSL (libcrypto), alternating over
-#      the same bytes: that file, and a 256 MiB buffer in memory.
-#      And the program's path computing SHA-256 in the same read, against
-#      MD5 alone and the system's SHA-256 alone over the same reads.
-#   3. Peak resident memory of the program's path for a 4 GiB sparse file and
+#   0. The machine: processor, cores, and the clock it runs at, measured with
+#      a chain of dependent additions (the nominal clock the system reports
+#      is not the one the core runs at).
+#   1. Whole processes on a cached 1 GiB file of random bytes, one hyperfine
+#      run of each per round: the benchmark's file mode (the program's own
+#      HashFile path, printing only the digest), `openssl dgst -md5`,
+#      `md5sum`.
+#   2. The in-process comparisons, alternating over the same bytes: HashFile
+#      against OpenSSL (libcrypto) over the same reads of that file; HashFile
+#      against the same bytes already in memory; the program's path computing
+#      SHA-256 in the same read, against MD5 alone and the system's SHA-256
+#      alone; a 256 MiB buffer in memory against OpenSSL; and cycles per byte
+#      in cache, at the running clock.
+#   3. The Windows build under Wine against the Linux build, HashFile on the
+#      same cached file, when a MinGW-w64 cross-compiler and Wine are here
+#      (cross-built in build/bench-windows).
+#   4. Peak resident memory of the program's path for a 4 GiB sparse file and
 #      for a 1 MiB file: it must stay flat (within 1 MiB).
 #
 # Usage: bench/compare.sh [DIR]
 #   DIR holds the test files and keeps them for the next run (1 GiB of real
 #   data; the 4 GiB file is sparse). Without DIR a temporary folder is used
 #   and removed afterwards.
-#   QUORVEL_BENCH=/path/to/quorvel_bench uses a benchmark already built;
-#   otherwise it is built in build/bench (Release).
-#   RUNS=n sets hyperfine's runs per command (default 5).
+#   QUORVEL_BENCH=/path/to/quorvel_bench uses a benchmark already built (with
+#   quorvel_filebench beside it); otherwise both are built in build/bench
+#   (Release).
+#   RUNS=n sets the rounds of whole processes (default 7).
+#   WINE_PAIRS=n sets the Linux/Wine process pairs (default 5, 3 rounds each;
+#   0 leaves the Windows build out).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-runs=${RUNS:-5}
+runs=${RUNS:-7}
+winePairs=${WINE_PAIRS:-5}
 
 for tool in hyperfine openssl md5sum cmake; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
@@ -31,16 +46,22 @@ done
 bench=${QUORVEL_BENCH:-}
 if [ -z "$bench" ]; then
   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=ON >/dev/null
-  cmake --build build/bench --target quorvel_bench --parallel "$(nproc)" >/dev/null
+  cmake --build build/bench --target quorvel_bench quorvel_filebench --parallel "$(nproc)" >/dev/null
   bench=$root/build/bench/bench/quorvel_bench
 fi
+filebench=$(dirname "$bench")/quorvel_filebench
+
+# What the end undoes: the temporary folder, and the Wine server started for
+# the Windows build's rounds.
+cleanup=()
+trap 'for c in "${cleanup[@]}"; do eval "$c"; done' EXIT
 
 if [ $# -ge 1 ]; then
   dir=$1
   mkdir -p "$dir"
 else
   dir=$(mktemp -d)
-  trap 'rm -rf "$dir"' EXIT
+  cleanup+=('rm -rf "$dir"')
 fi
 
 big=$dir/random-1GiB.bin
@@ -56,6 +77,8 @@ cat "$big" >/dev/null # into the page cache
 
 echo "== machine"
 echo "cpu:       $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores"
+echo "clock:     $("$bench" --clock) running (dependent adds, before the rounds);" \
+  "nominal $(sed -n 's/^cpu MHz[[:space:]]*: *\([0-9]*\).*/\1/p' /proc/cpuinfo | head -1) MHz (/proc/cpuinfo)"
 echo "compiler:  $(c++ --version | head -1)"
 echo "openssl:   $(openssl version)"
 echo "md5sum:    $(md5sum --version | head -1)"
@@ -74,38 +97,89 @@ if [ "$ours" != "$theirs" ] || [ "$ours" != "$coreutils" ]; then
 fi
 
 echo
-echo "== whole process, cached 1 GiB file (hyperfine, $runs runs each)"
-csv=$dir/hyperfine.csv
-hyperfine --shell=none --warmup 1 --runs "$runs" --style basic --export-csv "$csv" \
-  -n ours "$bench --hash-only $big" \
-  -n "openssl dgst -md5" "openssl dgst -md5 $big" \
-  -n md5sum "md5sum $big"
-# The CSV's columns: command,mean,stddev,median,user,system,min,max. Besides
-# the wall-clock medians, the mean processor time (user + system), which
-# leaves out the time a process waited for a processor on a busy machine.
-awk -F, -v gib=1073741824 '
-  NR > 1 { median[$1] = $4; cpu[$1] = $5 + $6; order[n++] = $1 }
-  END {
-    print ""
-    for (i = 0; i < n; i++)
-      printf "%-18s median %.3f s  %7.1f MB/s   processor %.3f s\n", order[i], median[order[i]],
-             gib / median[order[i]] / 1e6, cpu[order[i]]
-    printf "ratio ours / openssl dgst -md5 (time): %.3f   (processor time: %.3f)\n",
-           median["ours"] / median["openssl dgst -md5"], cpu["ours"] / cpu["openssl dgst -md5"]
-    printf "ratio ours / md5sum (time):            %.3f   (processor time: %.3f)\n",
-           median["ours"] / median["md5sum"], cpu["ours"] / cpu["md5sum"]
-  }' "$csv"
+echo "== whole process, cached 1 GiB file: $runs rounds, one hyperfine run of each per round"
+# One hyperfine call per round, each starting one command further on, so the
+# three alternate under the same load as the in-process comparisons do; the
+# digests above were their warm-up. The CSV's columns:
+# command,mean,stddev,median,user,system,min,max (one run: all the same).
+names=(ours "openssl dgst -md5" md5sum)
+commands=("$bench --hash-only $big" "openssl dgst -md5 $big" "md5sum $big")
+timings=$dir/whole-process.tsv
+: >"$timings"
+for ((round = 0; round < runs; round++)); do
+  args=()
+  for k in 0 1 2; do
+    i=$(((k + round) % 3))
+    args+=(-n "${names[i]}" "${commands[i]}")
+  done
+  hyperfine --shell=none --runs 1 --style none --export-csv "$dir/round.csv" "${args[@]}" >/dev/null
+  awk -F, -v round="$round" 'NR > 1 { printf "%s\t%s\t%s\t%s\n", round, $1, $4, $5 + $6 }' \
+    "$dir/round.csv" >>"$timings"
+done
+awk -v num=ours -v bytes=$((1 << 30)) -f bench/ratios.awk "$timings"
 
 echo
-echo "== in process, alternating with OpenSSL's MD5: the 1 GiB file"
+echo "== in process, alternating with OpenSSL's MD5 over the same reads: the 1 GiB file"
 "$bench" "$big" --rounds 5
+echo
+echo "== in process: HashFile on the cached 1 GiB file against the same bytes already in memory"
+"$bench" --file-vs-memory "$big" --rounds 5
 echo
 echo "== in process: SHA-256 in the same read, against each digest alone (the 1 GiB file)"
 "$bench" --with-sha256 "$big" --rounds 5
 echo
 echo "== in process, alternating with OpenSSL's MD5: 256 MiB in memory"
 "$bench" --memory 256 --rounds 9
+echo
+echo "== in process: cycles per byte in cache, at the running clock"
+"$bench" --cycles
 
+echo
+echo "== the Windows build under Wine against the Linux build: HashFile on the cached 1 GiB file"
+if [ "$winePairs" -gt 0 ] && command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null \
+  && command -v winepath >/dev/null; then
+  winBuild=build/bench-windows
+  cmake -S . -B "$winBuild" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=ON >/dev/null
+  cmake --build "$winBuild" --target quorvel_filebench --parallel "$(nproc)" >"$winBuild/bench-build.log" 2>&1 \
+    || { cat "$winBuild/bench-build.log" >&2; exit 1; }
+  cmake/wine-run.sh --prepare "$winBuild"
+  # The environment wine-run.sh gives each program, here for winepath and
+  # the one server that serves every round (started once, so that no round
+  # waits for it; its start-up is outside each process's timings anyway).
+  export WINEPREFIX=$root/$winBuild/wineprefix WINEARCH=win64 WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
+  wineserver -p
+  cleanup+=('wineserver -k 2>/dev/null || true')
+  winBig=$(winepath -w "$big")
+  echo "wine:      $(wine --version 2>/dev/null), $(x86_64-w64-mingw32-g++-posix --version | head -1)"
+  echo "file:      $winBig under Wine; $winePairs pairs of processes of 3 rounds each, either first by turns"
+  # One process per side and pair; its rounds pair up with the other side's
+  # rounds of the same number.
+  timings=$dir/windows.tsv
+  : >"$timings"
+  side() {
+    local name=$1 pair=$2
+    shift 2
+    # Windows' standard output ends its lines with CR LF.
+    "$@" --rounds 3 | tr -d '\r' | awk -v name="$name" -v pair="$pair" -v digest="$dir/$name.digest" '
+      /^round / { sub(":", "", $2); printf "%s.%s\t%s\t%s\n", pair, $2, name, $3 }
+      /^digest / { print $2 >digest }' >>"$timings"
+    [ "$(cat "$dir/$name.digest")" = "$ours" ] || { echo "compare.sh: the $name build's digest differs" >&2; exit 1; }
+  }
+  for ((pair = 0; pair < winePairs; pair++)); do
+    if ((pair % 2 == 0)); then
+      side linux "$pair" "$filebench" "$big"
+      side wine "$pair" cmake/wine-run.sh "$winBuild/bench/quorvel_filebench.exe" "$winBig"
+    else
+      side wine "$pair" cmake/wine-run.sh "$winBuild/bench/quorvel_filebench.exe" "$winBig"
+      side linux "$pair" "$filebench" "$big"
+    fi
+  done
+  awk -v num=wine -v bytes=$((1 << 30)) -f bench/ratios.awk "$timings"
+else
+  echo "left out: needs x86_64-w64-mingw32-g++-posix, wine and winepath (WINE_PAIRS=$winePairs)"
+fi
 echo
 echo "== peak resident memory of the program's path"
 rss() { "$bench" --hash-only "$1" --peak-rss 2>&1 >/dev/null | sed -n 's/^peak resident memory: \([0-9]*\) KiB$/\1/p'; }

@@ -4,6 +4,17 @@
 //
 //   quorvel_bench FILE [--rounds N]      the program's HashFile path vs OpenSSL
 //                                        reading the same file in the same blocks
+//   quorvel_bench --file-vs-memory FILE [--rounds N]
+//                                        HashFile on the (cached) file vs the
+//                                        same bytes already in memory, fed by
+//                                        MD5UpdateBuffer per read block: what
+//                                        the reads cost beyond the digest
+//   quorvel_bench --cycles [--samples N] cycles per byte in cache: a 16 KiB
+//                                        buffer hashed 64 times per sample,
+//                                        ours (MD5Update) and OpenSSL
+//                                        alternating, at the running clock
+//                                        measured before and after
+//   quorvel_bench --clock                the running clock alone, in GHz
 //   quorvel_bench --memory [MiB] [--rounds N]
 //                                        a buffer in memory (256 MiB unless
 //                                        given): MD5Update in 16,384-byte
@@ -20,6 +31,11 @@
 //                                        as the program computes it; with
 //                                        --peak-rss also the peak resident
 //                                        memory in KiB on standard error
+//
+// Every comparison runs its contenders alternately, round after round, and
+// gives each ratio as the minimum and the median of the per-round ratios:
+// the two ran back to back, under the same load, and the minimum is the
+// round the machine disturbed least.
 
 #include "FileStream.h"
 #include "MD5ThUnit.h"
@@ -29,6 +45,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,12 +234,21 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+double Min(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
 // Runs the contenders in turn, round after round (one untimed warm-up round
-// first), and reports each against the last one, the reference.
+// first), each round starting one contender further on, so that none always
+// runs right after the same other; reports each against the last one, the
+// reference, by the ratios within each round.
 int Compare(std::vector<Contender>& contenders, std::uint64_t bytes, int rounds)
 {
+    const std::size_t n = contenders.size();
     for (int round = -1; round < rounds; ++round) {
-        for (Contender& c : contenders) {
+        for (std::size_t k = 0; k < n; ++k) {
+            Contender& c = contenders[(k + static_cast<std::size_t>(round + 1)) % n];
             const double cpuStart = CpuSeconds();
             const auto start = Clock::now();
             std::string digest = c.run();
@@ -237,53 +263,211 @@ int Compare(std::vector<Contender>& contenders, std::uint64_t bytes, int rounds)
     }
 
     const Contender& reference = contenders.back();
-    const double referenceMedian = Median(reference.seconds);
     bool agree = true;
-    std::printf("bytes: %llu, rounds: %d (median)\n", static_cast<unsigned long long>(bytes), rounds);
+    std::printf("bytes: %llu, rounds: %d, alternating (after one warm-up round)\n",
+                static_cast<unsigned long long>(bytes), rounds);
     for (const Contender& c : contenders) {
         const double median = Median(c.seconds);
-        std::printf("%-28s %9.1f MB/s  %.4f s  digest %s\n", c.name, static_cast<double>(bytes) / median / 1e6,
-                    median, c.digest.c_str());
+        std::printf("%-32s min %.4f s, median %.4f s (%7.1f MB/s)  digest %s\n", c.name, Min(c.seconds), median,
+                    static_cast<double>(bytes) / median / 1e6, c.digest.c_str());
         agree = agree && c.digest == reference.digest;
     }
-    // The ratio of the medians, the median of the ratios within each round
-    // (the two ran back to back, under the same load), and the same by
-    // processor time, which leaves out the time the process waited for a
-    // processor on a busy machine.
-    for (std::size_t i = 0; i + 1 < contenders.size(); ++i) {
+    // And by processor time, which leaves out the time the process waited
+    // for a processor on a busy machine.
+    for (std::size_t i = 0; i + 1 < n; ++i) {
         std::vector<double> paired;
         std::vector<double> pairedCpu;
         for (int r = 0; r < rounds; ++r) {
             paired.push_back(contenders[i].seconds[r] / reference.seconds[r]);
             pairedCpu.push_back(contenders[i].cpuSeconds[r] / reference.cpuSeconds[r]);
         }
-        std::printf("ratio %s / %s (time): %.3f (median of rounds: %.3f; processor time: %.3f)\n",
-                    contenders[i].name, reference.name, Median(contenders[i].seconds) / referenceMedian,
-                    Median(paired), Median(pairedCpu));
+        std::printf("ratio %s / %s (time): min %.3f, median %.3f   (processor time: min %.3f, median %.3f)\n",
+                    contenders[i].name, reference.name, Min(paired), Median(paired), Min(pairedCpu),
+                    Median(pairedCpu));
     }
     std::printf("digests agree: %s\n", agree ? "yes" : "NO");
     std::printf("peak resident memory: %ld KiB\n", PeakRssKiB());
     return agree ? 0 : 1;
 }
 
+// The clock the core runs at now, not the nominal one the system reports:
+// cycles per byte worked out from a clock the core is not running at say
+// nothing about the code. A chain of additions, each waiting for the one
+// before, takes one cycle per addition on every x86-64 core (an add's
+// latency), so its length over its time is the running clock.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUORVEL_BENCH_ADD_CHAIN 1
+#define QUORVEL_BENCH_ADDS_PER_PASS 1000
+#define QUORVEL_BENCH_TEXT(x) QUORVEL_BENCH_TEXT_(x)
+#define QUORVEL_BENCH_TEXT_(x) #x
+constexpr std::uint64_t AddsPerPass = QUORVEL_BENCH_ADDS_PER_PASS;
+
+std::uint64_t AddChain(std::uint64_t passes)
+{
+    std::uint64_t x = 0;
+    const std::uint64_t one = 1;
+    // The loop's own counter runs beside the chain on another unit; a pass
+    // of a thousand additions keeps it out of the chain's way.
+    for (std::uint64_t i = 0; i < passes; ++i)
+        __asm__ __volatile__(".rept " QUORVEL_BENCH_TEXT(QUORVEL_BENCH_ADDS_PER_PASS) "\n\tadd %1, %0\n\t.endr"
+                             : "+r"(x)
+                             : "r"(one));
+    return x;
+}
+#endif
+
+// In GHz; 0 where the chain cannot be written.
+double RunningGHz()
+{
+#ifdef QUORVEL_BENCH_ADD_CHAIN
+    // Twenty tries of about 5 ms: an interruption or a clock still rising
+    // only lengthens a try, so the fastest one is the clock.
+    constexpr std::uint64_t passes = 16000;
+    double best = 0;
+    for (int t = 0; t < 20; ++t) {
+        const auto start = Clock::now();
+        const std::uint64_t sum = AddChain(passes);
+        const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+        if (sum != passes * AddsPerPass)
+            throw std::runtime_error("the chain of additions miscounted");
+        best = std::max(best, static_cast<double>(sum) / took.count());
+    }
+    return best;
+#else
+    return 0;
+#endif
+}
+
+// The digest's own speed, with the bytes in the first-level cache: one
+// 16 KiB buffer hashed 64 times per sample (a read block's scratch piece, as
+// MD5UpdateBuffer hands it on), ours and OpenSSL's by turns, sample after
+// sample, between two measurements of the running clock.
+int Cycles(OpenSslMd5& md5, int samples)
+{
+    constexpr std::size_t piece = 16384;
+    constexpr int times = 64;
+    constexpr double bytes = static_cast<double>(piece) * times;
+    std::vector<std::uint8_t> data(piece);
+    std::mt19937_64 random(20240517);
+    for (std::size_t i = 0; i < data.size(); i += 8) {
+        const std::uint64_t w = random();
+        std::memcpy(&data[i], &w, 8);
+    }
+
+    CMd5Thread worker;
+    TMD5Context context;
+    const auto ours = [&] {
+        worker.MD5Init(context);
+        for (int k = 0; k < times; ++k)
+            worker.MD5Update(context, data.data(), static_cast<std::int32_t>(piece));
+        std::uint8_t digest[16];
+        worker.MD5Final(digest, context);
+        return Hex(digest, 16);
+    };
+    const auto theirs = [&] {
+        md5.Init();
+        for (int k = 0; k < times; ++k)
+            md5.Update(data.data(), piece);
+        return md5.Final();
+    };
+    const auto timed = [](const auto& run, std::vector<double>& seconds) {
+        const auto start = Clock::now();
+        std::string digest = run();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        seconds.push_back(took.count());
+        return digest;
+    };
+
+    // Untimed, so that the clock has risen and the code and data are cached.
+    for (int k = 0; k < 20; ++k) {
+        ours();
+        theirs();
+    }
+    std::vector<double> oursSeconds;
+    std::vector<double> theirSeconds;
+    std::string oursDigest;
+    std::string theirDigest;
+    const double ghzBefore = RunningGHz();
+    for (int s = 0; s < samples; ++s) {
+        // Either goes first every other sample.
+        if (s % 2 == 0) {
+            oursDigest = timed(ours, oursSeconds);
+            theirDigest = timed(theirs, theirSeconds);
+        } else {
+            theirDigest = timed(theirs, theirSeconds);
+            oursDigest = timed(ours, oursSeconds);
+        }
+    }
+    const double ghzAfter = RunningGHz();
+
+    std::vector<double> paired;
+    for (int s = 0; s < samples; ++s)
+        paired.push_back(oursSeconds[s] / theirSeconds[s]);
+
+    std::printf("in cache: 16 KiB hashed 64 times per sample (%.0f bytes), %d samples each, alternating\n", bytes,
+                samples);
+    const double ghz = (ghzBefore + ghzAfter) / 2;
+    if (ghz > 0) {
+        std::printf("running clock: %.3f GHz before, %.3f GHz after (a chain of dependent adds, one cycle each)\n",
+                    ghzBefore, ghzAfter);
+        if (std::abs(ghzAfter - ghzBefore) > 0.03 * ghz)
+            std::printf("the clock moved by more than 3%% meanwhile: the cycles below are uncertain\n");
+    } else {
+        std::printf("running clock: not measured on this processor; time and ratios only\n");
+    }
+    const auto row = [&](const char* name, const std::vector<double>& seconds, const std::string& digest) {
+        const double min = Min(seconds) / bytes * 1e9;
+        const double median = Median(seconds) / bytes * 1e9;
+        if (ghz > 0)
+            std::printf("%-24s cycles per byte: min %.3f, median %.3f   (ns per byte: min %.4f, median %.4f)  "
+                        "digest %s\n",
+                        name, min * ghz, median * ghz, min, median, digest.c_str());
+        else
+            std::printf("%-24s ns per byte: min %.4f, median %.4f  digest %s\n", name, min, median, digest.c_str());
+    };
+    row("ours MD5Update (16 KiB)", oursSeconds, oursDigest);
+    row("OpenSSL MD5", theirSeconds, theirDigest);
+    std::printf("ratio ours / OpenSSL (time): min %.3f, median %.3f\n", Min(paired), Median(paired));
+    const bool agree = oursDigest == theirDigest;
+    std::printf("digests agree: %s\n", agree ? "yes" : "NO");
+    return agree ? 0 : 1;
+}
+
+// The whole file in memory, read once through the program's own stream.
+std::vector<std::uint8_t> ReadWhole(const std::string& path)
+{
+    TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(stream.Size()));
+    for (std::size_t at = 0; at < data.size();) {
+        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(data.size() - at, 1 << 20));
+        stream.ReadBuffer(data.data() + at, n);
+        at += static_cast<std::size_t>(n);
+    }
+    return data;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
                  "usage: quorvel_bench FILE [--rounds N]\n"
+                 "       quorvel_bench --file-vs-memory FILE [--rounds N]\n"
                  "       quorvel_bench --memory [MiB] [--rounds N]\n"
                  "       quorvel_bench --with-sha256 FILE [--rounds N]\n"
+                 "       quorvel_bench --cycles [--samples N]\n"
+                 "       quorvel_bench --clock\n"
                  "       quorvel_bench --hash-only FILE [--peak-rss]\n");
     return 2;
 }
 
 int Run(int argc, char** argv)
 {
+    enum class Mode { File, FileVsMemory, Memory, WithSha256, Cycles, Clock, HashOnly };
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    Mode mode = Mode::File;
+    int modes = 0;
     int rounds = 7;
-    bool memory = false;
-    bool hashOnly = false;
+    int samples = 301;
     bool peakRss = false;
-    bool withSha256 = false;
     std::uint64_t memoryMiB = 256;
     std::string file;
 
@@ -291,14 +475,28 @@ int Run(int argc, char** argv)
         const std::string_view a = args[i];
         if (a == "--rounds" && i + 1 < args.size()) {
             rounds = std::atoi(std::string(args[++i]).c_str());
+        } else if (a == "--samples" && i + 1 < args.size()) {
+            samples = std::atoi(std::string(args[++i]).c_str());
         } else if (a == "--memory") {
-            memory = true;
+            mode = Mode::Memory;
+            ++modes;
             if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
                 memoryMiB = std::strtoull(std::string(args[++i]).c_str(), nullptr, 10);
-        } else if (a == "--hash-only") {
-            hashOnly = true;
+        } else if (a == "--file-vs-memory") {
+            mode = Mode::FileVsMemory;
+            ++modes;
         } else if (a == "--with-sha256") {
-            withSha256 = true;
+            mode = Mode::WithSha256;
+            ++modes;
+        } else if (a == "--cycles") {
+            mode = Mode::Cycles;
+            ++modes;
+        } else if (a == "--clock") {
+            mode = Mode::Clock;
+            ++modes;
+        } else if (a == "--hash-only") {
+            mode = Mode::HashOnly;
+            ++modes;
         } else if (a == "--peak-rss") {
             peakRss = true;
         } else if (!a.starts_with("--") && file.empty()) {
@@ -307,19 +505,31 @@ int Run(int argc, char** argv)
             return Usage();
         }
     }
-    if (rounds < 1 || (memory == !file.empty()) || (hashOnly && file.empty()) || memoryMiB == 0
-        || (withSha256 && (memory || hashOnly)))
+    const bool needsFile = mode == Mode::File || mode == Mode::FileVsMemory || mode == Mode::WithSha256
+                           || mode == Mode::HashOnly;
+    if (modes > 1 || rounds < 1 || samples < 1 || memoryMiB == 0 || needsFile == file.empty()
+        || (peakRss && mode != Mode::HashOnly))
         return Usage();
 
-    if (hashOnly) {
+    if (mode == Mode::HashOnly) {
         std::printf("%s\n", OursFile(file).c_str());
         if (peakRss)
             std::fprintf(stderr, "peak resident memory: %ld KiB\n", PeakRssKiB());
         return 0;
     }
+    if (mode == Mode::Clock) {
+        const double ghz = RunningGHz();
+        if (ghz > 0)
+            std::printf("%.3f GHz\n", ghz);
+        else
+            std::printf("not measured on this processor\n");
+        return 0;
+    }
 
     OpenSslMd5 md5;
-    if (memory) {
+    if (mode == Mode::Cycles)
+        return Cycles(md5, samples);
+    if (mode == Mode::Memory) {
         // Random bytes, so that nothing in the data favours either side.
         std::vector<std::uint8_t> data(memoryMiB << 20);
         std::mt19937_64 random(20240517);
@@ -338,7 +548,17 @@ int Run(int argc, char** argv)
 
     const auto size = static_cast<std::uint64_t>(TFileStream(file, fmOpenRead).Size());
     std::printf("file %s\n", file.c_str());
-    if (withSha256) {
+    if (mode == Mode::FileVsMemory) {
+        // Read once, outside the timing; the file stays in the page cache, so
+        // what is left between the two is the reads and the checks around them.
+        const std::vector<std::uint8_t> data = ReadWhole(file);
+        std::vector<Contender> contenders{
+            {"ours HashFile (cached file)", [&] { return OursFile(file); }, {}, {}, {}},
+            {"ours MD5UpdateBuffer (memory)", [&] { return OursUpdateBuffer(data); }, {}, {}, {}},
+        };
+        return Compare(contenders, size, rounds);
+    }
+    if (mode == Mode::WithSha256) {
         // Each digest's row carries the other's too, so that the digests agree
         // across the rows as the comparison asks.
         std::string md5Alone;
@@ -354,8 +574,8 @@ int Run(int argc, char** argv)
         for (int r = 0; r < rounds; ++r)
             toSlower.push_back(contenders[0].seconds[r]
                                / std::max(contenders[1].seconds[r], contenders[2].seconds[r]));
-        std::printf("ratio %s / slower alone (time): min %.3f, median of rounds %.3f\n", contenders[0].name,
-                    *std::min_element(toSlower.begin(), toSlower.end()), Median(toSlower));
+        std::printf("ratio %s / slower alone (time): min %.3f, median %.3f\n", contenders[0].name, Min(toSlower),
+                    Median(toSlower));
         return status;
     }
     std::vector<Contender> contenders{
