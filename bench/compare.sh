@@ -2,7 +2,8 @@
 # The program's MD5 side by side with OpenSSL's and coreutils', on this machine.
 # Every comparison alternates its contenders round after round and gives its
 # ratio as "min X, median Y" of the per-round ratios (time, ours over theirs:
-# below 1 is faster); the minimum is the round the machine disturbed least.
+# below 1 is faster), and the fastest round of one over the fastest of the
+# other, which a round that disturbed only the other side cannot pull down.
 #
 #   0. The machine: processor, cores, and the clock it runs at, measured with
 #      a chain of dependent additions (the nominal clock the system reports

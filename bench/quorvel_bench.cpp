@@ -13,7 +13,8 @@
 //                                        buffer hashed 64 times per sample,
 //                                        ours (MD5Update) and OpenSSL
 //                                        alternating, at the running clock
-//                                        measured before and after
+//                                        measured before and after every few
+//                                        samples
 //   quorvel_bench --clock                the running clock alone, in GHz
 //   quorvel_bench --memory [MiB] [--rounds N]
 //                                        a buffer in memory (256 MiB unless
@@ -33,9 +34,11 @@
 //                                        memory in KiB on standard error
 //
 // Every comparison runs its contenders alternately, round after round, and
-// gives each ratio as the minimum and the median of the per-round ratios:
-// the two ran back to back, under the same load, and the minimum is the
-// round the machine disturbed least.
+// gives each ratio as the minimum and the median of the per-round ratios
+// (the two ran back to back, under the same load), and beside them the
+// fastest round of one over the fastest of the other: a round whose
+// reference alone was disturbed gives a low ratio, so the minimum of the
+// ratios leans towards ours; the fastest over the fastest does not.
 
 #include "FileStream.h"
 #include "MD5ThUnit.h"
@@ -281,9 +284,10 @@ int Compare(std::vector<Contender>& contenders, std::uint64_t bytes, int rounds)
             paired.push_back(contenders[i].seconds[r] / reference.seconds[r]);
             pairedCpu.push_back(contenders[i].cpuSeconds[r] / reference.cpuSeconds[r]);
         }
-        std::printf("ratio %s / %s (time): min %.3f, median %.3f   (processor time: min %.3f, median %.3f)\n",
-                    contenders[i].name, reference.name, Min(paired), Median(paired), Min(pairedCpu),
-                    Median(pairedCpu));
+        std::printf("ratio %s / %s (time): min %.3f, median %.3f, fastest / fastest %.3f   "
+                    "(processor time: min %.3f, median %.3f)\n",
+                    contenders[i].name, reference.name, Min(paired), Median(paired),
+                    Min(contenders[i].seconds) / Min(reference.seconds), Min(pairedCpu), Median(pairedCpu));
     }
     std::printf("digests agree: %s\n", agree ? "yes" : "NO");
     std::printf("peak resident memory: %ld KiB\n", PeakRssKiB());
@@ -316,15 +320,14 @@ std::uint64_t AddChain(std::uint64_t passes)
 }
 #endif
 
-// In GHz; 0 where the chain cannot be written.
-double RunningGHz()
+// In GHz; 0 where the chain cannot be written. The fastest of some tries of
+// about passes microseconds each: an interruption or a clock still rising
+// only lengthens a try, so the fastest one is the clock.
+double RunningGHz(int tries = 20, std::uint64_t passes = 16000)
 {
 #ifdef QUORVEL_BENCH_ADD_CHAIN
-    // Twenty tries of about 5 ms: an interruption or a clock still rising
-    // only lengthens a try, so the fastest one is the clock.
-    constexpr std::uint64_t passes = 16000;
     double best = 0;
-    for (int t = 0; t < 20; ++t) {
+    for (int t = 0; t < tries; ++t) {
         const auto start = Clock::now();
         const std::uint64_t sum = AddChain(passes);
         const std::chrono::duration<double, std::nano> took = Clock::now() - start;
@@ -334,6 +337,8 @@ double RunningGHz()
     }
     return best;
 #else
+    static_cast<void>(tries);
+    static_cast<void>(passes);
     return 0;
 #endif
 }
@@ -341,12 +346,18 @@ double RunningGHz()
 // The digest's own speed, with the bytes in the first-level cache: one
 // 16 KiB buffer hashed 64 times per sample (a read block's scratch piece, as
 // MD5UpdateBuffer hands it on), ours and OpenSSL's by turns, sample after
-// sample, between two measurements of the running clock.
+// sample. The clock of a busy machine (a virtual one above all) drifts by
+// several per cent within a second, and the fastest samples are the ones at
+// its fastest moments, so one clock for the whole run would make the minimum
+// look cheaper than the chain of steps allows: the samples go in short runs,
+// each between two measurements of the clock, and each sample's cycles are
+// counted at the mean of its run's two.
 int Cycles(OpenSslMd5& md5, int samples)
 {
     constexpr std::size_t piece = 16384;
     constexpr int times = 64;
     constexpr double bytes = static_cast<double>(piece) * times;
+    constexpr int perRun = 24; // samples of each, some 80 ms
     std::vector<std::uint8_t> data(piece);
     std::mt19937_64 random(20240517);
     for (std::size_t i = 0; i < data.size(); i += 8) {
@@ -377,6 +388,8 @@ int Cycles(OpenSslMd5& md5, int samples)
         seconds.push_back(took.count());
         return digest;
     };
+    // Some 10 ms: fifteen tries of 2,000 passes.
+    const auto clock = [] { return RunningGHz(15, 2000); };
 
     // Untimed, so that the clock has risen and the code and data are cached.
     for (int k = 0; k < 20; ++k) {
@@ -385,20 +398,36 @@ int Cycles(OpenSslMd5& md5, int samples)
     }
     std::vector<double> oursSeconds;
     std::vector<double> theirSeconds;
+    std::vector<double> sampleGHz; // the clock each sample pair is counted at
     std::string oursDigest;
     std::string theirDigest;
-    const double ghzBefore = RunningGHz();
-    for (int s = 0; s < samples; ++s) {
-        // Either goes first every other sample.
-        if (s % 2 == 0) {
-            oursDigest = timed(ours, oursSeconds);
-            theirDigest = timed(theirs, theirSeconds);
-        } else {
-            theirDigest = timed(theirs, theirSeconds);
-            oursDigest = timed(ours, oursSeconds);
+    double ghzLow = 0;
+    double ghzHigh = 0;
+    double widest = 0; // the largest move of the clock across one run, in parts
+    double ghzBefore = clock();
+    const double ghzFirst = ghzBefore;
+    ghzLow = ghzHigh = ghzBefore;
+    for (int s = 0; s < samples;) {
+        const int end = std::min(samples, s + perRun);
+        for (; s < end; ++s) {
+            // Either goes first every other sample.
+            if (s % 2 == 0) {
+                oursDigest = timed(ours, oursSeconds);
+                theirDigest = timed(theirs, theirSeconds);
+            } else {
+                theirDigest = timed(theirs, theirSeconds);
+                oursDigest = timed(ours, oursSeconds);
+            }
         }
+        const double ghzAfter = clock();
+        sampleGHz.resize(static_cast<std::size_t>(s), (ghzBefore + ghzAfter) / 2);
+        ghzLow = std::min(ghzLow, ghzAfter);
+        ghzHigh = std::max(ghzHigh, ghzAfter);
+        if (ghzBefore > 0)
+            widest = std::max(widest, std::abs(ghzAfter - ghzBefore) / ghzBefore);
+        ghzBefore = ghzAfter;
     }
-    const double ghzAfter = RunningGHz();
+    const double ghzLast = ghzBefore;
 
     std::vector<double> paired;
     for (int s = 0; s < samples; ++s)
@@ -406,28 +435,39 @@ int Cycles(OpenSslMd5& md5, int samples)
 
     std::printf("in cache: 16 KiB hashed 64 times per sample (%.0f bytes), %d samples each, alternating\n", bytes,
                 samples);
-    const double ghz = (ghzBefore + ghzAfter) / 2;
-    if (ghz > 0) {
-        std::printf("running clock: %.3f GHz before, %.3f GHz after (a chain of dependent adds, one cycle each)\n",
-                    ghzBefore, ghzAfter);
-        if (std::abs(ghzAfter - ghzBefore) > 0.03 * ghz)
-            std::printf("the clock moved by more than 3%% meanwhile: the cycles below are uncertain\n");
+    const bool cycles = ghzFirst > 0;
+    if (cycles) {
+        std::printf("running clock: %.3f GHz before, %.3f GHz after, %.3f to %.3f GHz in between "
+                    "(a chain of dependent adds, one cycle each, before and after every %d samples)\n",
+                    ghzFirst, ghzLast, ghzLow, ghzHigh, perRun);
+        if (widest > 0.03)
+            std::printf("the clock moved by %.1f%% across one run of samples: the cycles below are uncertain\n",
+                        widest * 100);
     } else {
         std::printf("running clock: not measured on this processor; time and ratios only\n");
     }
     const auto row = [&](const char* name, const std::vector<double>& seconds, const std::string& digest) {
-        const double min = Min(seconds) / bytes * 1e9;
-        const double median = Median(seconds) / bytes * 1e9;
-        if (ghz > 0)
+        std::vector<double> nsPerByte;
+        std::vector<double> perByte;
+        for (std::size_t s = 0; s < seconds.size(); ++s) {
+            nsPerByte.push_back(seconds[s] / bytes * 1e9);
+            perByte.push_back(nsPerByte.back() * sampleGHz[s]);
+        }
+        if (cycles)
             std::printf("%-24s cycles per byte: min %.3f, median %.3f   (ns per byte: min %.4f, median %.4f)  "
                         "digest %s\n",
-                        name, min * ghz, median * ghz, min, median, digest.c_str());
+                        name, Min(perByte), Median(perByte), Min(nsPerByte), Median(nsPerByte), digest.c_str());
         else
-            std::printf("%-24s ns per byte: min %.4f, median %.4f  digest %s\n", name, min, median, digest.c_str());
+            std::printf("%-24s ns per byte: min %.4f, median %.4f  digest %s\n", name, Min(nsPerByte),
+                        Median(nsPerByte), digest.c_str());
     };
     row("ours MD5Update (16 KiB)", oursSeconds, oursDigest);
     row("OpenSSL MD5", theirSeconds, theirDigest);
-    std::printf("ratio ours / OpenSSL (time): min %.3f, median %.3f\n", Min(paired), Median(paired));
+    // A sample lasts a millisecond or two, so one interruption of the
+    // reference's sample makes its pair's ratio tiny: the minimum of the
+    // ratios says little here, the fastest sample over the fastest more.
+    std::printf("ratio ours / OpenSSL (time): min %.3f, median %.3f, fastest / fastest %.3f\n", Min(paired),
+                Median(paired), Min(oursSeconds) / Min(theirSeconds));
     const bool agree = oursDigest == theirDigest;
     std::printf("digests agree: %s\n", agree ? "yes" : "NO");
     return agree ? 0 : 1;

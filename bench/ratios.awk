@@ -8,8 +8,9 @@
 #          num / other, round by round (below 1: num is faster)
 #   bytes  the bytes each timing covered, for MB/s (optional)
 # Prints each name's minimum and median, then each ratio as the minimum and
-# the median of the per-round ratios: the two ran back to back, under the same
-# load, and the minimum is the round the machine disturbed least.
+# the median of the per-round ratios (the two ran back to back, under the same
+# load), and the fastest round over the fastest, which a round that disturbed
+# only the other side does not lean towards num as the minimum does.
 BEGIN { FS = "\t" }
 
 {
@@ -60,7 +61,14 @@ END {
         if (!noCpu) c[k] = cpu[rounds[j], num] / cpu[rounds[j], names[i]]
         k++
       }
-    printf "ratio %s / %s (time): min %.3f, median %.3f", num, names[i], minimum(v, k), median(v, k)
+    lo = minimum(v, k); mid = median(v, k)
+    k2 = 0
+    for (j = 0; j < r; j++) if ((rounds[j], num) in t) a[k2++] = t[rounds[j], num]
+    fastNum = minimum(a, k2)
+    k2 = 0
+    for (j = 0; j < r; j++) if ((rounds[j], names[i]) in t) a[k2++] = t[rounds[j], names[i]]
+    printf "ratio %s / %s (time): min %.3f, median %.3f, fastest / fastest %.3f", num, names[i], lo, mid,
+           fastNum / minimum(a, k2)
     if (!noCpu) printf "   (processor time: min %.3f, median %.3f)", minimum(c, k), median(c, k)
     printf "\n"
   }
