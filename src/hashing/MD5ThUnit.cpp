@@ -1,5 +1,6 @@
 #include "MD5ThUnit.h"
 
+#include "ReadAhead.h"
 #include "SideDigest.h"
 
 #include "FileStream.h"
@@ -124,90 +125,75 @@ std::string CMd5Thread::HashFile(const std::string& path)
 {
     std::string result;
     TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
-    std::vector<std::uint8_t> block(BufSize);
 
     TMD5Context context;
     MD5Init(context);
     FSideDigests.clear();
-    // Made here, so that whatever way HashFile leaves, the sides' threads are
-    // stopped and waited for before it returns. Each kind once.
+    const auto size = static_cast<std::uint64_t>(stream.Size());
+    FReportedSize.store(size, std::memory_order_relaxed);
+    FBytesRead.store(0, std::memory_order_relaxed);
+    const std::uint64_t blocks = size / BufSize;
+
+    // This thread reads, so that the file stays with the thread that opened
+    // it: the system tells that thread when a lease breaks, and a stop
+    // interrupts the read it is in. The digests take the buffers on helper
+    // threads of this one's (at its priority): MD5 while the next buffer is
+    // read, each SHA kind asked for (once) beside it.
+    TReadAhead readAhead;
+    const auto stopAsked = [this] { return Terminated(); };
     std::vector<std::unique_ptr<TSideDigest>> sides;
     for (const TShaAlgorithm algorithm : FSideAlgorithms) {
         const bool asked = std::any_of(sides.begin(), sides.end(),
                                        [algorithm](const auto& side) { return side->Algorithm() == algorithm; });
         if (!asked)
-            sides.push_back(std::make_unique<TSideDigest>(algorithm, Priority()));
+            sides.push_back(std::make_unique<TSideDigest>(algorithm, readAhead, stopAsked));
     }
-    // The bytes are read straight into the first side's buffer, when there
-    // is one, and copied to the others: the copy of every byte to a side's
-    // thread costs as much as a tenth of MD5's time.
-    const auto readInto = [&sides, &block](std::size_t size) {
-        std::uint8_t* room = sides.empty() ? nullptr : sides.front()->Room(size);
-        return room ? room : block.data();
-    };
-    const auto feedSides = [&sides, &block](const std::uint8_t* data, std::size_t size) {
-        for (std::size_t k = 0; k < sides.size(); ++k) {
-            if (k == 0 && data != block.data())
-                sides[0]->Commit(size);
-            else
-                sides[k]->Feed(data, size);
-        }
-    };
+    const std::size_t md5Reader = readAhead.AddReader();
+    TReadAheadThread md5([&] { hashBlocks(context, readAhead, md5Reader, blocks); });
+    // Whatever way this function leaves, the digests' threads are told to
+    // give up first, and are then waited for as they go.
+    struct StopOnLeaving {
+        TReadAhead& readAhead;
+        ~StopOnLeaving() { readAhead.Stop(); }
+    } stopOnLeaving{readAhead};
 
-    const auto size = static_cast<std::uint64_t>(stream.Size());
-    FReportedSize.store(size, std::memory_order_relaxed);
-    const std::uint64_t blocks = size / BufSize;
-    const auto rest = static_cast<std::int32_t>(size % BufSize);
     stream.SetPosition(0);
-
-    for (std::uint64_t i = 0; i < blocks; ++i) {
-        // A short read means the file shrank or could not be read: hashing the
-        // stale bytes left in the block would give a digest of nothing real.
-        std::uint8_t* const bytes = readInto(BufSize);
-        stream.ReadBuffer(bytes, BufSize);
-        if (FMd5)
-            MD5UpdateBuffer(context, bytes, BufSize);
-        feedSides(bytes, BufSize);
-        FBytesRead.store((i + 1) * BufSize, std::memory_order_relaxed);
-        if (FProgressMsg != 0) {
-            // The block just hashed counts as i of blocks, not i + 1: the first
-            // block reports 0 (never posted) and only large files reach 100.
-            const std::int32_t percent = BlockPercent(i, blocks);
-            if (percent != FLastPercent) {
-                FLastPercent = percent;
-                PostMessage(FProgressWnd, FProgressMsg, static_cast<WPARAM>(percent), 0);
-            }
-        }
-        if (Terminated())
+    const auto buffer = static_cast<std::int32_t>(readAhead.BufferSize());
+    // Up to the reported size: a short read means the file shrank or could
+    // not be read, and hashing stale bytes would give a digest of nothing
+    // real. Nothing is read once the job is stopped.
+    for (std::uint64_t at = 0; at < size;) {
+        std::uint8_t* const room = readAhead.Room();
+        if (!room || Terminated())
             break;
-    }
-    if (!Terminated() && rest > 0) {
-        std::uint8_t* const bytes = readInto(static_cast<std::size_t>(rest));
-        stream.ReadBuffer(bytes, rest);
-        if (FMd5)
-            MD5UpdateBuffer(context, bytes, rest);
-        feedSides(bytes, static_cast<std::size_t>(rest));
+        const auto want = static_cast<std::int32_t>(std::min<std::uint64_t>(size - at, std::uint64_t(buffer)));
+        stream.ReadBuffer(room, want);
+        readAhead.Publish(static_cast<std::size_t>(want));
+        at += static_cast<std::uint64_t>(want);
     }
     // The size is only what the file system says: /proc and many virtual or
     // network files report 0 or less than they hold. The digest covers the
     // file up to its real end, as md5sum's does; the size drove only the
     // percentages, so nothing more is posted.
-    while (!Terminated()) {
-        std::uint8_t* const bytes = readInto(BufSize);
-        const std::int32_t got = stream.Read(bytes, BufSize);
+    for (;;) {
+        std::uint8_t* const room = readAhead.Room();
+        if (!room || Terminated())
+            break;
+        const std::int32_t got = stream.Read(room, buffer);
         if (got == 0)
             break;
-        if (FMd5)
-            MD5UpdateBuffer(context, bytes, got);
-        feedSides(bytes, static_cast<std::size_t>(got));
+        readAhead.Publish(static_cast<std::size_t>(got));
     }
+    readAhead.End();
+    // The file may have been rewritten behind us; its digest would then
+    // describe a mixture of two versions that never existed as such.
+    if (!Terminated() && !readAhead.Stopped())
+        stream.CheckUnchanged();
+
+    if (const std::exception_ptr failed = md5.Finish())
+        std::rethrow_exception(failed);
     if (Terminated())
         return result;
-
-    // The file may have been rewritten behind us; its digest would then describe
-    // a mixture of two versions that never existed as such.
-    stream.CheckUnchanged();
-
     for (const auto& side : sides)
         FSideDigests[side->Algorithm()] = side->Finish();
     if (!FMd5)
@@ -221,4 +207,43 @@ std::string CMd5Thread::HashFile(const std::string& path)
         result += hexDigits[byte & 0x0F];
     }
     return result;
+}
+
+void CMd5Thread::hashBlocks(TMD5Context& context, TReadAhead& readAhead, std::size_t reader, std::uint64_t blocks)
+{
+    try {
+        // Fed block by block as the file is laid out, whatever the buffers'
+        // size: the percentage follows each full block, and a stop is looked
+        // at after each, so that it takes effect within one block.
+        std::uint64_t offset = 0;
+        while (const auto bytes = readAhead.Next(reader)) {
+            for (std::size_t at = 0; at < bytes->size();) {
+                const std::size_t piece =
+                    std::min<std::size_t>(bytes->size() - at, BufSize - static_cast<std::size_t>(offset % BufSize));
+                if (FMd5)
+                    MD5UpdateBuffer(context, bytes->data() + at, static_cast<std::int32_t>(piece));
+                at += piece;
+                offset += piece;
+                FBytesRead.store(offset, std::memory_order_relaxed);
+                if (offset % BufSize == 0 && offset / BufSize <= blocks && FProgressMsg != 0) {
+                    // The block just hashed counts as i of blocks, not i + 1:
+                    // the first block reports 0 (never posted) and only large
+                    // files reach 100.
+                    const std::int32_t percent = BlockPercent(offset / BufSize - 1, blocks);
+                    if (percent != FLastPercent) {
+                        FLastPercent = percent;
+                        PostMessage(FProgressWnd, FProgressMsg, static_cast<WPARAM>(percent), 0);
+                    }
+                }
+                if (Terminated()) {
+                    readAhead.Stop();
+                    return;
+                }
+            }
+            readAhead.Done(reader);
+        }
+    } catch (...) {
+        readAhead.Stop();
+        throw;
+    }
 }

@@ -21,6 +21,8 @@
 inline constexpr std::uint32_t BufSize = 31744;
 inline constexpr std::int32_t ScratchSize = 16384;
 
+class TReadAhead;
+
 struct TMD5Context {
     std::uint32_t State[4];  // the chaining words A, B, C, D
     std::uint32_t Count[2];  // message length in bits, low word first
@@ -42,7 +44,7 @@ public:
     std::shared_ptr<TFileDat> FFileDat;
     std::int32_t FLastPercent = 0;  // the last percentage posted
     // For the window's speed and time left: the size the file reports, and
-    // the bytes read so far, written by the worker as it reads.
+    // the bytes hashed so far, written as the job goes.
     std::atomic<std::uint64_t> FReportedSize{0};
     std::atomic<std::uint64_t> FBytesRead{0};
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
@@ -88,5 +90,9 @@ protected:
     void Execute() override;
 
 private:
+    // HashFile's MD5, on a thread of its own: the read's buffers as they
+    // come, the percentages after each full block of the reported size.
+    void hashBlocks(TMD5Context& context, TReadAhead& readAhead, std::size_t reader, std::uint64_t blocks);
+
     std::unique_ptr<std::uint8_t[]> m_scratch;  // MD5UpdateBuffer's, made once
 };

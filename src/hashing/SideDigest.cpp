@@ -3,129 +3,44 @@
 #include <algorithm>
 #include <utility>
 
-class TSideDigest::Hasher final : public TThread {
-public:
-    // A helper of the worker, which waits for it: its end needs nothing of
-    // the main thread, which may be busy or gone.
-    explicit Hasher(TSideDigest& owner) : TThread(THelper{}), m_owner(owner) {}
-
-protected:
-    void Execute() override
-    {
-        std::string digest;
-        try {
-            TShaDigest sha(m_owner.m_algorithm);
-            if (m_owner.hashQueued(sha))
-                digest = sha.HexFinal();
-        } catch (...) {
-            // The system's library failed: no digest, and the worker's MD5
-            // goes on; bytes still fed are let go below.
-            digest.clear();
-        }
-        std::lock_guard<std::mutex> guard(m_owner.m_lock);
-        m_owner.m_digest = std::move(digest);
-        m_owner.m_done = true;
-        m_owner.m_queued.clear();
-        m_owner.m_changed.notify_all();
-    }
-
-private:
-    TSideDigest& m_owner;
-};
-
-TSideDigest::TSideDigest(TShaAlgorithm algorithm, TThreadPriority priority)
-    : m_algorithm(algorithm), m_hasher(std::make_unique<Hasher>(*this))
+TSideDigest::TSideDigest(TShaAlgorithm algorithm, TReadAhead& source, std::function<bool()> stopAsked)
+    : m_algorithm(algorithm), m_source(source), m_reader(source.AddReader()), m_stopAsked(std::move(stopAsked))
 {
-    for (std::size_t i = 0; i < Buffers; ++i)
-        m_free.push_back({std::make_unique<std::uint8_t[]>(BufferSize), 0});
-    m_hasher->SetPriority(priority);
-    m_hasher->Resume();
+    m_thread = std::make_unique<TReadAheadThread>([this] { hash(); });
 }
 
-TSideDigest::~TSideDigest()
-{
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_stopping = true;
-        m_changed.notify_all();
-    }
-    m_hasher->WaitFor();
-}
-
-void TSideDigest::Feed(const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const std::size_t piece = std::min(size, BufferSize);
-        std::uint8_t* room = Room(piece);
-        if (!room)
-            return;
-        std::copy(data, data + piece, room);
-        Commit(piece);
-        data += piece;
-        size -= piece;
-    }
-}
-
-std::uint8_t* TSideDigest::Room(std::size_t size)
-{
-    if (m_filling && m_filling->size + size > BufferSize)
-        queueFilling();
-    if (!m_filling) {
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [this] { return !m_free.empty() || m_done; });
-        if (m_done)
-            return nullptr;
-        m_filling = std::move(m_free.back());
-        m_free.pop_back();
-        m_filling->size = 0;
-    }
-    return m_filling->bytes.get() + m_filling->size;
-}
-
-void TSideDigest::Commit(std::size_t size)
-{
-    m_filling->size += size;
-    if (m_filling->size == BufferSize)
-        queueFilling();
-}
-
-void TSideDigest::queueFilling()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_queued.push_back(std::move(*m_filling));
-    m_filling.reset();
-    m_changed.notify_all();
-}
+TSideDigest::~TSideDigest() = default;  // the thread's own end waits for it
 
 std::string TSideDigest::Finish()
 {
-    if (m_filling && m_filling->size > 0)
-        queueFilling();
-    std::unique_lock<std::mutex> guard(m_lock);
-    m_finishing = true;
-    m_changed.notify_all();
-    m_changed.wait(guard, [this] { return m_done; });
+    m_thread->Finish();
     return m_digest;
 }
 
-// Runs on the hasher's thread until the bytes are all in and hashed (Finish:
-// true) or the digest is given up (the destructor: false).
-bool TSideDigest::hashQueued(TShaDigest& digest)
+// On the digest's thread until the source has ended, or the read is given up.
+void TSideDigest::hash()
 {
-    std::unique_lock<std::mutex> guard(m_lock);
-    for (;;) {
-        m_changed.wait(guard, [this] { return !m_queued.empty() || m_finishing || m_stopping; });
-        if (m_stopping)
-            return false;
-        if (m_queued.empty())
-            return true;  // finishing, and every byte is hashed
-        Buffer buffer = std::move(m_queued.front());
-        m_queued.pop_front();
-        guard.unlock();
-        digest.Update(buffer.bytes.get(), buffer.size);
-        guard.lock();
-        m_free.push_back(std::move(buffer));
-        m_changed.notify_all();
+    try {
+        TShaDigest sha(m_algorithm);
+        while (const auto bytes = m_source.Next(m_reader)) {
+            for (std::size_t at = 0; at < bytes->size();) {
+                const std::size_t piece = std::min(Step, bytes->size() - at);
+                sha.Update(bytes->data() + at, piece);
+                at += piece;
+                if (m_stopAsked && m_stopAsked()) {
+                    m_source.Stop();
+                    return;
+                }
+            }
+            m_source.Done(m_reader);
+        }
+        if (!m_source.Stopped())
+            m_digest = sha.HexFinal();
+    } catch (...) {
+        // The system's library failed: no digest, and the read goes on
+        // without this one.
+        m_digest.clear();
+        m_source.Leave(m_reader);
     }
 }
 

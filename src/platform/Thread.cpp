@@ -145,8 +145,21 @@ bool MainThread::ServeWakeUp(std::uint64_t requestId)
     return ran;
 }
 
+TThread::TThread(THelper) : m_helper(true), m_maker(currentThread)
+{
+    if (m_maker) {
+        std::lock_guard lock(m_maker->m_priorityMutex);
+        m_priority = m_maker->m_priority;
+        m_maker->m_helpers.push_back(this);
+    }
+}
+
 TThread::~TThread()
 {
+    if (m_maker) {
+        std::lock_guard lock(m_maker->m_priorityMutex);
+        std::erase(m_maker->m_helpers, this);
+    }
     if (m_thread.joinable()) {
         Terminate();
         WaitFor();
@@ -227,6 +240,8 @@ void TThread::SetPriority(TThreadPriority priority)
     std::lock_guard lock(m_priorityMutex);
     m_priority = priority;
     applyPriority();
+    for (TThread* helper : m_helpers)
+        helper->SetPriority(priority);
 }
 
 void TThread::applyPriority()

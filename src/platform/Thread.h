@@ -28,6 +28,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 enum class TThreadPriority {
     tpLower,   // one step below normal
@@ -84,9 +85,11 @@ protected:
     // A helper: a thread that another worker makes, runs and waits for as a
     // part of its own work. It has no end handler and never frees itself, so
     // its end is not served on the main thread: it ends, and WaitFor returns,
-    // whether or not the main thread is free to serve anything.
+    // whether or not the main thread is free to serve anything. Made on a
+    // TThread, it runs at that thread's priority, and follows it when it
+    // changes: the work is one, however many threads do it.
     struct THelper {};
-    explicit TThread(THelper) : m_helper(true) {}
+    explicit TThread(THelper);
 
     virtual void Execute() = 0;
     // Runs the method on the main thread and waits for it; an exception the
@@ -110,4 +113,6 @@ private:
     mutable std::mutex m_priorityMutex;
     TThreadPriority m_priority = TThreadPriority::tpNormal;
     int m_tid = 0;                       // the running thread's id, 0 when not running
+    TThread* const m_maker = nullptr;    // a helper's maker, if it has one
+    std::vector<TThread*> m_helpers;     // guarded by m_priorityMutex
 };

@@ -7,6 +7,7 @@
 #include "MessagePump.h"
 #include "ReferenceMd5.h"
 #include "ReferenceSha.h"
+#include "ReadAhead.h"
 #include "SideDigest.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
@@ -17,10 +18,13 @@
 #include <limits>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <random>
 #include <thread>
@@ -687,7 +691,7 @@ std::vector<SideCase> sideCases()
         // Up to more than every buffer of the side holds, each one filled
         // by blocks that do not divide it.
         for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), b, 3 * b + 17, std::int64_t(1 << 20) + 3,
-                                        std::int64_t(TSideDigest::Buffers * TSideDigest::BufferSize) + 5 * b + 9})
+                                        std::int64_t(TReadAhead::DefaultBuffers * TReadAhead::DefaultBufferSize) + 5 * b + 9})
             cases.push_back({algorithm, size});
     return cases;
 }
@@ -732,7 +736,7 @@ TEST_F(Worker, NoSideDigestIsAskedForByDefault)
 // own question runs on the worker's thread before the file is opened.
 TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
 {
-    const std::string bytes = randomBytes(TSideDigest::Buffers * TSideDigest::BufferSize + 3 * BufSize + 5, 21);
+    const std::string bytes = randomBytes(TReadAhead::DefaultBuffers * TReadAhead::DefaultBufferSize + 3 * BufSize + 5, 21);
     const std::string path = WriteFile(m_dir.FilePath("several.bin"), bytes);
     TFileDat job{"several.bin", m_dir.Path(), "", {}};
     Outcome outcome;
@@ -807,30 +811,128 @@ TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
     EXPECT_TRUE(job.ShaDigests.empty());
 }
 
-// Fed in pieces of every size, more than its buffers hold at once, by a
-// feeder faster than the hasher, and given up with blocks still waiting.
-TEST(SideDigest, AnyPiecesGiveTheDigestOfTheirBytes)
+// The read's side: buffers of every fill, more than the pool holds at once,
+// by a reader faster than the digests; several digests of one read, each
+// with every byte once and in order.
+TEST(SideDigest, AnyBuffersGiveTheDigestOfTheirBytes)
 {
-    const std::string bytes = randomBytes(7 * TSideDigest::BufferSize + 321, 77);
+    const std::string bytes = randomBytes(9 * 65536 + 321, 77);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     std::mt19937 random(1);
-    for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512}) {
-        TSideDigest side(algorithm, TThreadPriority::tpNormal);
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            const std::size_t piece =
-                std::min<std::size_t>(bytes.size() - at, random() % (2 * TSideDigest::BufferSize + 1));
-            side.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, piece);
-            at += piece;
+    for (const std::size_t buffers : {std::size_t(1), std::size_t(3)}) {
+        TReadAhead readAhead(buffers, 65536);
+        std::vector<std::unique_ptr<TSideDigest>> sides;
+        for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512})
+            sides.push_back(std::make_unique<TSideDigest>(algorithm, readAhead, nullptr));
+        for (std::size_t at = 0; at < bytes.size();) {
+            std::uint8_t* room = readAhead.Room();
+            ASSERT_NE(room, nullptr);
+            // Empty buffers too: a reader may publish one at the end.
+            const std::size_t fill = std::min<std::size_t>(bytes.size() - at, random() % (readAhead.BufferSize() + 1));
+            std::memcpy(room, data + at, fill);
+            readAhead.Publish(fill);
+            at += fill;
         }
-        EXPECT_EQ(side.Finish(), ReferenceSha(algorithm, bytes)) << ShaAlgorithmName(algorithm);
+        readAhead.End();
+        for (const auto& side : sides)
+            EXPECT_EQ(side->Finish(), ReferenceSha(side->Algorithm(), bytes))
+                << ShaAlgorithmName(side->Algorithm()) << " over " << buffers << " buffers";
     }
     {
-        TSideDigest nothing(TShaAlgorithm::saSha256, TThreadPriority::tpNormal);
+        TReadAhead readAhead(2, 4096);
+        TSideDigest nothing(TShaAlgorithm::saSha256, readAhead, nullptr);
+        readAhead.End();
         EXPECT_EQ(nothing.Finish(), ReferenceSha(TShaAlgorithm::saSha256, std::string()));
     }
-    {
-        TSideDigest abandoned(TShaAlgorithm::saSha256, TThreadPriority::tpLower);
-        for (int i = 0; i < 3; ++i)
-            abandoned.Feed(reinterpret_cast<const std::uint8_t*>(bytes.data()), TSideDigest::BufferSize);
-    }  // its thread stops and is waited for here
+}
+
+// Told to stop while the pool is full: the digest gives the read up after
+// its first step, before it gives any buffer back, so that a reader waiting
+// for room goes on at once; no digest comes of it.
+TEST(SideDigest, AStopGivesTheReadUp)
+{
+    TReadAhead readAhead(2, 8 * TSideDigest::Step);
+    int asked = 0;
+    TSideDigest side(TShaAlgorithm::saSha512, readAhead, [&asked] { return ++asked > 0; });
+    for (int i = 0; i < 2; ++i) {
+        std::uint8_t* room = readAhead.Room();
+        ASSERT_NE(room, nullptr);
+        std::memset(room, i, readAhead.BufferSize());
+        readAhead.Publish(readAhead.BufferSize());
+    }
+    EXPECT_EQ(readAhead.Room(), nullptr);
+    EXPECT_TRUE(readAhead.Stopped());
+    EXPECT_EQ(side.Finish(), std::string());
+    EXPECT_EQ(asked, 1);
+}
+
+// The pool itself: readers at different paces see every buffer in order and
+// once; one that leaves holds nobody up; a stop wakes a reader waiting for
+// room and a digest waiting for bytes.
+TEST(ReadAhead, EveryReaderTakesEveryBufferInOrder)
+{
+    constexpr std::size_t Buffers = 3;
+    constexpr int Published = 40;
+    TReadAhead readAhead(Buffers, 16);
+    const std::size_t fast = readAhead.AddReader();
+    const std::size_t slow = readAhead.AddReader();
+    const std::size_t leaving = readAhead.AddReader();
+    std::vector<int> seenFast;
+    std::vector<int> seenSlow;
+    std::vector<int> seenLeaving;
+    const auto take = [&readAhead](std::size_t reader, std::vector<int>& seen, int pause, int leaveAfter) {
+        while (const auto bytes = readAhead.Next(reader)) {
+            EXPECT_EQ(bytes->size(), std::size_t(1 + seen.size() % 16));
+            seen.push_back((*bytes)[0]);
+            if (static_cast<int>(seen.size()) == leaveAfter) {
+                readAhead.Leave(reader);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(pause));
+            readAhead.Done(reader);
+        }
+    };
+    std::thread fastThread(take, fast, std::ref(seenFast), 0, -1);
+    std::thread slowThread(take, slow, std::ref(seenSlow), 300, -1);
+    std::thread leavingThread(take, leaving, std::ref(seenLeaving), 0, 5);
+    for (int i = 0; i < Published; ++i) {
+        std::uint8_t* room = readAhead.Room();
+        ASSERT_NE(room, nullptr);
+        room[0] = static_cast<std::uint8_t>(i);
+        readAhead.Publish(1 + static_cast<std::size_t>(i) % 16);
+    }
+    readAhead.End();
+    fastThread.join();
+    slowThread.join();
+    leavingThread.join();
+    std::vector<int> all(Published);
+    for (int i = 0; i < Published; ++i)
+        all[static_cast<std::size_t>(i)] = i;
+    EXPECT_EQ(seenFast, all);
+    EXPECT_EQ(seenSlow, all);
+    EXPECT_EQ(seenLeaving, std::vector<int>(all.begin(), all.begin() + 5));
+    EXPECT_FALSE(readAhead.Stopped());
+
+    TReadAhead stopped(Buffers, 16);
+    const std::size_t never = stopped.AddReader();
+    for (std::size_t i = 0; i < Buffers; ++i) {
+        ASSERT_NE(stopped.Room(), nullptr);
+        stopped.Publish(16);
+    }
+    std::thread stopper([&stopped] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stopped.Stop();
+    });
+    EXPECT_EQ(stopped.Room(), nullptr);  // the pool was full: woken by the stop
+    stopper.join();
+    EXPECT_FALSE(stopped.Next(never).has_value());
+
+    TReadAhead idle(Buffers, 16);
+    const std::size_t waiting = idle.AddReader();
+    std::thread idleStopper([&idle] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        idle.Stop();
+    });
+    EXPECT_FALSE(idle.Next(waiting).has_value());  // nothing published: woken by the stop
+    idleStopper.join();
 }

@@ -7,6 +7,7 @@
 #include "FileStream.h"
 #include "MD5ThUnit.h"
 #include "MessagePump.h"
+#include "ReadAhead.h"
 #include "ReferenceMd5.h"
 #include "TestFs.h"
 
@@ -14,11 +15,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +245,54 @@ TEST(WorkerLinux, NeverStartedWorkerIsFreedAtOnce)
     auto* worker = new CountedWorker;
     worker->Abandon();
     EXPECT_EQ(workersDestroyed, destroyedBefore + 1);
+}
+
+}  // namespace
+
+// --- Nothing is read after a stop -------------------------------------------
+
+namespace {
+
+// The bytes this process has had from read calls so far (/proc/self/io).
+std::uint64_t bytesReadByProcess()
+{
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (!io)
+        return 0;
+    unsigned long long rchar = 0;
+    const int got = std::fscanf(io, "rchar: %llu", &rchar);
+    std::fclose(io);
+    return got == 1 ? rchar : 0;
+}
+
+// The read runs ahead of the digest, but a stop ends it at once: at most the
+// read already under way when the stop came, never the buffers still free.
+TEST(WorkerLinux, AStopEndsTheReadWithTheReadUnderWay)
+{
+    if (bytesReadByProcess() == 0)
+        GTEST_SKIP() << "/proc/self/io is not readable here";
+    const std::string path = tempRoot() + "/quorvel-stop-read-" + std::to_string(::getpid()) + ".bin";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+        std::filesystem::resize_file(path, std::uint64_t(1) << 30);  // sparse: read at memory speed
+    }
+    for (int round = 0; round < 5; ++round) {
+        CMd5Thread worker;  // never resumed: HashFile runs on a thread of the test's
+        std::string digest = "unset";
+        std::thread hashing([&] { digest = worker.HashFile(path); });
+        while (worker.FBytesRead.load() < (std::uint64_t(8) << 20))
+            std::this_thread::sleep_for(1ms);
+        const std::uint64_t before = bytesReadByProcess();
+        worker.Terminate();
+        hashing.join();
+        const std::uint64_t after = bytesReadByProcess();
+        EXPECT_EQ(digest, std::string());
+        EXPECT_LE(after - before, TReadAhead::DefaultBufferSize) << "round " << round;
+        EXPECT_LT(worker.FBytesRead.load(), std::uint64_t(1) << 30);
+    }
+    std::filesystem::remove(path);
 }
 
 }  // namespace

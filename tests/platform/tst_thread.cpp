@@ -194,6 +194,65 @@ TEST(Thread, AHelperEndsWhileTheMainThreadServesNothing)
     worker.WaitFor();
 }
 
+// A helper runs at its maker's priority from its first instruction, and is
+// raised with it: the window raises a worker it stops, and the worker's
+// helpers do its work.
+class PriorityHelper final : public TThread {
+public:
+    PriorityHelper(std::atomic<int>& atStart, std::atomic<int>& later, std::atomic<bool>& raised)
+        : TThread(THelper{}), m_atStart(atStart), m_later(later), m_raised(raised)
+    {
+    }
+
+protected:
+    void Execute() override
+    {
+        m_atStart = currentThreadPriority();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!m_raised && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_later = currentThreadPriority();
+    }
+
+private:
+    std::atomic<int>& m_atStart;
+    std::atomic<int>& m_later;
+    std::atomic<bool>& m_raised;
+};
+
+TEST(Thread, AHelperFollowsItsMakersPriority)
+{
+    std::atomic<int> atStart{-100};
+    std::atomic<int> later{-100};
+    std::atomic<bool> made{false};
+    std::atomic<bool> raised{false};
+    TThreadPriority helperBefore = TThreadPriority::tpNormal;
+    TThreadPriority helperAfter = TThreadPriority::tpLower;
+    FnThread worker([&](FnThread&) {
+        PriorityHelper helper(atStart, later, raised);
+        helperBefore = helper.Priority();
+        helper.Resume();
+        made = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!raised && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        helper.WaitFor();
+        helperAfter = helper.Priority();
+    });
+    worker.SetPriority(TThreadPriority::tpLower);
+    worker.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return made.load() && atStart.load() != -100; }));
+    worker.SetPriority(TThreadPriority::tpNormal);  // as the window does to a worker it stops
+    raised = true;
+    worker.WaitFor();
+    EXPECT_EQ(helperBefore, TThreadPriority::tpLower);
+    EXPECT_EQ(atStart.load(), LowerValue);
+    if (!mayStayLower()) {
+        EXPECT_EQ(later.load(), NormalValue);
+    }
+    EXPECT_EQ(helperAfter, TThreadPriority::tpNormal);
+}
+
 TEST(Thread, TerminateBeforeResumeSkipsExecute)
 {
     bool executed = false;

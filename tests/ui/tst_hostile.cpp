@@ -760,8 +760,9 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     QCOMPARE(m_dialogCalls, 1);
     const std::string shownAtStop = m_form ? m_form->MdLabel->Caption() : std::string();
     // The worker is still held; once its call returns it ends, with nothing
-    // shown, and the thread layer frees it.
-    QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
+    // shown, and the thread layer frees it. A read held has the thread that
+    // hashes it waiting for it too; an open held comes before that thread.
+    QCOMPARE(UnnamedThreadCount(), threadsBefore + (holdOpen ? 1 : JobThreads));
     QVERIFY(fs.Release("hung"));
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(50);

@@ -281,6 +281,12 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
             break;
         total += static_cast<std::int32_t>(got);
         m_position += got;
+        // A large read that a file system answers in parts comes back short
+        // when a signal ends the wait for one part: a thread told to stop
+        // asks for no more.
+        if (total < count && TThread::CheckTerminated())
+            throw EReadError(TStreamFailure::sfReadError,
+                             "Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
     }
     checkHeld();
     return total;

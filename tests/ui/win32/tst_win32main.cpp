@@ -645,8 +645,9 @@ TEST_F(MainWindow, AVerbatimNameWithATrailingDotOnTheCommandLineIsThatFile)
 
 // ---- Re-entrant starts under stress ----------------------------------------
 
-// The process's threads at lowered priority: the hashing workers, which are
-// the only threads the program lowers.
+// The process's threads at lowered priority: the hashing jobs' threads (a
+// worker and the thread that hashes what it reads), which are the only
+// threads the program lowers; a stopped job's are raised at once.
 int workerThreadCount()
 {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
@@ -826,7 +827,7 @@ TEST_F(MainWindow, ReentrantStartsUnderStress)
         }
         ASSERT_EQ(handlerInsideALoop, 0) << "the button's handler ran inside a modal loop or inside itself";
         ASSERT_LE(deepest, 1) << "a second dialog opened over the first";
-        ASSERT_LE(mostWorkers, 1) << "two workers at once";
+        ASSERT_LE(mostWorkers, JobThreads) << "two jobs at once";
         ASSERT_FALSE(form->Busy());
         ASSERT_EQ(form->HashThread(), nullptr);
         ASSERT_EQ(form->StartBt->Caption(), "Открыть");
@@ -847,7 +848,7 @@ TEST_F(MainWindow, ReentrantStartsUnderStress)
         ASSERT_TRUE(MainEnvironment::boxes().empty());
     }
     form->StartBt->OnClick = handler;
-    std::printf("%d dialogs; at most %d worker(s) at once\n", dialogs, mostWorkers);
+    std::printf("%d dialogs; at most %d job thread(s) at once\n", dialogs, mostWorkers);
     EXPECT_GT(dialogs, rounds);
 }
 
