@@ -76,9 +76,10 @@ const char* const LinkImages[] = {
 };
 static_assert(std::size(Links) == std::size(LinkImages));
 
-// A failed job's reason is shown in the label, muted so that it does not pass
-// for a digest: grey, a little towards the window's blue.
-constexpr TColor FailureColor(96, 96, 112);
+// Text that is not a digest is muted, so that it does not pass for one: a
+// failed job's reason in the label, and the read's speed above it. Grey, a
+// little towards the window's blue.
+constexpr TColor MutedColor(96, 96, 112);
 
 const char* const CopyHint = "двойной щелчёк - копировать в буфер";
 
@@ -156,6 +157,18 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     DigestMark->SetName("DigestMark");
     DigestMark->SetBounds(354, 2, 12, 12);
     DigestMark->Hide();
+
+    // The rest of that strip, left of the mark, says how fast a read goes,
+    // in the window's small text (the button's and the list's 11 px) and
+    // muted: the label's caption keeps the percentage, and the hint shows
+    // the same only to whoever points at the label. It takes nothing: no
+    // double-click handler, no hint.
+    SpeedLabel = new TLabel(this);
+    SpeedLabel->SetName("SpeedLabel");
+    SpeedLabel->SetBounds(93, 1, 257, 13);
+    SpeedLabel->SetAlignment(TAlignment::taCenter);
+    SpeedLabel->SetFont("Arial", 11);
+    SpeedLabel->SetFontColor(MutedColor);
 
     StartBt = new TSpeedButton(this);
     StartBt->SetName("StartBt");
@@ -267,6 +280,7 @@ void TMainForm::ResetLabel()
     DigestMark->Hide();
     DigestMark->SetAccessibleName("");
     FClipboardRead.Cancel();
+    FollowSpeed(TSpeedRead::srNone);
 }
 
 void TMainForm::CheckAgainstClipboard()
@@ -543,6 +557,7 @@ void TMainForm::WMStartHash(TMessage&)
         thread->OnTerminate = [this](TThread* sender) { HashThreadTerminate(sender); };
         FJobStarted = std::chrono::steady_clock::now();
         thread->Resume();
+        FollowSpeed(TSpeedRead::srJob);
         SetTaskbarProgress(TTaskbarProgress::tbpNormal, 0);
     } catch (...) {
         // The worker never started: back to Idle with nothing to copy, and the
@@ -564,12 +579,10 @@ void TMainForm::WMHashProgress(TMessage& Message)
     const auto percent = static_cast<std::int32_t>(Message.WParam);
     MdLabel->SetCaption("обработка: " + std::to_string(percent) + "%");
     SetTaskbarProgress(TTaskbarProgress::tbpNormal, percent);
-    // How fast it goes and how long it has left, for whoever points at it.
-    if (FHashThread) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - FJobStarted).count();
-        MdLabel->SetHint(SpeedAndTimeLeft(FHashThread->FBytesRead.load(std::memory_order_relaxed),
-                                          FHashThread->FReportedSize.load(std::memory_order_relaxed), seconds));
-    }
+    // How fast it goes and how long it has left, above the label and for
+    // whoever points at it.
+    if (FHashThread)
+        MdLabel->SetHint(ShowSpeed(TSpeedRead::srJob, FHashThread, FJobStarted));
 }
 
 void TMainForm::ShowDigest()
@@ -577,6 +590,7 @@ void TMainForm::ShowDigest()
     const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat.get() : FFileDat.get();
     MdLabel->SetCaption(fileDat->MD5Str);
     FDigestShown = true;
+    LeaveSpeed(TSpeedRead::srJob);
 }
 
 void TMainForm::HashThreadTerminate(TThread* Sender)
@@ -593,7 +607,7 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     if (!FDigestShown) {
         ResetLabel();
         MdLabel->SetCaption(FailureText(Sender ? Sender->FatalException() : nullptr));
-        MdLabel->SetFontColor(FailureColor);
+        MdLabel->SetFontColor(MutedColor);
         SetTaskbarProgress(TTaskbarProgress::tbpError);
         return;
     }
@@ -630,11 +644,13 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     auto checkDat = std::make_shared<TFileDat>();
     checkDat->FileName = FFileDat->FileName;
     checkDat->FilePath = FFileDat->FilePath;
+    FCheckStarted = std::chrono::steady_clock::now();
     FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm,
                              [this](TThread* sender) { CheckThreadTerminate(sender); });
     FCheckDat = std::move(checkDat);
     FCheckKind = kind;
     FCheckHeld = held;
+    FollowSpeed(TSpeedRead::srCheck);
     UpdateStartCaption();
     SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(kind)), "0%");
 }
@@ -647,6 +663,7 @@ void TMainForm::WMCheckProgress(TMessage& Message)
     const auto percent = static_cast<std::int32_t>(Message.WParam);
     SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(*FCheckKind)),
                std::to_string(percent) + "%");
+    ShowSpeed(TSpeedRead::srCheck, FCheckThread, FCheckStarted);
 }
 
 void TMainForm::CheckThreadTerminate(TThread* Sender)
@@ -654,6 +671,7 @@ void TMainForm::CheckThreadTerminate(TThread* Sender)
     if (!FCheckThread)
         return;
     FCheckThread = nullptr;
+    LeaveSpeed(TSpeedRead::srCheck);
     UpdateStartCaption();
     const TDigestKind kind = *FCheckKind;
     const auto computed = FCheckDat->ShaDigests.find(kind);
@@ -712,6 +730,7 @@ void TMainForm::AbandonCheck()
 void TMainForm::StopCheckRead()
 {
     StopRead(FCheckThread, ClipboardSource);
+    LeaveSpeed(TSpeedRead::srCheck);
 }
 
 void TMainForm::StopRead(CMd5Thread*& worker, const std::string& source)
@@ -731,9 +750,11 @@ void TMainForm::StartCompareRead(const std::string& FileName)
     auto compareDat = std::make_shared<TFileDat>();
     compareDat->FileName = ExtractFileName(FileName);
     compareDat->FilePath = ExtractFilePath(FileName);
+    FCompareStarted = std::chrono::steady_clock::now();
     FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256,
                                [this](TThread* sender) { CompareThreadTerminate(sender); });
     FCompareDat = std::move(compareDat);
+    FollowSpeed(TSpeedRead::srCompare);
     UpdateStartCaption();
     SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName, "0%");
 }
@@ -744,6 +765,7 @@ void TMainForm::WMCompareProgress(TMessage& Message)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
     SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName, std::to_string(percent) + "%");
+    ShowSpeed(TSpeedRead::srCompare, FCompareThread, FCompareStarted);
 }
 
 void TMainForm::CompareThreadTerminate(TThread* Sender)
@@ -751,6 +773,7 @@ void TMainForm::CompareThreadTerminate(TThread* Sender)
     if (!FCompareThread)
         return;
     FCompareThread = nullptr;
+    LeaveSpeed(TSpeedRead::srCompare);
     UpdateStartCaption();
     const std::string second = FCompareDat->MD5Str;
     if (second.empty() || !FFileDat) {
@@ -776,6 +799,32 @@ void TMainForm::AbandonCompare()
 void TMainForm::StopCompareRead()
 {
     StopRead(FCompareThread, SecondFileSource);
+    LeaveSpeed(TSpeedRead::srCompare);
+}
+
+void TMainForm::FollowSpeed(TSpeedRead read)
+{
+    FSpeedRead = read;
+    SpeedLabel->SetCaption("");
+}
+
+void TMainForm::LeaveSpeed(TSpeedRead read)
+{
+    if (FSpeedRead != read)
+        return;
+    // Only the two reads beside the digest on show run together.
+    FollowSpeed(FCompareThread ? TSpeedRead::srCompare : FCheckThread ? TSpeedRead::srCheck : TSpeedRead::srNone);
+}
+
+std::string TMainForm::ShowSpeed(TSpeedRead read, const CMd5Thread* worker,
+                                 std::chrono::steady_clock::time_point started)
+{
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string text = SpeedAndTimeLeft(worker->FBytesRead.load(std::memory_order_relaxed),
+                                        worker->FReportedSize.load(std::memory_order_relaxed), seconds);
+    if (FSpeedRead == read)
+        SpeedLabel->SetCaption(text);
+    return text;
 }
 
 void TMainForm::SayReading(const std::string& source, const std::string& reading, const std::string& state)

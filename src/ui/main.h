@@ -40,6 +40,9 @@ public:
     TListView* ProdList = nullptr;
     // Beside a digest on show: whether it matches the one on the clipboard.
     TImage* DigestMark = nullptr;
+    // Above the label, muted: how fast the running read goes and how long it
+    // has left; empty while none runs.
+    TLabel* SpeedLabel = nullptr;
 
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
@@ -155,6 +158,18 @@ private:
     void SayReading(const std::string& source, const std::string& reading, const std::string& state);
     // Lets a worker go, without waiting for it.
     static void LetGo(CMd5Thread*& worker);
+    // The reads whose speed the line above the label can say: the job's, or
+    // one of the two beside the digest on show, which may run together.
+    enum class TSpeedRead { srNone, srJob, srCheck, srCompare };
+    // A read that has just started takes the line, empty until its first
+    // report can say its speed.
+    void FollowSpeed(TSpeedRead read);
+    // A read that ends or stops leaves the line to the other one still
+    // running, if any; empty until that one's next report.
+    void LeaveSpeed(TSpeedRead read);
+    // The worker's speed and time left since it started, as of its report;
+    // shown in the line when the line follows that read.
+    std::string ShowSpeed(TSpeedRead read, const CMd5Thread* worker, std::chrono::steady_clock::time_point started);
     // The clipboard changed (or the window opened): what it holds is read,
     // without waiting, for the kind of digest a job should compute besides
     // MD5 in the same read, and checked against a digest on show.
@@ -166,6 +181,8 @@ private:
     // When the running job's worker was started: its speed is counted from
     // there.
     std::chrono::steady_clock::time_point FJobStarted;
+    // The read whose speed the line above the label says.
+    TSpeedRead FSpeedRead = TSpeedRead::srNone;
     // Shared with the worker, which may outlive the job.
     std::shared_ptr<TFileDat> FFileDat;
     // A start message is on its way: the job it starts is the one chosen
@@ -201,7 +218,9 @@ private:
     std::shared_ptr<TFileDat> FCheckDat;
     std::optional<TDigestKind> FCheckKind;
     std::string FCheckHeld;
+    std::chrono::steady_clock::time_point FCheckStarted;
     // The running comparison's worker and the second file's record.
     CMd5Thread* FCompareThread = nullptr;
     std::shared_ptr<TFileDat> FCompareDat;
+    std::chrono::steady_clock::time_point FCompareStarted;
 };

@@ -1,13 +1,16 @@
 // Renders the main window with a digest on show into a PNG, for the README:
 //   quorvel-screenshot docs/screenshot.png
 //   quorvel-screenshot --sha256 docs/screenshot-sha256.png
+//   quorvel-screenshot --busy busy.png
 // The window hashes a small generated file chosen through the open dialog's
 // answer seam, exactly as a user's click would start it, twice: the second
 // time the clipboard holds the file's md5sum line, as a user who copied the
 // published digest has it, and the window shows the check mark. With
 // --sha256 the file has a SHA256SUMS beside it and the clipboard holds its
 // SHA-256 digest as a page prints it; the label's hint is shown over the
-// window, as the mouse brings it up.
+// window, as the mouse brings it up. With --busy the window is caught in the
+// middle of a job on a large file, its percentage in the label and the
+// read's speed above it; the job is then stopped.
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -36,8 +39,9 @@
 int main(int argc, char* argv[])
 {
     const bool sha256 = argc == 3 && std::string(argv[1]) == "--sha256";
-    if (argc != 2 && !sha256) {
-        std::fprintf(stderr, "usage: %s [--sha256] OUTPUT.png\n", argv[0]);
+    const bool busy = argc == 3 && std::string(argv[1]) == "--busy";
+    if (argc != 2 && !sha256 && !busy) {
+        std::fprintf(stderr, "usage: %s [--sha256 | --busy] OUTPUT.png\n", argv[0]);
         return 2;
     }
     const char* const output = argv[argc - 1];
@@ -54,6 +58,10 @@ int main(int argc, char* argv[])
         for (int i = 0; i < data.size(); ++i)
             data[i] = static_cast<char>(i % 251);
         file.write(data);
+        // Sparse where the file system allows: long enough to read for a
+        // look at the window in the middle of it.
+        if (busy && !file.resize(qint64(4) << 30))
+            return 1;
     }
     if (sha256) {
         QFile file(path);
@@ -75,6 +83,25 @@ int main(int argc, char* argv[])
 
     TMainForm form;
     form.Show();
+    if (busy) {
+        form.StartBt->Click();
+        QElapsedTimer timer;
+        timer.start();
+        while ((!form.Busy() || form.SpeedLabel->Caption().empty()) && timer.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const bool shown = form.Busy() && !form.SpeedLabel->Caption().empty();
+        const QPixmap shot = QtNative(&form)->grab();
+        form.StartBt->Click();
+        if (!shown) {
+            std::fprintf(stderr, "the read's speed did not appear\n");
+            return 1;
+        }
+        if (!shot.save(QString::fromLocal8Bit(output), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", output);
+            return 1;
+        }
+        return 0;
+    }
     const auto runJob = [&form] {
         form.StartBt->Click();
         QElapsedTimer timer;

@@ -1,13 +1,13 @@
 // The main window's behaviour, the same over every toolkit: the window as
-// it opens, whole jobs and the label's states, a stop in the middle of a
-// job, closing the window while a job runs, jobs that fail, files dropped on
-// it, the command line, the check against a digest on the clipboard and its
-// mark, the links opened by a double-click or Enter, and each key acting as
-// its command in each of the window's states, or doing nothing; and the
-// About window, alone and as the main window's command. Keys and clicks are
-// delivered as the desktop delivers them (WindowDriver.h); the open dialog,
-// the desktop's opening of an address and its move of a window answer
-// through the layer's seams.
+// it opens, whole jobs and the label's states, the line of the read's speed
+// above it, a stop in the middle of a job, closing the window while a job
+// runs, jobs that fail, files dropped on it, the command line, the check
+// against a digest on the clipboard and its mark, the links opened by a
+// double-click or Enter, and each key acting as its command in each of the
+// window's states, or doing nothing; and the About window, alone and as the
+// main window's command. Keys and clicks are delivered as the desktop
+// delivers them (WindowDriver.h); the open dialog, the desktop's opening of
+// an address and its move of a window answer through the layer's seams.
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -53,21 +53,45 @@ namespace {
 const std::string Idle = "Открыть";
 const std::string Busy = "Стоп";
 constexpr UINT ProgressMessage = WM_USER + 2;  // as the worker posts it
+// Text that is not a digest: a failed job's reason, the read's speed.
+constexpr TColor Muted{96, 96, 112};
+// How fast a read goes and how long it has left, as the window says it.
+const std::regex SpeedText("[1-9][0-9]* (Б|КБ|МБ)/с, осталось [1-9][0-9]? (с|мин)( [1-9][0-9]? с)?");
 
-// The main window, with the label's caption noted after each progress report
-// it handled.
+// The main window, with the label's caption, and its hint beside the line
+// above it, noted after each progress report it handled.
 class SpiedMainForm final : public TMainForm {
 public:
     std::vector<std::string> afterReports;
+    struct Speed {
+        std::string hint;
+        std::string line;
+    };
+    std::vector<Speed> speedAfterReports;
 
 protected:
     void WndProc(TMessage& message) override
     {
         TMainForm::WndProc(message);
-        if (message.Msg == ProgressMessage)
+        if (message.Msg == ProgressMessage) {
             afterReports.push_back(MdLabel->Caption());
+            speedAfterReports.push_back({MdLabel->Hint(), SpeedLabel->Caption()});
+        }
     }
 };
+
+// The line above the label says the text, natively as the toolkit shows it
+// and to a screen reader, muted; or, empty, shows nothing.
+void ExpectSpeedLine(TMainForm& form, const std::string& text)
+{
+    EXPECT_EQ(form.SpeedLabel->Caption(), text);
+    EXPECT_EQ(Driver::AccessibleName(form.SpeedLabel), text);
+    EXPECT_EQ(form.SpeedLabel->FontColor(), Muted);
+    if (text.empty())
+        EXPECT_EQ(Driver::PixelsNear(form.SpeedLabel, Muted), 0);
+    else
+        EXPECT_GT(Driver::PixelsNear(form.SpeedLabel, Muted), 0);
+}
 
 class MainScenario : public ::testing::Test {
 protected:
@@ -128,9 +152,23 @@ protected:
         std::filesystem::resize_file(FsPath(path), 512ull * 1024 * 1024);
         return path;
     }
+    // Four gigabytes, sparse, for a read beside the digest that a stop
+    // comes well before; a worker that has just ended may still hold the
+    // file for a moment.
+    bool grown(const std::string& path)
+    {
+        return Driver::WaitUntil([&] {
+            std::error_code held;
+            std::filesystem::resize_file(FsPath(path), 4ull << 30, held);
+            return !held;
+        });
+    }
 };
 
-TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
+class MidJobStop : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+
+// By the button or by Escape.
+TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
 {
     answer = makeBigFile();
     const int threadsBefore = UnnamedThreadCountAtRest();
@@ -150,14 +188,25 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     EXPECT_TRUE(std::regex_match(speed, std::regex("[1-9][0-9]* (Б|КБ|МБ)/с, осталось [1-9][0-9]? с"))) << speed;
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), speed);
     EXPECT_EQ(form->MdLabel->Caption().rfind("обработка: ", 0), 0u);
+    // The line above the label says the same for everyone to see, after
+    // every report, and has no hint of its own.
+    ExpectSpeedLine(*form, speed);
+    EXPECT_EQ(Driver::NativeHint(form->SpeedLabel), "");
+    ASSERT_FALSE(form->speedAfterReports.empty());
+    for (const SpiedMainForm::Speed& after : form->speedAfterReports)
+        EXPECT_EQ(after.line, after.hint);
     // So does the taskbar button, where the desktop has one.
     EXPECT_EQ(form->TaskbarProgressState(), TTaskbarProgress::tbpNormal);
     EXPECT_EQ("обработка: " + std::to_string(form->TaskbarProgressPercent()) + "%", form->MdLabel->Caption());
 
-    form->StartBt->Click();
+    if (std::string(GetParam()) == "Button")
+        form->StartBt->Click();
+    else
+        Driver::PressKey(form->ProdList, vkEscape);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     EXPECT_EQ(form->MdLabel->Caption(), "");
+    ExpectSpeedLine(*form, "");
     EXPECT_EQ(form->MdLabel->Tag, 0);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(form->MdLabel->ShownHint(), "");
@@ -180,6 +229,7 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     for (std::size_t k = atStop; k < form->afterReports.size(); ++k)
         EXPECT_EQ(form->afterReports[k], "") << "report " << k;
     EXPECT_EQ(form->MdLabel->Caption(), "");
+    ExpectSpeedLine(*form, "");
     EXPECT_EQ(form->MdLabel->Tag, 0);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
 
@@ -189,6 +239,30 @@ TEST_F(MainScenario, AStopMidJobLeavesAnEmptyLabelAndTheWindowReady)
     form->StartBt->Click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, MidJobStop, ::testing::Values("Button", "Escape"),
+                         [](const auto& info) { return std::string(info.param); });
+
+// A job that fails part-way, once the line has said its speed: the file is
+// cut short under the reader.
+TEST_F(MainScenario, AJobThatFailsPartWayLeavesNoSpeedLine)
+{
+    answer = makeBigFile();
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->SpeedLabel->Caption().empty(); }));
+    ASSERT_TRUE(form->Busy());
+    std::error_code refused;
+    std::filesystem::resize_file(FsPath(answer), 1024 * 1024, refused);
+    if (refused) {
+        form->StartBt->Click();
+        GTEST_SKIP() << "this system lets no one change a file while it is read: " << refused.message();
+    }
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy(); }, 60000));
+    EXPECT_EQ(form->MdLabel->Caption(), "файл изменился во время чтения");
+    EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+    ExpectSpeedLine(*form, "");
+    EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
 }
 
 // ---- The window as it opens -----------------------------------------------------
@@ -205,7 +279,7 @@ TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
     const std::vector<std::pair<std::string, TComponent*>> fields = {
         {"MdLabel", form->MdLabel},   {"StartBt", form->StartBt},     {"ProdList", form->ProdList},
         {"OpenDialog", form->OpenDialog}, {"ImageList", form->ImageList}, {"AboutBt", form->AboutBt},
-        {"DigestMark", form->DigestMark}};
+        {"DigestMark", form->DigestMark}, {"SpeedLabel", form->SpeedLabel}};
     for (const auto& [name, component] : fields) {
         ASSERT_NE(component, nullptr) << name;
         EXPECT_EQ(form->FindComponent(name), component) << name;
@@ -216,7 +290,8 @@ TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
         Driver::Rect wanted;
     };
     for (const Place& p : {Place{form->MdLabel, {93, 15, 273, 20}}, Place{form->StartBt, {8, 10, 80, 25}},
-                           Place{form->ProdList, {8, 44, 358, 280}}}) {
+                           Place{form->ProdList, {8, 44, 358, 280}}, Place{form->DigestMark, {354, 2, 12, 12}},
+                           Place{form->SpeedLabel, {93, 1, 257, 13}}}) {
         const Driver::Rect r = Driver::Geometry(p.control);
         EXPECT_EQ(std::vector<int>({r.left, r.top, r.width, r.height}),
                   std::vector<int>({p.wanted.left, p.wanted.top, p.wanted.width, p.wanted.height}))
@@ -237,6 +312,11 @@ TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
     EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     EXPECT_FALSE(form->DigestMark->Visible());
+    // Above the label, left of the mark: the read's speed, centred, with
+    // nothing to say yet.
+    EXPECT_EQ(form->SpeedLabel->Alignment(), TAlignment::taCenter);
+    ExpectSpeedLine(*form, "");
+    EXPECT_EQ(Driver::NativeHint(form->SpeedLabel), "");
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     EXPECT_FALSE(form->StartBt->Glyph().Empty());
     EXPECT_FALSE(form->Busy());
@@ -353,6 +433,14 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
         EXPECT_LE(percent, 99);
         last = percent;
     }
+    // The line above said the hint's speed after each report, and nothing
+    // once the digest was on show.
+    ASSERT_EQ(form->speedAfterReports.size(), form->afterReports.size());
+    for (std::size_t k = 0; k < form->afterReports.size(); ++k) {
+        const SpiedMainForm::Speed& after = form->speedAfterReports[k];
+        EXPECT_EQ(after.line, form->afterReports[k] == expected ? "" : after.hint) << "report " << k;
+    }
+    ExpectSpeedLine(*form, "");
 
     // The digest stays on show; the window is idle with a copyable label.
     EXPECT_EQ(form->MdLabel->Caption(), expected);
@@ -372,6 +460,15 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     ASSERT_TRUE(PostMessage(form->Handle(), ProgressMessage, 99, 0));
     ASSERT_TRUE(Driver::WaitUntil([&] { return form->afterReports.size() > atEnd; }));
     EXPECT_EQ(form->MdLabel->Caption(), expected);
+    EXPECT_EQ(form->SpeedLabel->Caption(), "");
+
+    // The line takes nothing: a double-click on it copies nothing, and the
+    // focus stays where it was.
+    ASSERT_TRUE(Driver::HasFocus(form->ProdList));
+    Driver::DoubleClick(form->SpeedLabel);
+    EXPECT_EQ(Clipboard().AsText(), "left from before");
+    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_TRUE(Driver::HasFocus(form->ProdList));
 
     // Under the mouse and off it, before any copy: blue, then navy.
     const auto colourBecomes = [this](TColor colour) {
@@ -405,10 +502,13 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     EXPECT_EQ(form->MdLabel->Tag, 2);
 
     // A new job brings the label back to state 0: navy, no hint, the usual
-    // cursor; double-clicking a percentage copies nothing.
+    // cursor; double-clicking a percentage, or the line above it, copies
+    // nothing.
     answer = makeBigFile();
     form->StartBt->Click();
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    Driver::DoubleClick(form->SpeedLabel);
+    EXPECT_EQ(Clipboard().AsText(), expected);
     EXPECT_EQ(form->MdLabel->Tag, 0);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
@@ -477,7 +577,7 @@ TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
         return;
     }
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
-    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore + JobThreads), threadsBefore + JobThreads);
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore + 1), threadsBefore + 1);
     if (GetParam() == Ending::destroyed) {
         form.reset();
     } else {
@@ -500,8 +600,6 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ClosingWhileHashing,
                          [](const auto& info) { return endingName(info.param); });
 
 // ---- Jobs that fail ------------------------------------------------------------
-
-constexpr TColor Muted{96, 96, 112};
 
 // A job that fails says why, muted, with nothing to copy. Each row makes its
 // case in the folder and returns the path to choose; what it must keep alive
@@ -550,6 +648,7 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     EXPECT_EQ(form->MdLabel->Caption(), c.reason);
     EXPECT_EQ(form->MdLabel->Tag, 0);
     EXPECT_EQ(form->MdLabel->FontColor(), Muted);
+    ExpectSpeedLine(*form, "");
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
     EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     EXPECT_TRUE(form->FileDat()->MD5Str.empty());
@@ -699,10 +798,10 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DropOnMainWindow,
 TEST_F(MainScenario, ADropWhileHashingStopsTheJobAndHashesTheDroppedFile)
 {
     answer = makeBigFile();
-    const int threadsBefore = UnnamedThreadCountAtRest();
     form->StartBt->Click();
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->Busy(); }));
     const TFileDat* running = form->FileDat();
+    const int threadsWhileRunning = UnnamedThreadCount();
     const std::string bytes = Varied(70000);
     const std::string small = makeFile("small.bin", bytes);
     Driver::DragData data;
@@ -714,9 +813,26 @@ TEST_F(MainScenario, ADropWhileHashingStopsTheJobAndHashesTheDroppedFile)
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
     EXPECT_EQ(form->StartBt->Caption(), Idle);
-    // The big file's threads went with its job, and the small file's with
-    // its own.
-    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
+    // The big file's worker went with its job.
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsWhileRunning - 1), threadsWhileRunning - 1);
+}
+
+// A file chosen while a job runs, as a drop or the command line gives it,
+// starts without the last job's speed above the label.
+TEST_F(MainScenario, ANewJobStartsWithoutTheLastOnesSpeed)
+{
+    answer = makeBigFile();
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->SpeedLabel->Caption().empty(); }));
+    ASSERT_TRUE(form->Busy());
+    const std::string bytes = Varied(70000);
+    form->ChooseFile(makeFile("small.bin", bytes));
+    EXPECT_EQ(form->FileDat()->FileName, "small.bin");
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    ExpectSpeedLine(*form, "");
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    ExpectSpeedLine(*form, "");
 }
 
 // The job is the dialog's answer's alone: a drop meanwhile would start a
@@ -1199,15 +1315,23 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     ASSERT_TRUE(finished());
     const std::string digest = form->MdLabel->Caption();
     const int threadsBefore = UnnamedThreadCountAtRest();
+    ExpectSpeedLine(*form, "");
 
-    // Another file's SHA-256: half a gigabyte to read for it, which the stop
-    // comes well before.
+    // Another file's SHA-256: gigabytes to read for it, which the stop comes
+    // well before. The file grew after its job: the check reads it as it is
+    // now.
+    ASSERT_TRUE(grown(answer));
     ASSERT_TRUE(copied(EmptySha256));
     ASSERT_TRUE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     EXPECT_EQ(form->MdLabel->Caption(), digest);
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->Hint().rfind(CopyHint + "\nпроверка SHA-256: ", 0), 0u) << form->MdLabel->Hint();
+    // The line above the digest says how fast the check reads.
+    ASSERT_TRUE(Driver::WaitUntil([this] { return std::regex_match(form->SpeedLabel->Caption(), SpeedText); }))
+        << form->SpeedLabel->Caption();
+    ExpectSpeedLine(*form, form->SpeedLabel->Caption());
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
     if (std::string(GetParam()) == "Button")
         form->StartBt->Click();
     else
@@ -1218,10 +1342,12 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
     EXPECT_FALSE(form->DigestMark->Visible());
+    ExpectSpeedLine(*form, "");
     Driver::Settle();
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->MdLabel->Caption(), digest);
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+    EXPECT_EQ(form->SpeedLabel->Caption(), "");
     EXPECT_EQ(dialogs, 1);
     // The read's threads end soon after.
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
@@ -1346,6 +1472,7 @@ TEST_P(CompareReadStop, EndsTheReadAndLeavesTheFirstDigest)
 {
     const std::string first = makeFile("fox.txt", Fox);
     const std::string big = makeBigFile();
+    ASSERT_TRUE(grown(big));
     const int threadsBefore = UnnamedThreadCountAtRest();
     form->OpenCommandLine({first, big});
     ASSERT_TRUE(finished());
@@ -1355,13 +1482,19 @@ TEST_P(CompareReadStop, EndsTheReadAndLeavesTheFirstDigest)
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->Hint().rfind(CopyHint + "\nсравнение с big.bin: ", 0), 0u) << form->MdLabel->Hint();
     EXPECT_FALSE(form->DigestMark->Visible());
+    // The line above the digest says how fast the second file is read.
+    ASSERT_TRUE(Driver::WaitUntil([this] { return std::regex_match(form->SpeedLabel->Caption(), SpeedText); }))
+        << form->SpeedLabel->Caption();
+    ExpectSpeedLine(*form, form->SpeedLabel->Caption());
     if (std::string(GetParam()) == "Button")
         form->StartBt->Click();
     else
         Driver::PressKey(form->ProdList, vkEscape);
     EXPECT_FALSE(form->ComparingFiles());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
+    ExpectSpeedLine(*form, "");
     Driver::Settle();
+    EXPECT_EQ(form->SpeedLabel->Caption(), "");
     EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
     EXPECT_EQ(form->MdLabel->Tag, 1);
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
@@ -1373,6 +1506,33 @@ TEST_P(CompareReadStop, EndsTheReadAndLeavesTheFirstDigest)
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, CompareReadStop, ::testing::Values("Button", "Escape"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A check that starts while the second file is read takes the line; once it
+// ends, the line follows the comparison again.
+TEST_F(MainScenario, TheSpeedLineFollowsTheReadsBesideTheDigestInTurn)
+{
+    const std::string first = makeFile("fox.txt", Fox);
+    const std::string big = makeBigFile();
+    ASSERT_TRUE(grown(big));
+    form->OpenCommandLine({first, big});
+    ASSERT_TRUE(finished());
+    ASSERT_TRUE(form->ComparingFiles());
+    const auto sayingASpeed = [this] { return std::regex_match(form->SpeedLabel->Caption(), SpeedText); };
+    ASSERT_TRUE(Driver::WaitUntil(sayingASpeed));
+
+    // The first file is small: its check ends at once.
+    ASSERT_TRUE(copied("SHA512 (fox.txt) = " + FoxSha512));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->CheckingDigest(); }));
+    EXPECT_NE(form->MdLabel->Hint().find("\nSHA-512 совпадает с суммой из буфера обмена"), std::string::npos)
+        << form->MdLabel->Hint();
+    ASSERT_TRUE(form->ComparingFiles());
+    EXPECT_TRUE(Driver::WaitUntil(sayingASpeed)) << form->SpeedLabel->Caption();
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+
+    form->StartBt->Click();
+    EXPECT_FALSE(form->ComparingFiles());
+    ExpectSpeedLine(*form, "");
+}
 
 // ---- The links -----------------------------------------------------------------
 
@@ -2070,8 +2230,14 @@ void expectMainWindowLaidOut(TMainForm* form)
         std::vector<int> layout;
     };
     for (const Place& p : {Place{form->MdLabel, {93, 15, 273, 20}}, Place{form->StartBt, {8, 10, 80, 25}},
-                           Place{form->ProdList, {8, 44, 358, 280}}, Place{form->DigestMark, {354, 2, 12, 12}}})
+                           Place{form->ProdList, {8, 44, 358, 280}}, Place{form->DigestMark, {354, 2, 12, 12}},
+                           Place{form->SpeedLabel, {93, 1, 257, 13}}})
         EXPECT_EQ(sides(Driver::Geometry(p.control)), scaled(f, p.layout)) << p.control->Name();
+    // The line of the read's speed keeps to the strip above the label, left
+    // of the mark.
+    const Driver::Rect speed = Driver::Geometry(form->SpeedLabel);
+    EXPECT_LE(speed.right(), Driver::Geometry(form->DigestMark).left);
+    EXPECT_LE(speed.top + speed.height, Driver::Geometry(form->MdLabel).top);
     // The About command: a square as tall as the header row, at its right.
     const Driver::Rect about = Driver::Geometry(form->AboutBt);
     const Driver::Rect header = Driver::HeaderRow(form->ProdList);
@@ -2081,6 +2247,7 @@ void expectMainWindowLaidOut(TMainForm* form)
 
     // The fonts and the pictures are the screen's size too.
     EXPECT_EQ(Driver::FontHeight(form->MdLabel), fontOnScreen(f, 15));
+    EXPECT_EQ(Driver::FontHeight(form->SpeedLabel), fontOnScreen(f, 11));
     EXPECT_EQ(Driver::FontHeight(form->StartBt), fontOnScreen(f, 11));
     EXPECT_EQ(Driver::FontHeight(form->ProdList), fontOnScreen(f, 11));
     EXPECT_EQ(Driver::RowPictureSide(form->ProdList), onScreen(f, 16));
@@ -2092,7 +2259,12 @@ void expectMainWindowLaidOut(TMainForm* form)
     for (const char* digest : {"0123456789abcdef0123456789abcdef", "dddddddddddddddddddddddddddddddd",
                                "00000000000000000000000000000000"})
         EXPECT_LE(Driver::TextWidth(form->MdLabel, digest), label) << digest;
-    const int button = Driver::Geometry(form->StartBt).width;
+    // The longest speeds and times, in the line's height too.
+    for (const char* said : {"999 КБ/с, осталось 59 мин 59 с", "999 Б/с, осталось 2777 ч 46 мин",
+                             "8888 МБ/с, осталось 59 с"}) {
+        EXPECT_LE(Driver::TextWidth(form->SpeedLabel, said), speed.width) << said;
+    }
+    EXPECT_LE(Driver::FontHeight(form->SpeedLabel), speed.height);    const int button = Driver::Geometry(form->StartBt).width;
     for (const std::string& caption : {Idle, Busy})
         EXPECT_LE(onScreen(f, 16 + SpeedButtonGlyphGap) + Driver::TextWidth(form->StartBt, caption), button)
             << caption;
@@ -2122,9 +2294,10 @@ protected:
         std::vector<std::vector<int>> all = {sides(Driver::ClientArea(form.get()))};
         for (TControl* control : {static_cast<TControl*>(form->MdLabel), static_cast<TControl*>(form->StartBt),
                                   static_cast<TControl*>(form->ProdList), static_cast<TControl*>(form->AboutBt),
-                                  static_cast<TControl*>(form->DigestMark)})
+                                  static_cast<TControl*>(form->DigestMark), static_cast<TControl*>(form->SpeedLabel)})
             all.push_back(sides(Driver::Geometry(control)));
-        all.push_back({Driver::FontHeight(form->MdLabel), Driver::FontHeight(form->ProdList),
+        all.push_back({Driver::FontHeight(form->MdLabel), Driver::FontHeight(form->SpeedLabel),
+                       Driver::FontHeight(form->ProdList),
                        Driver::RowPictureSide(form->ProdList)});
         return all;
     }
