@@ -577,7 +577,7 @@ TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
         return;
     }
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
-    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore + 1), threadsBefore + 1);
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore + JobThreads), threadsBefore + JobThreads);
     if (GetParam() == Ending::destroyed) {
         form.reset();
     } else {
@@ -798,10 +798,10 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, DropOnMainWindow,
 TEST_F(MainScenario, ADropWhileHashingStopsTheJobAndHashesTheDroppedFile)
 {
     answer = makeBigFile();
+    const int threadsBefore = UnnamedThreadCountAtRest();
     form->StartBt->Click();
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->Busy(); }));
     const TFileDat* running = form->FileDat();
-    const int threadsWhileRunning = UnnamedThreadCount();
     const std::string bytes = Varied(70000);
     const std::string small = makeFile("small.bin", bytes);
     Driver::DragData data;
@@ -813,8 +813,9 @@ TEST_F(MainScenario, ADropWhileHashingStopsTheJobAndHashesTheDroppedFile)
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
     EXPECT_EQ(form->StartBt->Caption(), Idle);
-    // The big file's worker went with its job.
-    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsWhileRunning - 1), threadsWhileRunning - 1);
+    // The big file's threads went with its job, and the small file's with
+    // its own.
+    EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 }
 
 // A file chosen while a job runs, as a drop or the command line gives it,
