@@ -6,45 +6,14 @@
 
 #include "MD5ThUnit.h"
 
+#include "MD5Kernel.h"
+#include "MD5Words.h"
+
 #include <bit>
 #include <cstring>
 #include <memory>
 
 namespace {
-
-// RFC 1321, 3.4: the per-round shift amounts.
-constexpr std::uint8_t S11 = 7;
-constexpr std::uint8_t S12 = 12;
-constexpr std::uint8_t S13 = 17;
-constexpr std::uint8_t S14 = 22;
-constexpr std::uint8_t S21 = 5;
-constexpr std::uint8_t S22 = 9;
-constexpr std::uint8_t S23 = 14;
-constexpr std::uint8_t S24 = 20;
-constexpr std::uint8_t S31 = 4;
-constexpr std::uint8_t S32 = 11;
-constexpr std::uint8_t S33 = 16;
-constexpr std::uint8_t S34 = 23;
-constexpr std::uint8_t S41 = 6;
-constexpr std::uint8_t S42 = 10;
-constexpr std::uint8_t S43 = 15;
-constexpr std::uint8_t S44 = 21;
-
-// "a word is a 32-bit quantity ... low-order byte first" (RFC 1321, 2).
-// Assembled from bytes rather than read through a cast, so the load is
-// defined on any host; on a little-endian host the compiler makes it one
-// plain load.
-inline std::uint32_t LoadLE32(const std::uint8_t* p)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    } else {
-        return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
-            | std::uint32_t(p[3]) << 24;
-    }
-}
 
 inline void StoreLE32(std::uint8_t* p, std::uint32_t w)
 {
@@ -53,12 +22,6 @@ inline void StoreLE32(std::uint8_t* p, std::uint32_t w)
     p[2] = std::uint8_t(w >> 16);
     p[3] = std::uint8_t(w >> 24);
 }
-
-// The 16 little-endian words of a block, read on demand.
-struct BlockWords {
-    const std::uint8_t (&block)[64];
-    std::uint32_t operator[](int k) const { return LoadLE32(&block[4 * k]); }
-};
 
 // Keeps a + X[k] + T[i] in a's own register before f joins it. Left free,
 // GCC 12 regroups the four-term sum and, short of registers across the 64
@@ -130,7 +93,7 @@ inline void II(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t
 
 namespace {
 
-// RFC 1321, 3.4: one 64-byte block. Always inlined, so that MD5Update can keep
+// RFC 1321, 3.4: one 64-byte block. Always inlined, so that ScalarBlocks can keep
 // the chaining words in registers from one block to the next.
 [[gnu::always_inline]] inline void Transform(std::uint32_t (&state)[4], const std::uint8_t (&block)[64])
 {
@@ -222,7 +185,35 @@ namespace {
     state[3] += d;
 }
 
+void ScalarTransform(std::uint32_t (&state)[4], const std::uint8_t (&block)[64])
+{
+    Transform(state, block);
+}
+
+// Every block goes through buffer: the transform only ever reads the
+// context's own 64 bytes, never the caller's memory. The chaining words are
+// held in locals across the run of blocks and stored once after it: MD5 is a
+// single chain of dependent additions, and a trip through memory between two
+// blocks would lengthen that chain every 64 bytes.
+void ScalarBlocks(std::uint32_t (&chain)[4], std::uint8_t (&buffer)[64], const std::uint8_t* input,
+                  std::size_t blocks)
+{
+    if (blocks == 0)
+        return;
+    const std::uint8_t* const end = input + 64 * blocks;
+    std::uint32_t state[4];
+    std::memcpy(state, chain, sizeof state);
+    do {
+        std::memcpy(buffer, input, 64);
+        Transform(state, buffer);
+        input += 64;
+    } while (input != end);
+    std::memcpy(chain, state, sizeof state);
+}
+
 } // namespace
+
+const TMd5KernelOps md5ScalarOps{ScalarTransform, ScalarBlocks};
 
 void CMd5Thread::MD5Init(TMD5Context& context)
 {
@@ -234,6 +225,8 @@ void CMd5Thread::MD5Init(TMD5Context& context)
     context.State[2] = 0x98badcfe;
     context.State[3] = 0x10325476;
     FLastPercent = 0;
+    // The first job chooses the block kernel, before its first block.
+    Md5KernelInUse();
 }
 
 void CMd5Thread::MD5Update(TMD5Context& context, const std::uint8_t* input, std::int32_t count)
@@ -266,21 +259,12 @@ void CMd5Thread::MD5Update(TMD5Context& context, const std::uint8_t* input, std:
         offset = partLen;
     }
 
-    // Every block goes through Buffer: the transform only ever reads the
-    // context's own 64 bytes, never the caller's memory. The chaining words
-    // are held in locals across the run of blocks and stored once after it:
-    // MD5 is a single chain of dependent additions, and a trip through
-    // memory between two blocks would lengthen that chain every 64 bytes.
+    // The run of whole blocks, through Buffer, in one call of the kernel.
     if (len >= 64) {
-        std::uint32_t state[4];
-        std::memcpy(state, context.State, sizeof state);
-        do {
-            std::memcpy(context.Buffer, input + offset, 64);
-            Transform(state, context.Buffer);
-            offset += 64;
-            len -= 64;
-        } while (len >= 64);
-        std::memcpy(context.State, state, sizeof state);
+        const std::uint32_t blocks = len / 64;
+        Md5KernelOpsInUse().Blocks(context.State, context.Buffer, input + offset, blocks);
+        offset += std::size_t(blocks) * 64;
+        len -= blocks * 64;
     }
 
     std::memcpy(context.Buffer, input + offset, len);
@@ -318,7 +302,7 @@ void CMd5Thread::MD5Final(std::uint8_t (&digest)[16], TMD5Context& context)
 
 void CMd5Thread::MD5Transform(std::uint32_t (&state)[4], const std::uint8_t (&block)[64])
 {
-    Transform(state, block);
+    Md5KernelOpsInUse().Transform(state, block);
 }
 
 void CMd5Thread::MD5UpdateBuffer(TMD5Context& context, const std::uint8_t* source, std::int32_t count)

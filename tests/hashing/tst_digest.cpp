@@ -1,7 +1,9 @@
 // The MD5 operations of the hashing worker against RFC 1321's own test suite
 // and against an independent implementation (OpenSSL's on Linux, Windows' own
-// on Windows; see ReferenceMd5.h), used by the tests only.
+// on Windows; see ReferenceMd5.h), used by the tests only; then each block
+// kernel through them, and how the kernel in use is chosen.
 
+#include "MD5Kernel.h"
 #include "MD5ThUnit.h"
 
 #include "ReferenceMd5.h"
@@ -578,4 +580,389 @@ TEST(Digest, NegativeCountTakesNothing)
         EXPECT_TRUE(ContextsEqual(context, before)) << "count " << count;
     }
     EXPECT_EQ(Hex(Finish(worker, context)), ReferenceHex(bytes.data(), 37));
+}
+
+// The block kernels. Each one the digest can use, the AVX-512VL kernel's own
+// steps over the emulated lane (which runs on any processor), and the kernel
+// this machine chose, each through MD5Update, MD5UpdateBuffer and
+// MD5Transform as the worker calls them.
+enum class KernelUnderTest { Scalar, Avx512Vl, EmulatedLane, Chosen };
+
+const char* KernelUnderTestName(KernelUnderTest kernel)
+{
+    switch (kernel) {
+    case KernelUnderTest::Scalar: return "Scalar";
+    case KernelUnderTest::Avx512Vl: return "Avx512Vl";
+    case KernelUnderTest::EmulatedLane: return "EmulatedLane";
+    case KernelUnderTest::Chosen: return "Chosen";
+    }
+    return "?";
+}
+
+void PrintTo(KernelUnderTest kernel, std::ostream* out)
+{
+    *out << KernelUnderTestName(kernel);
+}
+
+// Puts the kernel under test in use for one test, and the one in use before
+// back afterwards.
+class EachKernel : public ::testing::TestWithParam<KernelUnderTest> {
+protected:
+    void SetUp() override
+    {
+        switch (GetParam()) {
+        case KernelUnderTest::Scalar:
+            ASSERT_TRUE(ForceMd5Kernel(TMd5Kernel::mkScalar));
+            ASSERT_EQ(&Md5KernelOpsInUse(), &md5ScalarOps);
+            break;
+        case KernelUnderTest::Avx512Vl:
+            if (!Md5KernelAvailable(TMd5Kernel::mkAvx512Vl))
+                GTEST_SKIP() << "this processor or its system cannot run AVX-512VL (AVX512F, AVX512VL, and the "
+                                "opmask and zmm state in XCR0); EmulatedLane checks the same steps";
+            ASSERT_TRUE(ForceMd5Kernel(TMd5Kernel::mkAvx512Vl));
+            ASSERT_EQ(&Md5KernelOpsInUse(), Md5KernelOps(TMd5Kernel::mkAvx512Vl));
+            break;
+        case KernelUnderTest::EmulatedLane:
+            ForceMd5KernelOps(md5EmulatedLaneOps);
+            ASSERT_EQ(&Md5KernelOpsInUse(), &md5EmulatedLaneOps);
+            break;
+        case KernelUnderTest::Chosen:
+            ASSERT_TRUE(Md5KernelAvailable(m_before));
+            ASSERT_EQ(&Md5KernelOpsInUse(), Md5KernelOps(m_before));
+            break;
+        }
+    }
+    void TearDown() override { EXPECT_TRUE(ForceMd5Kernel(m_before)); }
+
+    const TMd5Kernel m_before = Md5KernelInUse();
+};
+
+// Every length from 0 to 1,024 bytes, each between inaccessible pages, in one
+// MD5Update call and in one MD5UpdateBuffer call.
+TEST_P(EachKernel, EveryLengthUpTo1024)
+{
+    const Bytes message = RandomBytes(1024, 1024);
+    CMd5Thread worker;
+    for (std::size_t length = 0; length <= message.size(); ++length) {
+        const GuardedBytes input(Bytes(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(length)));
+        const std::string expected = ReferenceHex(input.data(), length);
+        for (const Feed feed : {Feed::UpdateWhole, Feed::BufferWhole}) {
+            TMD5Context context;
+            worker.MD5Init(context);
+            FeedMessage(worker, context, input.data(), length, feed, 0);
+            EXPECT_EQ(Hex(Finish(worker, context)), expected) << "length " << length << ", " << FeedName(feed);
+        }
+    }
+}
+
+// Inputs of a few MiB of odd lengths, in every feed: long runs of blocks in
+// one kernel call, and calls of random sizes across the scratch area.
+TEST_P(EachKernel, LargeOddLengths)
+{
+    for (const std::size_t length : {std::size_t(3) * 1024 * 1024 + 37, std::size_t(1024) * 1024 + 1}) {
+        const Bytes bytes = RandomBytes(length, static_cast<std::uint32_t>(length));
+        const std::string expected = ReferenceHex(bytes.data(), bytes.size());
+        CMd5Thread worker;
+        for (const Feed feed : allFeeds) {
+            TMD5Context context;
+            worker.MD5Init(context);
+            FeedMessage(worker, context, bytes.data(), bytes.size(), feed, 77);
+            EXPECT_EQ(Hex(Finish(worker, context)), expected) << length << " bytes, " << FeedName(feed);
+        }
+    }
+}
+
+// Every split of a message into two pieces, through MD5Update, through
+// MD5UpdateBuffer, and one of each: the kernel takes over a context wherever
+// the bytes before left it.
+TEST_P(EachKernel, EverySplitInTwo)
+{
+    const Bytes bytes = RandomBytes(1000, 2);
+    const GuardedBytes input(bytes);
+    const std::string expected = ReferenceHex(input.data(), bytes.size());
+    enum Route { Updates, Buffers, UpdateThenBuffer };
+    CMd5Thread worker;
+    for (const Route route : {Updates, Buffers, UpdateThenBuffer}) {
+        for (int split = 0; split <= static_cast<int>(bytes.size()); ++split) {
+            const int rest = static_cast<int>(bytes.size()) - split;
+            TMD5Context context;
+            worker.MD5Init(context);
+            if (route == Buffers)
+                worker.MD5UpdateBuffer(context, input.data(), split);
+            else
+                worker.MD5Update(context, input.data(), split);
+            if (route == Updates)
+                worker.MD5Update(context, input.data() + split, rest);
+            else
+                worker.MD5UpdateBuffer(context, input.data() + split, rest);
+            EXPECT_EQ(Hex(Finish(worker, context)), expected) << "split at " << split << ", route " << route;
+        }
+    }
+}
+
+// Pieces of random sizes, empty ones included, across the scratch and
+// read-block sizes.
+TEST_P(EachKernel, RandomPieces)
+{
+    const Bytes bytes = RandomBytes(200 * 1024 + 3, 3);
+    const GuardedBytes input(bytes);
+    const std::string expected = ReferenceHex(input.data(), bytes.size());
+    CMd5Thread worker;
+    for (const Feed feed : {Feed::UpdatePieces, Feed::BufferPieces, Feed::Mixed}) {
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            TMD5Context context;
+            worker.MD5Init(context);
+            FeedMessage(worker, context, input.data(), bytes.size(), feed, seed);
+            EXPECT_EQ(Hex(Finish(worker, context)), expected) << FeedName(feed) << ", seed " << seed;
+        }
+    }
+}
+
+// The chaining words after count whole blocks from a chosen state, by the
+// reference: no bytes waiting and a bit count of zero make its update exactly
+// count transforms.
+std::array<std::uint32_t, 4> ReferenceChain(const std::uint32_t (&state)[4], const std::uint8_t* blocks,
+                                            std::size_t count)
+{
+    ReferenceMd5Context reference;
+    reference.SetState({state[0], state[1], state[2], state[3]});
+    reference.SetBitCount(0, 0);
+    reference.Update(blocks, 64 * count);
+    return reference.State();
+}
+
+std::array<std::uint32_t, 4> Words(const std::uint32_t (&state)[4])
+{
+    return {state[0], state[1], state[2], state[3]};
+}
+
+// The kernel's two routines on their own, from random chaining words: a
+// single transform (through MD5Transform) leaves its block as it was, and a
+// run of blocks leaves the last block in the buffer it was copied to, reads
+// nothing past its input (between inaccessible pages), and does nothing at
+// all for no blocks.
+TEST_P(EachKernel, TransformAndRunsFromAnyState)
+{
+    const TMd5KernelOps& ops = Md5KernelOpsInUse();
+    CMd5Thread worker;
+    std::mt19937 random(321);
+    for (const std::size_t count : {0, 1, 2, 3, 7, 16}) {
+        for (int trial = 0; trial < 8; ++trial) {
+            SCOPED_TRACE(::testing::Message() << count << " blocks, trial " << trial);
+            std::uint32_t state[4];
+            for (std::uint32_t& word : state)
+                word = static_cast<std::uint32_t>(random());
+            Bytes bytes = RandomBytes(64 * count, static_cast<std::uint32_t>(random()));
+            if (trial < 2)
+                std::fill(bytes.begin(), bytes.end(), trial == 0 ? 0x00 : 0xFF);
+            const GuardedBytes input(bytes);
+            const std::array<std::uint32_t, 4> expected = ReferenceChain(state, input.data(), count);
+
+            std::uint32_t run[4];
+            std::memcpy(run, state, sizeof run);
+            std::uint8_t buffer[64];
+            std::memset(buffer, 0x5A, sizeof buffer);
+            ops.Blocks(run, buffer, input.data(), count);
+            EXPECT_EQ(Words(run), expected) << "run of blocks";
+            if (count == 0) {
+                EXPECT_TRUE(std::all_of(buffer, buffer + 64, [](std::uint8_t b) { return b == 0x5A; }))
+                    << "no blocks, yet the buffer changed";
+            } else {
+                EXPECT_EQ(std::memcmp(buffer, input.data() + 64 * (count - 1), 64), 0)
+                    << "the buffer does not hold the last block";
+            }
+
+            if (count == 1) {
+                std::uint8_t block[64];
+                std::memcpy(block, input.data(), 64);
+                std::uint32_t single[4];
+                std::memcpy(single, state, sizeof single);
+                worker.MD5Transform(single, block);
+                EXPECT_EQ(Words(single), expected) << "single transform";
+                EXPECT_EQ(std::memcmp(block, input.data(), 64), 0) << "the transform wrote into its block";
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Md5Kernel, EachKernel,
+                         ::testing::Values(KernelUnderTest::Scalar, KernelUnderTest::Avx512Vl,
+                                           KernelUnderTest::EmulatedLane, KernelUnderTest::Chosen),
+                         [](const auto& info) { return std::string(KernelUnderTestName(info.param)); });
+
+// The scalar kernel, counting the calls the digest makes of it.
+struct CountingKernel {
+    static inline int transforms = 0;
+    static inline int runs = 0;
+    static inline std::size_t blocks = 0;
+    static void Transform(std::uint32_t (&state)[4], const std::uint8_t (&block)[64])
+    {
+        ++transforms;
+        md5ScalarOps.Transform(state, block);
+    }
+    static void Blocks(std::uint32_t (&state)[4], std::uint8_t (&buffer)[64], const std::uint8_t* input,
+                       std::size_t count)
+    {
+        ++runs;
+        blocks += count;
+        md5ScalarOps.Blocks(state, buffer, input, count);
+    }
+    static void Reset() { transforms = runs = 0, blocks = 0; }
+};
+const TMd5KernelOps countingOps{CountingKernel::Transform, CountingKernel::Blocks};
+
+// MD5Update makes one kernel call for its whole run of blocks and one
+// transform for a buffer it fills, MD5Final one or two transforms, and all of
+// them go to the kernel in use.
+TEST(Md5Kernel, OneCallPerRunAndPerTransform)
+{
+    const TMd5Kernel before = Md5KernelInUse();
+    ForceMd5KernelOps(countingOps);
+
+    struct UpdateCase {
+        int waiting;
+        int count;
+        int transforms;
+        int runs;
+        std::size_t blocks;
+    };
+    const UpdateCase updates[] = {
+        {0, 0, 0, 0, 0},     {0, 63, 0, 0, 0},    {0, 64, 0, 1, 1},    {0, 1000, 0, 1, 15},
+        {10, 53, 0, 0, 0},   {10, 54, 1, 0, 0},   {10, 117, 1, 0, 0},  {10, 118, 1, 1, 1},
+        {63, 1, 1, 0, 0},    {63, 16385, 1, 1, 256},
+    };
+    CMd5Thread worker;
+    for (const UpdateCase& c : updates) {
+        SCOPED_TRACE(::testing::Message() << c.count << " after " << c.waiting);
+        const Bytes bytes = RandomBytes(static_cast<std::size_t>(c.waiting + c.count), 9);
+        TMD5Context context;
+        worker.MD5Init(context);
+        worker.MD5Update(context, bytes.data(), c.waiting);
+        CountingKernel::Reset();
+        worker.MD5Update(context, bytes.data() + c.waiting, c.count);
+        EXPECT_EQ(CountingKernel::transforms, c.transforms);
+        EXPECT_EQ(CountingKernel::runs, c.runs);
+        EXPECT_EQ(CountingKernel::blocks, c.blocks);
+        EXPECT_EQ(Hex(Finish(worker, context)), ReferenceHex(bytes.data(), bytes.size()));
+    }
+
+    // RFC 1321, 3.1: up to 55 bytes waiting, the padding and the length fit
+    // in the last block; from 56 on they take one more.
+    for (const auto& [waiting, transforms] : {std::pair{0, 1}, {55, 1}, {56, 2}, {63, 2}}) {
+        const Bytes bytes = RandomBytes(static_cast<std::size_t>(waiting), 10);
+        TMD5Context context;
+        worker.MD5Init(context);
+        worker.MD5Update(context, bytes.data(), waiting);
+        CountingKernel::Reset();
+        const std::string digest = Hex(Finish(worker, context));
+        EXPECT_EQ(CountingKernel::transforms, transforms) << waiting << " bytes waiting";
+        EXPECT_EQ(CountingKernel::runs, 0);
+        EXPECT_EQ(digest, ReferenceHex(bytes.data(), bytes.size()));
+    }
+
+    std::uint32_t state[4] = {1, 2, 3, 4};
+    const std::uint8_t block[64] = {};
+    CountingKernel::Reset();
+    worker.MD5Transform(state, block);
+    EXPECT_EQ(CountingKernel::transforms, 1);
+
+    EXPECT_TRUE(ForceMd5Kernel(before));
+    EXPECT_NE(&Md5KernelOpsInUse(), &countingOps) << "forcing a kernel did not undo the test's routines";
+}
+
+// Forcing takes a kernel only where it can run, and changes nothing when it
+// cannot.
+TEST(Md5Kernel, ForcesOnlyWhatIsAvailable)
+{
+    const TMd5Kernel before = Md5KernelInUse();
+
+    ASSERT_TRUE(ForceMd5Kernel(TMd5Kernel::mkScalar));
+    EXPECT_EQ(Md5KernelInUse(), TMd5Kernel::mkScalar);
+    EXPECT_EQ(&Md5KernelOpsInUse(), &md5ScalarOps);
+
+    const bool avx512Vl = Md5KernelAvailable(TMd5Kernel::mkAvx512Vl);
+    EXPECT_EQ(ForceMd5Kernel(TMd5Kernel::mkAvx512Vl), avx512Vl);
+    EXPECT_EQ(Md5KernelInUse(), avx512Vl ? TMd5Kernel::mkAvx512Vl : TMd5Kernel::mkScalar);
+    EXPECT_EQ(&Md5KernelOpsInUse(), avx512Vl ? Md5KernelOps(TMd5Kernel::mkAvx512Vl) : &md5ScalarOps);
+
+    const TMd5Kernel now = Md5KernelInUse();
+    EXPECT_FALSE(ForceMd5Kernel(static_cast<TMd5Kernel>(7)));
+    EXPECT_EQ(Md5KernelInUse(), now);
+
+    EXPECT_TRUE(ForceMd5Kernel(before));
+    EXPECT_EQ(Md5KernelInUse(), before);
+}
+
+// The scalar kernel is always there; AVX-512VL never where the processor
+// lacks it (by the compiler's own detection); the choice is a kernel that
+// can run, and it measured only where there was a second kernel to measure.
+TEST(Md5Kernel, AvailabilityAndChoice)
+{
+    EXPECT_TRUE(Md5KernelAvailable(TMd5Kernel::mkScalar));
+    EXPECT_FALSE(Md5KernelAvailable(static_cast<TMd5Kernel>(7)));
+    const bool avx512Vl = Md5KernelAvailable(TMd5Kernel::mkAvx512Vl);
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512vl")) {
+        EXPECT_FALSE(avx512Vl) << "AVX-512VL taken as available on a processor without it";
+    }
+    EXPECT_NE(Md5KernelOps(TMd5Kernel::mkAvx512Vl), nullptr) << "an x86 build without the AVX-512VL kernel";
+#endif
+    if (!Md5KernelOps(TMd5Kernel::mkAvx512Vl)) {
+        EXPECT_FALSE(avx512Vl);
+    }
+
+    const TMd5Kernel chosen = Md5KernelInUse();
+    EXPECT_TRUE(Md5KernelAvailable(chosen));
+    EXPECT_EQ(Md5KernelCalibrated(), avx512Vl);
+    if (!avx512Vl) {
+        EXPECT_EQ(chosen, TMd5Kernel::mkScalar);
+    }
+}
+
+TEST(Md5Kernel, Names)
+{
+    const std::pair<TMd5Kernel, std::string> names[] = {{TMd5Kernel::mkScalar, "scalar"},
+                                                        {TMd5Kernel::mkAvx512Vl, "avx512vl"}};
+    for (const auto& [kernel, name] : names)
+        EXPECT_EQ(Md5KernelName(kernel), name);
+}
+
+// The choice's rule: a candidate that agrees with the scalar kernel and is
+// more than 3% faster; one that disagrees never, however fast.
+TEST(Md5Kernel, CandidateWinsOnlyWhenRightAndFaster)
+{
+    struct Case {
+        TMd5Calibration calibration;
+        bool wins;
+    };
+    const Case cases[] = {
+        {{1000, 900, true}, true},   {{1000, 969, true}, true},   {{1000, 970, true}, false},
+        {{1000, 1000, true}, false}, {{1000, 1300, true}, false}, {{1000, 100, false}, false},
+        {{1000, 0, true}, false},    {{0, 0, true}, false},       {{30000, 25000, true}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Md5CandidateWins(c.calibration), c.wins)
+            << "scalar " << c.calibration.ScalarNs << " ns, candidate " << c.calibration.CandidateNs
+            << " ns, agrees " << c.calibration.Agrees;
+    }
+}
+
+// The scalar kernel, one bit wrong in the chaining words after every run.
+void WrongBlocks(std::uint32_t (&state)[4], std::uint8_t (&buffer)[64], const std::uint8_t* input, std::size_t count)
+{
+    md5ScalarOps.Blocks(state, buffer, input, count);
+    state[2] ^= 0x100;
+}
+const TMd5KernelOps wrongOps{md5ScalarOps.Transform, WrongBlocks};
+
+// The measurement compares what the two kernels reached: the emulated lane
+// agrees, a kernel one bit off does not and so is never taken. Only the
+// agreement is checked here, never the times.
+TEST(Md5Kernel, CalibrationChecksTheCandidatesWords)
+{
+    EXPECT_TRUE(CalibrateMd5Kernel(md5EmulatedLaneOps).Agrees);
+    const TMd5Calibration wrong = CalibrateMd5Kernel(wrongOps);
+    EXPECT_FALSE(wrong.Agrees);
+    EXPECT_FALSE(Md5CandidateWins(wrong));
 }
