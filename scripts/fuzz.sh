@@ -7,7 +7,8 @@
 # Usage: bash scripts/fuzz.sh [seconds per target, default 60]
 #
 #   fuzz_decode  DecodeString on arbitrary bytes; seeds in tests/fuzz/corpus/decode
-#   fuzz_digest  MD5Update/MD5UpdateBuffer in arbitrary pieces against OpenSSL's
+#   fuzz_digest  MD5Update/MD5UpdateBuffer in arbitrary pieces, through every
+#                MD5 block kernel the build has, against OpenSSL's
 #                MD5; seeds in tests/fuzz/corpus/digest
 #   fuzz_checksumfile  ParseChecksumFile, DigestsFor and FindDigest on arbitrary
 #                bytes, entries written back and read again; seeds in

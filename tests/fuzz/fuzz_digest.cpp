@@ -16,7 +16,12 @@
 // so that a short input can still make the long pieces. MD5Update is never
 // given more than 65,535 bytes, its documented limit; a longer piece goes to
 // MD5UpdateBuffer.
+//
+// The same plan runs through every block kernel this build has: the scalar
+// one, the vector kernel's steps over their portable emulation, and the
+// vector kernel itself where the processor has it.
 
+#include "MD5Kernel.h"
 #include "MD5ThUnit.h"
 
 #include <openssl/evp.h>
@@ -80,16 +85,17 @@ bool AllZero(const TMD5Context& context)
     return std::all_of(bytes, bytes + sizeof context, [](std::uint8_t b) { return b == 0; });
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// Runs the plan through the digest operations with the kernel in use: the
+// digest into digest, the whole message into message.
+void RunPlan(const std::uint8_t* data, std::size_t size, std::uint8_t (&digest)[16],
+             std::vector<std::uint8_t>& message)
 {
     CMd5Thread worker; // never started: only its digest operations are used
     TMD5Context context;
     worker.MD5Init(context);
 
     Plan plan(data, size);
-    std::vector<std::uint8_t> message;
+    message.clear();
     std::vector<std::uint8_t> piece;
     while (!plan.AtEnd() && message.size() < MaxMessage) {
         const std::uint8_t control = plan.Byte();
@@ -132,9 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         message.insert(message.end(), piece.begin(), piece.end());
     }
 
-    std::uint8_t digest[16];
     worker.MD5Final(digest, context);
     Check(AllZero(context), "MD5Final left part of the context behind");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The scalar kernel first: its message is the one OpenSSL is given.
+    Check(ForceMd5Kernel(TMd5Kernel::mkScalar), "the scalar kernel cannot be forced");
+    std::uint8_t digest[16];
+    std::vector<std::uint8_t> message;
+    RunPlan(data, size, digest, message);
 
     unsigned char expected[EVP_MAX_MD_SIZE];
     unsigned int expectedLength = 0;
@@ -142,5 +158,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "OpenSSL's MD5 failed");
     Check(expectedLength == sizeof digest, "OpenSSL's MD5 is not 16 bytes");
     Check(std::memcmp(digest, expected, sizeof digest) == 0, "digest differs from OpenSSL's MD5");
+
+    std::vector<std::uint8_t> again;
+    ForceMd5KernelOps(md5EmulatedLaneOps);
+    RunPlan(data, size, digest, again);
+    Check(again == message, "the plan gave another message the second time");
+    Check(std::memcmp(digest, expected, sizeof digest) == 0,
+          "the vector kernel's steps, emulated, differ from OpenSSL's MD5");
+
+    if (ForceMd5Kernel(TMd5Kernel::mkAvx512Vl)) {
+        RunPlan(data, size, digest, again);
+        Check(std::memcmp(digest, expected, sizeof digest) == 0,
+              "the AVX-512VL kernel differs from OpenSSL's MD5");
+    }
     return 0;
 }
