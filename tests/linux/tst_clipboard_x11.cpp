@@ -107,15 +107,20 @@ void TestClipboardX11::owners_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("marked");  // the digest is checked: a mark shows
+    QTest::addColumn<bool>("marked");   // the digest is checked: a mark shows
+    // The owner keeps the read waiting past the job's end, so the window must
+    // have finished the job without waiting for it. An owner that refuses at
+    // once, announces an incremental transfer (refused on sight) or is not
+    // there at all may be answered before the job ends or after.
+    QTest::addColumn<bool>("pending");
     const QString line = FoxDigest + QStringLiteral("  fox.txt\n");
-    QTest::newRow("answers at once") << "answer" << line << true;
-    QTest::newRow("answers after a second") << "slow:1000" << line << true;
-    QTest::newRow("never answers") << "never" << QString() << false;
-    QTest::newRow("answers only what it offers") << "targets" << QString() << false;
-    QTest::newRow("stalls an incremental transfer") << "incr-stall" << QString() << false;
-    QTest::newRow("offers 100 MB") << "huge:100" << QString() << false;
-    QTest::newRow("no owner") << "" << QString() << false;
+    QTest::newRow("answers at once") << "answer" << line << true << false;
+    QTest::newRow("answers after a second") << "slow:1000" << line << true << true;
+    QTest::newRow("never answers") << "never" << QString() << false << true;
+    QTest::newRow("answers only what it offers") << "targets" << QString() << false << true;
+    QTest::newRow("stalls an incremental transfer") << "incr-stall" << QString() << false << false;
+    QTest::newRow("offers 100 MB") << "huge:100" << QString() << false << false;
+    QTest::newRow("no owner") << "" << QString() << false << false;
 }
 
 void TestClipboardX11::owners()
@@ -123,6 +128,7 @@ void TestClipboardX11::owners()
     QFETCH(QString, mode);
     QFETCH(QString, text);
     QFETCH(bool, marked);
+    QFETCH(bool, pending);
     if (!mode.isEmpty())
         QVERIFY(startOwner(mode, text));
 
@@ -139,7 +145,8 @@ void TestClipboardX11::owners()
     QCOMPARE(form.MdLabel->Tag, 1);
     // A few bytes: the job is over at once, the clipboard's answer or not.
     QVERIFY2(job.elapsed() < AnswerWithinMs, qPrintable(QString::number(job.elapsed())));
-    QVERIFY(form.CheckingClipboard() || marked);
+    if (pending)
+        QVERIFY(form.CheckingClipboard());
     const qint64 turn = turnOfTheLoop();
     QVERIFY2(turn < AnswerWithinMs, qPrintable(QString::number(turn)));
 
