@@ -265,6 +265,8 @@ std::uint64_t bytesReadByProcess()
     return got == 1 ? rchar : 0;
 }
 
+constexpr std::uint64_t ProbeSlack = 4096;
+
 // The read runs ahead of the digest, but a stop ends it at once: at most the
 // read already under way when the stop came, never the buffers still free.
 TEST(WorkerLinux, AStopEndsTheReadWithTheReadUnderWay)
@@ -289,7 +291,9 @@ TEST(WorkerLinux, AStopEndsTheReadWithTheReadUnderWay)
         hashing.join();
         const std::uint64_t after = bytesReadByProcess();
         EXPECT_EQ(digest, std::string());
-        EXPECT_LE(after - before, TReadAhead::DefaultBufferSize) << "round " << round;
+        // The count also holds the first probe's own read of /proc/self/io
+        // (about a hundred bytes), hence the page beside the buffer.
+        EXPECT_LE(after - before, TReadAhead::DefaultBufferSize + ProbeSlack) << "round " << round;
         EXPECT_LT(worker.FBytesRead.load(), std::uint64_t(1) << 30);
     }
     std::filesystem::remove(path);
