@@ -215,33 +215,22 @@ void CMd5Thread::hashBlocks(TMD5Context& context, TReadAhead& readAhead, std::si
         // Fed block by block as the file is laid out, whatever the buffers'
         // size: the percentage follows each full block, and a stop is looked
         // at after each, so that it takes effect within one block.
-        std::uint64_t offset = 0;
-        while (const auto bytes = readAhead.Next(reader)) {
-            for (std::size_t at = 0; at < bytes->size();) {
-                const std::size_t piece =
-                    std::min<std::size_t>(bytes->size() - at, BufSize - static_cast<std::size_t>(offset % BufSize));
-                if (FMd5)
-                    MD5UpdateBuffer(context, bytes->data() + at, static_cast<std::int32_t>(piece));
-                at += piece;
-                offset += piece;
-                FBytesRead.store(offset, std::memory_order_relaxed);
-                if (offset % BufSize == 0 && offset / BufSize <= blocks && FProgressMsg != 0) {
-                    // The block just hashed counts as i of blocks, not i + 1:
-                    // the first block reports 0 (never posted) and only large
-                    // files reach 100.
-                    const std::int32_t percent = BlockPercent(offset / BufSize - 1, blocks);
-                    if (percent != FLastPercent) {
-                        FLastPercent = percent;
-                        PostMessage(FProgressWnd, FProgressMsg, static_cast<WPARAM>(percent), 0);
-                    }
-                }
-                if (Terminated()) {
-                    readAhead.Stop();
-                    return;
+        readAhead.TakeInPieces(reader, BufSize, [&](std::span<const std::uint8_t> bytes, std::uint64_t end) {
+            if (FMd5)
+                MD5UpdateBuffer(context, bytes.data(), static_cast<std::int32_t>(bytes.size()));
+            FBytesRead.store(end, std::memory_order_relaxed);
+            if (end % BufSize == 0 && end / BufSize <= blocks && FProgressMsg != 0) {
+                // The block just hashed counts as i of blocks, not i + 1: the
+                // first block reports 0 (never posted) and only large files
+                // reach 100.
+                const std::int32_t percent = BlockPercent(end / BufSize - 1, blocks);
+                if (percent != FLastPercent) {
+                    FLastPercent = percent;
+                    PostMessage(FProgressWnd, FProgressMsg, static_cast<WPARAM>(percent), 0);
                 }
             }
-            readAhead.Done(reader);
-        }
+            return !Terminated();
+        });
     } catch (...) {
         readAhead.Stop();
         throw;

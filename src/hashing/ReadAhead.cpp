@@ -1,5 +1,6 @@
 #include "ReadAhead.h"
 
+#include <algorithm>
 #include <utility>
 
 TReadAhead::TReadAhead(std::size_t buffers, std::size_t bufferSize)
@@ -85,6 +86,26 @@ void TReadAhead::Leave(std::size_t reader)
     me.left = true;
     --m_active;
     m_changed.notify_all();
+}
+
+bool TReadAhead::TakeInPieces(std::size_t reader, std::size_t pieceSize,
+                              const std::function<bool(std::span<const std::uint8_t>, std::uint64_t)>& piece)
+{
+    std::uint64_t end = 0;
+    while (const auto bytes = Next(reader)) {
+        for (std::size_t at = 0; at < bytes->size();) {
+            const std::size_t size =
+                std::min<std::size_t>(bytes->size() - at, pieceSize - static_cast<std::size_t>(end % pieceSize));
+            end += size;
+            if (!piece(bytes->subspan(at, size), end)) {
+                Stop();
+                return false;
+            }
+            at += size;
+        }
+        Done(reader);
+    }
+    return !Stopped();
 }
 
 void TReadAhead::Stop()

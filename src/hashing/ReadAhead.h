@@ -58,6 +58,15 @@ public:
     // The digest takes nothing more (it failed): the read goes on without
     // waiting for it.
     void Leave(std::size_t reader);
+    // A digest's whole side: takes every buffer in turn and hands it to
+    // piece in pieces that end at every multiple of pieceSize bytes of the
+    // read and at every buffer's end, with the read's length up to the
+    // piece's end. A piece that answers false gives the read up. True once
+    // the read has ended and every piece was handed on; false when it was
+    // given up, here or elsewhere. What piece throws goes to the caller,
+    // with the buffer in hand not given back.
+    bool TakeInPieces(std::size_t reader, std::size_t pieceSize,
+                      const std::function<bool(std::span<const std::uint8_t> bytes, std::uint64_t end)>& piece);
 
     // Gives the read up, from any side: Room and Next return at once.
     void Stop();

@@ -1,6 +1,6 @@
 #include "SideDigest.h"
 
-#include <algorithm>
+#include <span>
 #include <utility>
 
 TSideDigest::TSideDigest(TShaAlgorithm algorithm, TReadAhead& source, std::function<bool()> stopAsked)
@@ -22,19 +22,11 @@ void TSideDigest::hash()
 {
     try {
         TShaDigest sha(m_algorithm);
-        while (const auto bytes = m_source.Next(m_reader)) {
-            for (std::size_t at = 0; at < bytes->size();) {
-                const std::size_t piece = std::min(Step, bytes->size() - at);
-                sha.Update(bytes->data() + at, piece);
-                at += piece;
-                if (m_stopAsked && m_stopAsked()) {
-                    m_source.Stop();
-                    return;
-                }
-            }
-            m_source.Done(m_reader);
-        }
-        if (!m_source.Stopped())
+        const auto piece = [this, &sha](std::span<const std::uint8_t> bytes, std::uint64_t) {
+            sha.Update(bytes.data(), bytes.size());
+            return !(m_stopAsked && m_stopAsked());
+        };
+        if (m_source.TakeInPieces(m_reader, Step, piece))
             m_digest = sha.HexFinal();
     } catch (...) {
         // The system's library failed: no digest, and the read goes on

@@ -7,7 +7,6 @@
 #include "DigestText.h"
 #include "ReadAhead.h"
 #include "ShaDigest.h"
-#include "Thread.h"
 
 #include <cstddef>
 #include <functional>

@@ -27,6 +27,8 @@
 #include <mutex>
 #include <ostream>
 #include <random>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -935,4 +937,68 @@ TEST(ReadAhead, EveryReaderTakesEveryBufferInOrder)
     });
     EXPECT_FALSE(idle.Next(waiting).has_value());  // nothing published: woken by the stop
     idleStopper.join();
+}
+
+// A digest's side in pieces: each piece ends at a multiple of the piece size
+// counted from the read's start, or at its buffer's end, whatever the
+// buffers' fills; a piece that answers false gives the read up.
+TEST(ReadAhead, PiecesEndAtEveryMultipleOfTheReadAndEveryBuffersEnd)
+{
+    struct Case {
+        std::vector<std::size_t> fills;
+        std::vector<std::uint64_t> ends;  // the read's length after each piece
+    };
+    const Case cases[] = {
+        {{16, 16}, {8, 16, 24, 32}},
+        {{5, 16, 3}, {5, 8, 16, 21, 24}},
+        {{0, 11, 0, 13}, {8, 11, 16, 24}},
+        {{12, 12, 12}, {8, 12, 16, 24, 32, 36}},
+    };
+    for (const Case& c : cases) {
+        TReadAhead readAhead(2, 16);
+        const std::size_t reader = readAhead.AddReader();
+        std::vector<std::uint64_t> ends;
+        std::string taken;
+        std::thread digest([&] {
+            EXPECT_TRUE(readAhead.TakeInPieces(reader, 8, [&](std::span<const std::uint8_t> bytes, std::uint64_t end) {
+                taken.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                ends.push_back(end);
+                return true;
+            }));
+        });
+        std::string published;
+        for (const std::size_t fill : c.fills) {
+            std::uint8_t* room = readAhead.Room();
+            if (!room) {
+                ADD_FAILURE() << "the pool gave no room to a read nobody stopped";
+                break;
+            }
+            for (std::size_t i = 0; i < fill; ++i) {
+                const char next = static_cast<char>('a' + published.size() % 26);
+                room[i] = static_cast<std::uint8_t>(next);
+                published += next;
+            }
+            readAhead.Publish(fill);
+        }
+        readAhead.End();
+        digest.join();
+        EXPECT_EQ(ends, c.ends) << c.fills.size() << " buffers";
+        EXPECT_EQ(taken, published);
+    }
+
+    // Answered false at the second piece: no third is handed on, and the
+    // read is stopped for everyone.
+    TReadAhead readAhead(2, 16);
+    const std::size_t reader = readAhead.AddReader();
+    ASSERT_NE(readAhead.Room(), nullptr);
+    readAhead.Publish(16);
+    ASSERT_NE(readAhead.Room(), nullptr);
+    readAhead.Publish(16);
+    int pieces = 0;
+    EXPECT_FALSE(readAhead.TakeInPieces(reader, 8, [&pieces](std::span<const std::uint8_t>, std::uint64_t) {
+        return ++pieces < 2;
+    }));
+    EXPECT_EQ(pieces, 2);
+    EXPECT_TRUE(readAhead.Stopped());
+    EXPECT_EQ(readAhead.Room(), nullptr);
 }
