@@ -54,10 +54,12 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -502,6 +504,11 @@ int Usage()
 int Run(int argc, char** argv)
 {
     enum class Mode { File, FileVsMemory, Memory, WithSha256, Cycles, Clock, HashOnly };
+    constexpr std::pair<std::string_view, Mode> modeFlags[] = {
+        {"--memory", Mode::Memory},         {"--file-vs-memory", Mode::FileVsMemory},
+        {"--with-sha256", Mode::WithSha256}, {"--cycles", Mode::Cycles},
+        {"--clock", Mode::Clock},           {"--hash-only", Mode::HashOnly},
+    };
     std::vector<std::string_view> args(argv + 1, argv + argc);
     Mode mode = Mode::File;
     int modes = 0;
@@ -517,26 +524,13 @@ int Run(int argc, char** argv)
             rounds = std::atoi(std::string(args[++i]).c_str());
         } else if (a == "--samples" && i + 1 < args.size()) {
             samples = std::atoi(std::string(args[++i]).c_str());
-        } else if (a == "--memory") {
-            mode = Mode::Memory;
+        } else if (const auto named = std::find_if(std::begin(modeFlags), std::end(modeFlags),
+                                                   [a](const auto& flag) { return flag.first == a; });
+                   named != std::end(modeFlags)) {
+            mode = named->second;
             ++modes;
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--"))
+            if (mode == Mode::Memory && i + 1 < args.size() && !args[i + 1].starts_with("--"))
                 memoryMiB = std::strtoull(std::string(args[++i]).c_str(), nullptr, 10);
-        } else if (a == "--file-vs-memory") {
-            mode = Mode::FileVsMemory;
-            ++modes;
-        } else if (a == "--with-sha256") {
-            mode = Mode::WithSha256;
-            ++modes;
-        } else if (a == "--cycles") {
-            mode = Mode::Cycles;
-            ++modes;
-        } else if (a == "--clock") {
-            mode = Mode::Clock;
-            ++modes;
-        } else if (a == "--hash-only") {
-            mode = Mode::HashOnly;
-            ++modes;
         } else if (a == "--peak-rss") {
             peakRss = true;
         } else if (!a.starts_with("--") && file.empty()) {

@@ -2265,7 +2265,8 @@ void expectMainWindowLaidOut(TMainForm* form)
                              "8888 МБ/с, осталось 59 с"}) {
         EXPECT_LE(Driver::TextWidth(form->SpeedLabel, said), speed.width) << said;
     }
-    EXPECT_LE(Driver::FontHeight(form->SpeedLabel), speed.height);    const int button = Driver::Geometry(form->StartBt).width;
+    EXPECT_LE(Driver::FontHeight(form->SpeedLabel), speed.height);
+    const int button = Driver::Geometry(form->StartBt).width;
     for (const std::string& caption : {Idle, Busy})
         EXPECT_LE(onScreen(f, 16 + SpeedButtonGlyphGap) + Driver::TextWidth(form->StartBt, caption), button)
             << caption;
