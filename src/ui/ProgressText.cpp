@@ -18,12 +18,20 @@ std::string durationText(std::uint64_t seconds)
 {
     if (seconds < 60)
         return std::to_string(seconds) + " с";
-    if (seconds < 3600) {
-        const std::uint64_t rest = seconds % 60;
-        return std::to_string(seconds / 60) + " мин" + (rest ? " " + std::to_string(rest) + " с" : "");
+    // Minutes and seconds, or hours and minutes; the smaller unit only when
+    // it is not zero. Appended piece by piece: GCC 12 takes " " + a
+    // temporary string for an overlapping copy and warns.
+    const bool hours = seconds >= 3600;
+    const std::uint64_t larger = hours ? seconds / 3600 : seconds / 60;
+    const std::uint64_t smaller = hours ? seconds % 3600 / 60 : seconds % 60;
+    std::string text = std::to_string(larger);
+    text += hours ? " ч" : " мин";
+    if (smaller != 0) {
+        text += ' ';
+        text += std::to_string(smaller);
+        text += hours ? " мин" : " с";
     }
-    const std::uint64_t minutes = seconds % 3600 / 60;
-    return std::to_string(seconds / 3600) + " ч" + (minutes ? " " + std::to_string(minutes) + " мин" : "");
+    return text;
 }
 
 }  // namespace
