@@ -1,5 +1,7 @@
 #include "FileStream.h"
 
+#include "ReadHold.h"
+
 #include "Thread.h"
 
 #include <atomic>
@@ -262,6 +264,7 @@ TFileStream::Snapshot TFileStream::snapshot() const
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
 {
+    TReadHold::WaitAt(m_fileName, m_position);
     auto* out = static_cast<char*>(buffer);
     std::int32_t total = 0;
     while (total < count) {

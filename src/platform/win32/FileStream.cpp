@@ -6,6 +6,8 @@
 
 #include "FileStream.h"
 
+#include "ReadHold.h"
+
 #include "WinApi.h"
 
 #include <stdexcept>
@@ -150,6 +152,7 @@ TFileStream::Snapshot TFileStream::snapshot() const
 
 std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
 {
+    TReadHold::WaitAt(m_fileName, m_position);
     auto* out = static_cast<char*>(buffer);
     std::int32_t total = 0;
     while (total < count) {
