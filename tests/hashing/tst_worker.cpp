@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -854,14 +855,24 @@ TEST(SideDigest, AnyBuffersGiveTheDigestOfTheirBytes)
 TEST(SideDigest, AStopGivesTheReadUp)
 {
     TReadAhead readAhead(2, 8 * TSideDigest::Step);
+    // The digest may take the first buffer at once; its first look at the
+    // stop waits until the pool is full, however the threads are scheduled.
+    std::promise<void> full;
+    const std::shared_future<void> isFull = full.get_future().share();
     int asked = 0;
-    TSideDigest side(TShaAlgorithm::saSha512, readAhead, [&asked] { return ++asked > 0; });
+    TSideDigest side(TShaAlgorithm::saSha512, readAhead, [&asked, isFull] {
+        isFull.wait();
+        return ++asked > 0;
+    });
     for (int i = 0; i < 2; ++i) {
         std::uint8_t* room = readAhead.Room();
-        ASSERT_NE(room, nullptr);
+        EXPECT_NE(room, nullptr) << "buffer " << i;
+        if (!room)
+            break;
         std::memset(room, i, readAhead.BufferSize());
         readAhead.Publish(readAhead.BufferSize());
     }
+    full.set_value();
     EXPECT_EQ(readAhead.Room(), nullptr);
     EXPECT_TRUE(readAhead.Stopped());
     EXPECT_EQ(side.Finish(), std::string());
