@@ -5,7 +5,9 @@
 
 int UnnamedThreadCountAwaiting(int expected)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // Generous: the count is usually right at once, and a loaded machine may
+    // take long to take a thread down.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int count = UnnamedThreadCount();
     while (count != expected && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -14,7 +14,7 @@ inline constexpr int JobThreads = 2;
 // name unless given one, every thread of the process counts.
 int UnnamedThreadCount();
 
-// The same count, looked at again for up to two seconds until it equals the
+// The same count, looked at again for up to ten seconds until it equals the
 // expected one: a thread that has been joined can stay listed for a moment,
 // until the kernel has finished taking it down.
 int UnnamedThreadCountAwaiting(int expected);

@@ -5,6 +5,8 @@
 //
 // answer     hands TEXT over at once
 // slow:MS    hands TEXT over after MS milliseconds
+// held       keeps every request for TEXT waiting until a line arrives on its
+//            standard input, then hands TEXT over to each, and at once after
 // never      takes the request and never answers
 // targets    answers only what it offers (TARGETS), never the text
 // incr-stall starts an incremental transfer and sends nothing more
@@ -22,6 +24,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 
@@ -82,7 +88,42 @@ int main(int argc, char* argv[])
     std::size_t incrLeft = 0;
     const std::string chunk(256 * 1024, 'x');
 
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    // Held requests for the text, answered once standard input lets them go.
+    struct Held {
+        xcb_selection_request_event_t request;
+        xcb_atom_t property;
+    };
+    std::vector<Held> held;
+    bool released = false;
+    const auto answer = [&](const xcb_selection_request_event_t& request, xcb_atom_t property) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
+                            static_cast<std::uint32_t>(text.size()), text.data());
+        notify(c, request, property);
+    };
+    // The next event; while requests are held, standard input is watched too.
+    const auto nextEvent = [&]() -> xcb_generic_event_t* {
+        while (mode == "held" && !released) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(c))
+                return event;
+            if (xcb_connection_has_error(c))
+                return nullptr;
+            pollfd watched[] = {{xcb_get_file_descriptor(c), POLLIN, 0}, {0, POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0)
+                return nullptr;
+            if (watched[1].revents != 0) {
+                char line[64];
+                if (::read(0, line, sizeof line) <= 0)
+                    return nullptr;
+                released = true;
+                for (const Held& h : held)
+                    answer(h.request, h.property);
+                held.clear();
+            }
+        }
+        return xcb_wait_for_event(c);
+    };
+
+    while (xcb_generic_event_t* event = nextEvent()) {
         const int type = event->response_type & 0x7F;
         if (type == XCB_SELECTION_CLEAR) {
             std::free(event);
@@ -121,12 +162,14 @@ int main(int argc, char* argv[])
             notify(c, request, XCB_ATOM_NONE);
             continue;
         }
-        if (mode == "answer" || mode.starts_with("slow:")) {
+        if (mode == "held" && !released) {
+            held.push_back({request, property});
+            continue;
+        }
+        if (mode == "answer" || mode == "held" || mode.starts_with("slow:")) {
             if (mode.starts_with("slow:"))
                 std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(mode.c_str() + 5)));
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8, 8,
-                                static_cast<std::uint32_t>(text.size()), text.data());
-            notify(c, request, property);
+            answer(request, property);
         } else if (mode == "incr-stall" || mode.starts_with("huge:")) {
             const std::uint32_t size =
                 mode == "incr-stall" ? 100u << 20 : static_cast<std::uint32_t>(std::atoi(mode.c_str() + 5)) << 20;

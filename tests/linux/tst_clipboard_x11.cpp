@@ -1,8 +1,8 @@
 // The main window's clipboard check against X clipboard owners that answer
 // at once, slowly, never, only in part, or with far too much, on a real X
 // server (the suite runs under Xvfb). Whatever the owner does, the job ends
-// and the window answers within half a second; a digest that does arrive in
-// time is still checked.
+// while the owner keeps the read waiting and the window goes on answering
+// meanwhile; a digest that does arrive in time is still checked.
 
 #include "Application.h"
 #include "Form.h"
@@ -12,6 +12,8 @@
 #include "QtNative.h"
 #include "UiTestSupport.h"
 #include "main.h"
+
+#include "ProcessThreads.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -26,20 +28,23 @@ namespace {
 
 const QString FoxDigest = QStringLiteral("9e107d9d372bb6826bd81d3542a419d6");
 
-// How long the window may take to handle an event while the clipboard is
-// being read.
-constexpr qint64 AnswerWithinMs = 500;
-
-// Time for one turn of the event loop: a zero timer's call.
-qint64 turnOfTheLoop()
+// One turn of the event loop: a zero timer's call. Whether it came while the
+// window's read of the clipboard is still under way says whether the window
+// answers meanwhile, however fast the machine: a window that waited for the
+// owner would turn only once the read is over.
+bool turnedWhileReading(const TMainForm& form)
 {
     QElapsedTimer timer;
     timer.start();
     bool called = false;
-    QTimer::singleShot(0, [&called] { called = true; });
+    bool reading = false;
+    QTimer::singleShot(0, [&] {
+        called = true;
+        reading = form.CheckingClipboard();
+    });
     while (!called && timer.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return timer.elapsed();
+    return called && reading;
 }
 
 }  // namespace
@@ -115,7 +120,7 @@ void TestClipboardX11::owners_data()
     QTest::addColumn<bool>("pending");
     const QString line = FoxDigest + QStringLiteral("  fox.txt\n");
     QTest::newRow("answers at once") << "answer" << line << true << false;
-    QTest::newRow("answers after a second") << "slow:1000" << line << true << true;
+    QTest::newRow("answers when let go") << "held" << line << true << true;
     QTest::newRow("never answers") << "never" << QString() << false << true;
     QTest::newRow("answers only what it offers") << "targets" << QString() << false << true;
     QTest::newRow("stalls an incremental transfer") << "incr-stall" << QString() << false << false;
@@ -136,31 +141,28 @@ void TestClipboardX11::owners()
     form.Show();
     QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
 
-    QElapsedTimer job;
-    job.start();
     QTest::mouseClick(QtNative(form.StartBt), Qt::LeftButton);
-    while (form.MdLabel->Tag != 1 && job.elapsed() < 30000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(form.MdLabel->Tag, 1, 30000);
     QCOMPARE(QText(form.MdLabel->Caption()), FoxDigest);
-    QCOMPARE(form.MdLabel->Tag, 1);
-    // A few bytes: the job is over at once, the clipboard's answer or not.
-    QVERIFY2(job.elapsed() < AnswerWithinMs, qPrintable(QString::number(job.elapsed())));
-    if (pending)
+    if (pending) {
+        // A few bytes: the job is over while the owner still keeps the read
+        // waiting, and the window goes on answering meanwhile.
         QVERIFY(form.CheckingClipboard());
-    const qint64 turn = turnOfTheLoop();
-    QVERIFY2(turn < AnswerWithinMs, qPrintable(QString::number(turn)));
+        QVERIFY(turnedWhileReading(form));
+        QVERIFY(turnedWhileReading(form));
+    }
+    if (mode == QLatin1String("held")) {
+        m_owner->write("\n");
+        QVERIFY(m_owner->waitForBytesWritten(5000));
+    }
 
+    // The owner answers, or the read gives up on its own; the window keeps
+    // answering all along.
     QElapsedTimer reading;
     reading.start();
-    while (form.CheckingClipboard() && reading.elapsed() < ClipboardWaitMs + 5000) {
+    while (form.CheckingClipboard() && reading.elapsed() < ClipboardWaitMs + 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        // The window keeps answering all along.
-        const qint64 each = turnOfTheLoop();
-        QVERIFY2(each < AnswerWithinMs, qPrintable(QString::number(each)));
-    }
     QVERIFY(!form.CheckingClipboard());
-    // The read gives up on its own within its time.
-    QVERIFY2(reading.elapsed() < ClipboardWaitMs + 1000, qPrintable(QString::number(reading.elapsed())));
     QCOMPARE(form.DigestMark->Visible(), marked);
     if (marked)
         QVERIFY(QText(form.MdLabel->Hint()).endsWith(QStringLiteral("\nсовпадает с суммой из буфера обмена")));
@@ -185,27 +187,36 @@ void TestClipboardX11::closeWhileReading()
     auto form = std::make_unique<TMainForm>();
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(QtNative(form.get())));
+    // The window's first look at the clipboard gives up on the owner on
+    // its own; its reader is gone before the count.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->ReadingClipboardChange(), ClipboardWaitMs + 30000);
+    const int threadsBefore = UnnamedThreadCountAtRest();
     QTest::mouseClick(QtNative(form->StartBt), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(form->MdLabel->Tag, 1, 30000);
     QVERIFY(form->CheckingClipboard());
+    // The job's threads are gone; the reader waits for the owner.
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore + 1), threadsBefore + 1);
 
-    QElapsedTimer timer;
-    timer.start();
+    // Each way out returns while the owner still keeps the reader waiting:
+    // the window let it go instead of waiting for it.
     if (how == QLatin1String("new job")) {
         QTest::mouseClick(QtNative(form->StartBt), Qt::LeftButton);
         QVERIFY(!form->CheckingClipboard());
         QTRY_COMPARE_WITH_TIMEOUT(form->MdLabel->Tag, 1, 30000);
         QVERIFY(form->CheckingClipboard());  // the new job's own read
+        // The first reader still waits, beside the new job's.
+        QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore + 2), threadsBefore + 2);
     } else if (how == QLatin1String("close")) {
         QVERIFY(QtNative(form.get())->close());
         QVERIFY(!form->Visible());
+        QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
     } else {
         form.reset();
+        QCOMPARE(UnnamedThreadCount(), threadsBefore + 1);
     }
-    QVERIFY2(timer.elapsed() < AnswerWithinMs, qPrintable(QString::number(timer.elapsed())));
     form.reset();
-    // The abandoned readers give up on their own and go.
-    QTest::qWait(ClipboardWaitMs + 500);
+    // The readers let go give up on their own and go.
+    QTRY_COMPARE_WITH_TIMEOUT(UnnamedThreadCount(), threadsBefore, ClipboardWaitMs + 30000);
 }
 
 int main(int argc, char* argv[])

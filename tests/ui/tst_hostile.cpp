@@ -738,8 +738,9 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     const std::string held = holdOpen ? "held-open hung" : "held-read hung";
     QVERIFY(WaitUntilSeen(fs, held));
 
-    QElapsedTimer took;
-    took.start();
+    // Each returns while the file system still holds the read, which it
+    // does until the test lets it go below: a window that waited for its
+    // worker would never come back.
     if (how == QLatin1String("stop")) {
         QTest::mouseClick(QtNative(m_form->StartBt), Qt::LeftButton);
     } else if (how == QLatin1String("close")) {
@@ -747,7 +748,6 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     } else {
         m_form.reset();
     }
-    QVERIFY2(took.elapsed() < 1000, qPrintable(QString::number(took.elapsed())));
     if (how == QLatin1String("stop")) {
         QCOMPARE(QText(m_form->StartBt->Caption()), IdleCaption);
         QCOMPARE(QText(m_form->MdLabel->Caption()), QString());
@@ -762,7 +762,8 @@ void TestHostile::stopAndCloseNeverWaitForABlockedWorker()
     // The worker is still held; once its call returns it ends, with nothing
     // shown, and the thread layer frees it. A read held has the thread that
     // hashes it waiting for it too; an open held comes before that thread.
-    QCOMPARE(UnnamedThreadCount(), threadsBefore + (holdOpen ? 1 : JobThreads));
+    QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore + (holdOpen ? 1 : JobThreads)),
+             threadsBefore + (holdOpen ? 1 : JobThreads));
     QVERIFY(fs.Release("hung"));
     QCOMPARE(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
     QTest::qWait(50);
@@ -819,7 +820,7 @@ void TestHostile::programEndsWithAWorkerStuckInTheKernel()
     while (!leaderEnded() && took.elapsed() < 10000 && program.Poll() == -1)
         QTest::qWait(5);
     QVERIFY2(leaderEnded() || program.Poll() != -1, "the program's main thread did not end while its worker was held");
-    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+    // It ended while the read was still held: it did not wait for it.
     QVERIFY(!fs.Seen("interrupted hung"));  // still held: nothing let it go
     QVERIFY(fs.Release("hung"));
     const int status = program.Finish(std::chrono::seconds(10));
