@@ -6,8 +6,8 @@
 #   cmake/wine-run.sh --log-pixels DPI PROGRAM.exe [ARGS...]
 #       runs it on a screen of DPI pixels per inch: the prefix's LogPixels,
 #       which each program reads as it starts, set for the run and taken back
-#       after it, so nothing else may run in the prefix meanwhile (ctest's
-#       RUN_SERIAL);
+#       after it, so no other program with windows may run in the prefix
+#       meanwhile (ctest's RESOURCE_LOCK "desktop");
 #
 # Each build has a Wine prefix of its own, BUILD_DIR/wineprefix, found from the
 # program's path (the folder above it that holds CMakeCache.txt). The

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-svg-dev qt6-translations-l10n
   fonts-liberation2 fonts-dejavu-core
   libssl-dev googletest

@@ -12,14 +12,15 @@
 # suites fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/common.sh
 bash scripts/deps.sh --windows
 
 build=build/windows
 start=$SECONDS
 # Release: debug information would only slow the static linking (nearly three
 # times the build time), and no debugger runs under Wine here.
-cmake -S . -B "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+quorvel_configure "$build" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release
 # The compiler's lines go to a log, so that the Linux suites' summary before
 # this stays in view; the log is shown when the build fails or warns.
 if ! cmake --build "$build" --parallel "$(nproc)" >"$build/build.log" 2>&1; then
@@ -28,6 +29,7 @@ if ! cmake --build "$build" --parallel "$(nproc)" >"$build/build.log" 2>&1; then
 fi
 grep -E 'warning:' "$build/build.log" >&2 || true
 echo "windows.sh: cross-built in $((SECONDS - start)) s (log: $build/build.log)"
+quorvel_time "Windows build" $((SECONDS - start))
 [ "${1:-}" = "--build" ] && exit 0
 
 cmake/wine-run.sh --prepare "$build"
@@ -39,4 +41,8 @@ wine cmd /c exit 0 </dev/null >/dev/null 2>&1
 echo "windows.sh: Wine ready after $((SECONDS - start)) s; the suites follow"
 
 # ctest's own summary closes the output.
-ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error
+start=$SECONDS
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error -j "$(quorvel_test_jobs)" || status=1
+quorvel_time "Windows suites" $((SECONDS - start))
+exit $status
