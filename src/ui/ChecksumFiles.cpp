@@ -99,5 +99,5 @@ std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std
     std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
     if (digests.empty())
         return std::nullopt;
-    return TListedDigests{ExtractFileName(path), std::move(digests), list.Signed};
+    return TListedDigests{ExtractFileName(path), path, std::move(digests), list.Signed};
 }

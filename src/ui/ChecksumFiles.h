@@ -14,6 +14,7 @@
 // What one checksum file says of the file.
 struct TListedDigests {
     std::string Source;                 // the checksum file's name in the folder
+    std::string Path;                   // the checksum file itself, folder and name
     std::vector<TFoundDigest> Digests;  // the digests it gives the file, one per kind
     bool Signed = false;                // in a PGP wrapper whose signature nobody checked
 };
@@ -40,5 +41,5 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
 // What one file, read under the same rules as a checksum file (a regular
 // file of at most ChecksumFileLimit bytes), says of the file of that name:
 // nothing when it names it with no digest, is no list, or cannot be read.
-// Its source is its name.
+// Its source is its name, its path the one given.
 std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& fileName);

@@ -83,11 +83,12 @@ constexpr TColor MutedColor(96, 96, 112);
 
 const char* const CopyHint = "двойной щелчёк - копировать в буфер";
 
-// The verdict's sources, by name.
+// The verdict's sources, each by what it is: two checksum files of one name
+// in two folders are two sources.
 const char* const ClipboardSource = "clipboard";
-std::string ChecksumSource(const std::string& name)
+std::string ChecksumSource(const TListedDigests& listed)
 {
-    return "checksum file " + name;
+    return "checksum file " + listed.Path;
 }
 const char* const SecondFileSource = "second file";
 
@@ -344,6 +345,12 @@ void TMainForm::ShowChecksumFiles()
     if (!FJobPlan)
         return;
     for (const TListedDigests& listed : FJobPlan->Listed) {
+        // A list goes by its name, and by its place when another of the same
+        // name speaks too, so that the person sees which one said what.
+        const bool namesake = std::any_of(FJobPlan->Listed.begin(), FJobPlan->Listed.end(), [&](const auto& other) {
+            return other.Source == listed.Source && other.Path != listed.Path;
+        });
+        const std::string& named = namesake ? listed.Path : listed.Source;
         // Every digest the file gives that the job computed must agree; a
         // kind it did not compute says nothing yet.
         std::optional<bool> agrees;
@@ -354,13 +361,11 @@ void TMainForm::ShowChecksumFiles()
         }
         if (!agrees)
             continue;
-        FVerdict.Say(ChecksumSource(listed.Source), agrees,
-                     (*agrees ? "совпадает с " : "не совпадает с ") + listed.Source);
+        FVerdict.Say(ChecksumSource(listed), agrees, (*agrees ? "совпадает с " : "не совпадает с ") + named);
         // Whoever could write the file beside the download could write its
         // list too; only its signature would say otherwise.
         if (listed.Signed)
-            FVerdict.Say(ChecksumSource(listed.Source) + " signature", std::nullopt,
-                         "подпись в " + listed.Source + " не проверялась");
+            FVerdict.Say(ChecksumSource(listed) + " signature", std::nullopt, "подпись в " + named + " не проверялась");
     }
     ShowVerdict();
 }

@@ -452,7 +452,8 @@ struct PairCase {
     bool secondElsewhere;                        // in a folder of its own
     const char* hashed;                          // the file whose digest the label shows
     const char* mark;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;              // "%first", "%second", "%beside": that file's path
+    std::optional<std::pair<std::string, std::string>> beside = std::nullopt;  // beside the hashed file
 };
 
 class TwoFiles : public MainScenario, public ::testing::WithParamInterface<std::tuple<PairCase, const char*>> {};
@@ -471,6 +472,15 @@ TEST_P(TwoFiles, AreComparedOrOneIsCheckedAgainstTheOther)
         std::filesystem::create_directories(FsPath(folder));
     }
     const std::string second = WriteFile(folder + TestPathDelim + c.second.first, c.second.second);
+    std::string beside;
+    if (c.beside)
+        beside = WriteFile((c.hashed == c.first.first ? dir.Path() : folder) + TestPathDelim + c.beside->first,
+                           c.beside->second);
+    std::vector<std::string> lines = c.lines;
+    for (std::string& line : lines)
+        for (const auto& [mark, path] : {std::pair{"%first", first}, {"%second", second}, {"%beside", beside}})
+            if (const auto at = line.find(mark); at != std::string::npos)
+                line.replace(at, std::string(mark).size(), path);
     if (std::string(how) == "Drop") {
         Driver::DragData data;
         data.files = {first, second};
@@ -488,7 +498,7 @@ TEST_P(TwoFiles, AreComparedOrOneIsCheckedAgainstTheOther)
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(dialogs, 0);
-    ExpectVerdict(*form, c.mark, c.lines);
+    ExpectVerdict(*form, c.mark, lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -517,7 +527,15 @@ INSTANTIATE_TEST_SUITE_P(
             PairCase{"AListBesideItToo", {"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  fox.txt\n"}, false,
                      "fox.txt", "match", {"совпадает с SHA256SUMS"}},
             PairCase{"AListThatNamesAnotherFile", {"fox.txt", Fox}, {"SHA256SUMS", EmptySha256 + "  other.iso\n"},
-                     false, "fox.txt", "mismatch", {"файлы различаются"}}),
+                     false, "fox.txt", "mismatch", {"файлы различаются"}},
+            // The list given says the file does not match; one of the same
+            // name beside the file says it does: each speaks, by its place.
+            PairCase{"AGivenListAndItsNamesakeBesideTheFile", {"fox.txt", Fox},
+                     {"SHA256SUMS", EmptySha256 + "  fox.txt\n"}, true, "fox.txt", "mismatch",
+                     {"не совпадает с %second", "совпадает с %beside"}, std::pair{"SHA256SUMS", FoxSha256 + "  fox.txt\n"}},
+            PairCase{"AGivenListFirstAndItsNamesakeBesideTheFile", {"SHA256SUMS", EmptySha256 + "  fox.txt\n"},
+                     {"fox.txt", Fox}, true, "fox.txt", "mismatch", {"не совпадает с %first", "совпадает с %beside"},
+                     std::pair{"SHA256SUMS", FoxSha256 + "  fox.txt\n"}}),
         ::testing::Values("Drop", "CommandLine")),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param); });
 
