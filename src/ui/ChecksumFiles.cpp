@@ -53,6 +53,21 @@ bool readSmallFile(const std::string& path, std::string& text)
     }
 }
 
+// What the file at the path says of the file of that name; bytes, how much
+// of it was read.
+std::optional<TListedDigests> listedIn(const std::string& path, const std::string& fileName, std::int64_t& bytes)
+{
+    std::string text;
+    if (!readSmallFile(path, text))
+        return std::nullopt;
+    bytes = static_cast<std::int64_t>(text.size());
+    const TChecksumList list = ParseChecksumFile(text);
+    std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
+    if (digests.empty())
+        return std::nullopt;
+    return TListedDigests{ExtractFileName(path), path, std::move(digests), list.Signed};
+}
+
 }  // namespace
 
 bool MayListDigestsOf(const std::string& entry, const std::string& fileName)
@@ -73,31 +88,32 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
     std::vector<std::string> names = FolderEntries(folder);
     std::erase_if(names, [&fileName](const std::string& name) { return !MayListDigestsOf(name, fileName); });
     // The files of the file's own name say most surely that they are about
-    // it, so they are read first; a folder of many lists gives up after a few.
+    // it, so they are read first, and always.
     std::sort(names.begin(), names.end(), [&fileName](const std::string& a, const std::string& b) {
         const bool ownA = namedAfter(a, fileName);
         const bool ownB = namedAfter(b, fileName);
         return ownA != ownB ? ownA : a < b;
     });
-    if (names.size() > ChecksumFilesRead)
-        names.resize(ChecksumFilesRead);
 
     std::vector<TListedDigests> found;
+    std::int64_t bytesLeft = ChecksumBytesRead;
     const std::string prefix = folder.empty() ? std::string() : IncludeTrailingPathDelimiter(folder);
-    for (const std::string& name : names)
-        if (auto listed = ListedDigestsIn(prefix + name, fileName))
+    for (const std::string& name : names) {
+        const bool own = namedAfter(name, fileName);
+        if (!own && (found.size() >= ChecksumFilesRead || bytesLeft <= 0))
+            break;  // the rest are not named after the file either: they sort last
+        std::int64_t bytes = 0;
+        auto listed = listedIn(prefix + name, fileName, bytes);
+        if (!own)
+            bytesLeft -= bytes;
+        if (listed)
             found.push_back(std::move(*listed));
+    }
     return found;
 }
 
 std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& fileName)
 {
-    std::string text;
-    if (!readSmallFile(path, text))
-        return std::nullopt;
-    const TChecksumList list = ParseChecksumFile(text);
-    std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
-    if (digests.empty())
-        return std::nullopt;
-    return TListedDigests{ExtractFileName(path), path, std::move(digests), list.Signed};
+    std::int64_t bytes = 0;
+    return listedIn(path, fileName, bytes);
 }

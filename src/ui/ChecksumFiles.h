@@ -20,9 +20,14 @@ struct TListedDigests {
 };
 
 // A checksum file is a list of lines, never a download of its own: larger
-// files are not read at all, and only so many of them per folder.
+// files are not read at all. Of a folder's lists, only so many that name the
+// file are taken, and the lists not named after the file are read up to so
+// many bytes in all; what is no regular file, is too large, or names another
+// file counts toward neither, and the lists named after the file are always
+// read, so that a full Downloads folder hides none that matters.
 inline constexpr std::int64_t ChecksumFileLimit = 1 << 20;
 inline constexpr std::size_t ChecksumFilesRead = 32;
+inline constexpr std::int64_t ChecksumBytesRead = 32 * ChecksumFileLimit;
 
 // Whether a name in the file's folder is one a checksum file for it goes by:
 // FILE.md5, FILE.sha1, FILE.sha256, FILE.sha512, MD5SUMS, SHA1SUMS,
@@ -32,10 +37,11 @@ bool MayListDigestsOf(const std::string& entry, const std::string& fileName);
 
 // Looks in the folder for the checksum files that may list the file and
 // reads them: only regular files (a link to one counts), at most
-// ChecksumFileLimit bytes each, and nothing else is ever opened, so a FIFO,
-// a device or a link that loops is passed over and nothing waits. Gives the
-// files that name the file with at least one digest, the files of its own
-// name first, then by name; a file that cannot be read gives nothing.
+// ChecksumFileLimit bytes each, within the bounds above, and nothing else is
+// ever opened, so a FIFO, a device or a link that loops is passed over and
+// nothing waits. Gives the files that name the file with at least one
+// digest, the files of its own name first, then by name; a file that cannot
+// be read gives nothing.
 std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName);
 
 // What one file, read under the same rules as a checksum file (a regular

@@ -23,6 +23,7 @@ namespace {
 
 const std::string FoxMd5 = "9e107d9d372bb6826bd81d3542a419d6";
 const std::string FoxSha256 = "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592";
+const std::string EmptySha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
 std::vector<std::string> sources(const std::vector<TListedDigests>& listed)
 {
@@ -101,6 +102,21 @@ TEST(ChecksumFiles, AtMostTheLimitIsReadAndAtMostSoManyFiles)
     // The file's own list is never the one left out.
     EXPECT_EQ(listed.front().Source, "fox.txt.sha256");
     EXPECT_EQ(listed.back().Source, "list" + std::to_string(100 + ChecksumFilesRead - 2) + ".md5");
+}
+
+// Names that are no list of the file use up no bound: lists of other files,
+// however many sort first, and (where there are FIFOs) pipes by list names.
+TEST(ChecksumFiles, ListsOfOtherFilesAndPipesHideNoListOfTheFile)
+{
+    TempDir dir;
+    for (std::size_t i = 0; i < ChecksumFilesRead + 8; ++i)
+        WriteFile(dir.FilePath("0" + std::to_string(100 + i) + ".sha256"), FoxSha256 + "  other.iso\n");
+#ifndef _WIN32
+    for (std::size_t i = 0; i < ChecksumFilesRead + 8; ++i)
+        ASSERT_EQ(::mkfifo(dir.FilePath("1" + std::to_string(100 + i) + ".md5").c_str(), 0644), 0);
+#endif
+    WriteFile(dir.FilePath("SHA256SUMS"), EmptySha256 + "  fox.txt\n");
+    EXPECT_EQ(sources(ListedDigestsBeside(dir.Path(), "fox.txt")), (std::vector<std::string>{"SHA256SUMS"}));
 }
 
 TEST(ChecksumFiles, AFolderOfThatNameOrNoFolderGivesNothing)
