@@ -125,6 +125,10 @@ std::string CMd5Thread::HashFile(const std::string& path)
 {
     std::string result;
     TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
+    FIdentity = stream.Identity();
+    if (FSameFileAs && !(FIdentity == *FSameFileAs))
+        throw EStreamError(TStreamFailure::sfChangedSince,
+                           "File \"" + path + "\" is not the file, or not as it was, when it was read before");
 
     TMD5Context context;
     MD5Init(context);

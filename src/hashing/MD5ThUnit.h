@@ -2,6 +2,7 @@
 // The hashing worker: MD5 (RFC 1321) of one file on a thread of its own, with
 // the percentage posted to a window and the digest handed to the main thread.
 
+#include "FileStream.h"
 #include "Messages.h"
 #include "ShaDigest.h"
 #include "Thread.h"
@@ -68,6 +69,13 @@ public:
     // Whether the read computes MD5: a read that only checks a SHA digest
     // leaves it out, and HashFile then gives an empty MD5 digest.
     bool FMd5 = true;
+    // The file HashFile opened, as it found it. When FSameFileAs is set, the
+    // file must be that one, as it was then: a read that completes an earlier
+    // one must judge the very bytes that read saw, so another file (or this
+    // one rewritten) raises EStreamError (sfChangedSince) before anything is
+    // read.
+    TFileIdentity FIdentity;
+    std::optional<TFileIdentity> FSameFileAs;
     // Run on the main thread, through Synchronize, once FFileDat->MD5Str holds
     // the digest. The creator supplies it (the window that shows the digest).
     TThreadMethod FShowDigest;

@@ -14,6 +14,11 @@ void TFileStream::ReadBuffer(void* buffer, std::int32_t count)
         throw EReadError(TStreamFailure::sfChanged, "Cannot read file \"" + m_fileName + "\": it ended early");
 }
 
+TFileIdentity TFileStream::Identity() const
+{
+    return m_atOpen;
+}
+
 void TFileStream::CheckUnchanged() const
 {
     checkHeld();

@@ -42,6 +42,21 @@ enum class TStreamFailure {
     sfNotRegularFile, // a folder, a device, a pipe, a socket
     sfInUse,          // another program holds it open for writing or locked
     sfChanged,        // it changed, shrank or was replaced while it was read
+    sfChangedSince,   // it is not the file, or not as it was, that an earlier read saw
+};
+
+// Which file a stream opened, and as it was then: its device and number (on
+// Windows its volume and file ID), its size, and its modification and change
+// times. A file replaced by another, or rewritten, has another identity, even
+// of the same size, and even when the writer put the modification time back
+// (as a copy that keeps times does): the change time is the system's own.
+struct TFileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const TFileIdentity&) const = default;
 };
 
 class EStreamError : public std::runtime_error {
@@ -99,16 +114,12 @@ public:
     // Whether the stream holds a read lease on the file (see above).
     bool Leased() const;
 
+    // The file as the stream found it when it opened it.
+    TFileIdentity Identity() const;
+
 private:
     // The file's identity, size and times, as the system reports them.
-    struct Snapshot {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modifiedNs = 0;
-        std::int64_t changedNs = 0;
-        bool operator==(const Snapshot&) const = default;
-    };
+    using Snapshot = TFileIdentity;
     // The open file as the operating system holds it; each system's folder
     // defines it with the constructor, Read and the two calls below.
     struct Handle;

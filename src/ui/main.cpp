@@ -115,6 +115,8 @@ std::string FailureText(const std::exception_ptr& failure)
         return "файл занят другой программой";
     case TStreamFailure::sfChanged:
         return "файл изменился во время чтения";
+    case TStreamFailure::sfChangedSince:
+        return "файл изменился после подсчёта суммы";
     case TStreamFailure::sfReadError:
         break;
     }
@@ -593,6 +595,8 @@ void TMainForm::WMHashProgress(TMessage& Message)
 void TMainForm::ShowDigest()
 {
     const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat.get() : FFileDat.get();
+    // A later read for this digest's file reads the file the job read.
+    FHashedIdentity = FHashThread ? std::optional(FHashThread->FIdentity) : std::nullopt;
     MdLabel->SetCaption(fileDat->MD5Str);
     FDigestShown = true;
     LeaveSpeed(TSpeedRead::srJob);
@@ -650,7 +654,7 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     checkDat->FileName = FFileDat->FileName;
     checkDat->FilePath = FFileDat->FilePath;
     FCheckStarted = std::chrono::steady_clock::now();
-    FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm,
+    FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm, FHashedIdentity,
                              [this](TThread* sender) { CheckThreadTerminate(sender); });
     FCheckDat = std::move(checkDat);
     FCheckKind = kind;
@@ -693,10 +697,12 @@ void TMainForm::CheckThreadTerminate(TThread* Sender)
 }
 
 CMd5Thread* TMainForm::StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
-                                  TShaAlgorithm algorithm, std::function<void(TThread*)> onEnd)
+                                  TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
+                                  std::function<void(TThread*)> onEnd)
 {
     auto* thread = new CMd5Thread();
     try {
+        thread->FSameFileAs = sameFileAs;
         thread->FProgressMsg = progressMsg;
         thread->FProgressWnd = Handle();
         thread->FFileDat = record;
@@ -756,7 +762,7 @@ void TMainForm::StartCompareRead(const std::string& FileName)
     compareDat->FileName = ExtractFileName(FileName);
     compareDat->FilePath = ExtractFilePath(FileName);
     FCompareStarted = std::chrono::steady_clock::now();
-    FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256,
+    FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256, std::nullopt,
                                [this](TThread* sender) { CompareThreadTerminate(sender); });
     FCompareDat = std::move(compareDat);
     FollowSpeed(TSpeedRead::srCompare);

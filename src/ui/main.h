@@ -6,6 +6,7 @@
 #include "JobPlan.h"
 #include "Clipboard.h"
 #include "DigestText.h"
+#include "FileStream.h"
 #include "Form.h"
 #include "Verdict.h"
 #include "support.h"
@@ -150,8 +151,10 @@ private:
     // A read of the job's file or the second file beside the digest on
     // show, for one SHA kind and maybe MD5, its percentage posted as the
     // message; and its end by Stop, which forgets what its source said.
+    // With sameFileAs, the read fails unless the file is that one, as it was.
     CMd5Thread* StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
-                          TShaAlgorithm algorithm, std::function<void(TThread*)> onEnd);
+                          TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
+                          std::function<void(TThread*)> onEnd);
     void StopRead(CMd5Thread*& worker, const std::string& source);
     // Until its verdict, such a read's line says how far it has got, or why
     // it failed, and judges nothing.
@@ -185,6 +188,8 @@ private:
     TSpeedRead FSpeedRead = TSpeedRead::srNone;
     // Shared with the worker, which may outlive the job.
     std::shared_ptr<TFileDat> FFileDat;
+    // The file the digest on show was read from, as the job found it.
+    std::optional<TFileIdentity> FHashedIdentity;
     // A start message is on its way: the job it starts is the one chosen
     // last, and it starts one worker however often it was posted.
     bool FStartPending = false;

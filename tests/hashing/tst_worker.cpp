@@ -658,6 +658,47 @@ TEST_F(Worker, FileShortenedWhileHashedGivesNoDigest)
 
 #endif
 
+// A read that must be of the file an earlier read saw reads nothing of
+// another file by that name, or of the same file rewritten, even of the
+// same size: it fails before its first byte.
+TEST_F(Worker, AReadOfTheFileSeenBeforeRefusesAnotherOrAChangedOne)
+{
+    const std::string path = m_dir.FilePath("x.bin");
+    WriteFile(path, "abc");
+    CMd5Thread first;
+    ASSERT_EQ(first.HashFile(path), upper(referenceDigest(path)));
+    const TFileIdentity seen = first.FIdentity;
+    CMd5Thread same;
+    same.FSameFileAs = seen;
+    EXPECT_EQ(same.HashFile(path), upper(referenceDigest(path)));
+    EXPECT_EQ(same.FIdentity, seen);
+
+    const auto refused = [&] {
+        CMd5Thread again;
+        again.FSameFileAs = seen;
+        try {
+            again.HashFile(path);
+        } catch (const EStreamError& e) {
+            return e.Reason() == TStreamFailure::sfChangedSince;
+        }
+        return false;
+    };
+    // Rewritten where it is, of the same size, its time moved on as a
+    // writer's moves it; then put back, as a copy that keeps times does.
+    const auto written = std::filesystem::last_write_time(FsPath(path));
+    WriteFile(path, "abd");
+    std::filesystem::last_write_time(FsPath(path), written + std::chrono::seconds(2));
+    EXPECT_TRUE(refused());
+    std::filesystem::last_write_time(FsPath(path), written);
+    EXPECT_TRUE(refused());
+    // Another file put in its place, with the old time and size.
+    const std::string other = m_dir.FilePath("other.bin");
+    WriteFile(other, "abc");
+    std::filesystem::last_write_time(FsPath(other), written);
+    std::filesystem::rename(FsPath(other), FsPath(path));
+    EXPECT_TRUE(refused());
+}
+
 TEST_F(Worker, FileBeyondFourGibibytesIsHashedWhole)
 {
 #ifdef QUORVEL_SANITIZED

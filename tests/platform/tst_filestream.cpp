@@ -53,6 +53,8 @@ const char* nameOf(TStreamFailure reason)
         return "InUse";
     case TStreamFailure::sfChanged:
         return "Changed";
+    case TStreamFailure::sfChangedSince:
+        return "ChangedSince";
     }
     return "?";
 }

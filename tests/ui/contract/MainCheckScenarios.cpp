@@ -372,6 +372,44 @@ TEST_F(MainScenario, ADigestOfAnotherKindCopiedLaterIsCheckedByAnotherRead)
     EXPECT_EQ(dialogs, 1);
 }
 
+// The file the digest on show came from, replaced or rewritten after its
+// job: a digest copied then is not judged against other bytes beside the
+// old digest; the line says so.
+class ChangedSinceTheJob : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ChangedSinceTheJob, ADigestCopiedThenIsNotJudged)
+{
+    ASSERT_TRUE(copied("no digest here"));
+    const std::string before = "The quick brown fox jumps over the lazy cog";
+    ASSERT_EQ(before.size(), Fox.size());
+    answer = makeFile("fox.txt", before);
+    form->StartBt->Click();
+    ASSERT_TRUE(finished());
+    const std::string digest = form->MdLabel->Caption();
+    ASSERT_EQ(digest, ReferenceMd5(before));
+    if (std::string(GetParam()) == "replaced") {
+        std::filesystem::rename(FsPath(makeFile("fox.new", Fox)), FsPath(answer));
+    } else {
+        // Rewritten where it is, of the same size; its time moves on, as a
+        // writer's does, however soon the write comes.
+        const auto written = std::filesystem::last_write_time(FsPath(answer));
+        WriteFile(answer, Fox);
+        std::filesystem::last_write_time(FsPath(answer), written + std::chrono::seconds(2));
+    }
+
+    ASSERT_TRUE(copied(FoxSha256));
+    const std::string changed = CopyHint + "\nпроверка SHA-256: файл изменился после подсчёта суммы";
+    EXPECT_TRUE(Driver::WaitUntil([&] { return !form->CheckingDigest() && form->MdLabel->Hint() == changed; }))
+        << form->MdLabel->Hint();
+    EXPECT_FALSE(form->DigestMark->Visible());
+    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_TRUE(form->FileDat()->ShaDigests.empty());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, ChangedSinceTheJob, ::testing::Values("replaced", "rewritten"),
+                         [](const auto& info) { return std::string(info.param); });
+
 class CheckReadStop : public MainScenario, public ::testing::WithParamInterface<const char*> {};
 
 // Stop and Escape end the read, as they end a job, and leave the label as it
@@ -386,19 +424,28 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     const int threadsBefore = UnnamedThreadCountAtRest();
     ExpectSpeedLine(*form, "");
 
-    // Another file's SHA-256: gigabytes to read for it, which the stop comes
-    // well before. The file grew after its job: the check reads it as it is
-    // now.
-    ASSERT_TRUE(grown(answer));
+    // Another file's SHA-256, which the file's own read is for: held an
+    // eighth before the file's end, so that the stop comes first on any
+    // machine.
+    bigHold.emplace("big.bin", BigSize / 8 * 7);
     ASSERT_TRUE(copied(EmptySha256));
     ASSERT_TRUE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     EXPECT_EQ(form->MdLabel->Caption(), digest);
     EXPECT_EQ(form->MdLabel->Tag, 1);
-    EXPECT_EQ(form->MdLabel->Hint().rfind(CopyHint + "\nпроверка SHA-256: ", 0), 0u) << form->MdLabel->Hint();
-    // The line above the digest says how fast the check reads.
-    ASSERT_TRUE(Driver::WaitUntil([this] { return SaysASpeed(form->SpeedLabel->Caption()); }))
-        << form->SpeedLabel->Caption();
+    const std::string reading = CopyHint + "\nпроверка SHA-256: ";
+    EXPECT_EQ(form->MdLabel->Hint().rfind(reading, 0), 0u) << form->MdLabel->Hint();
+    // The line above the digest says how fast the check reads. A read that
+    // reached the hold before the speed showed posts nothing more: its last
+    // report comes again, as often as asked, until it does.
+    const auto saysASpeed = [&] {
+        if (bigHold->Waited() > 0 && form->MdLabel->Hint().rfind(reading, 0) == 0) {
+            const int percent = std::atoi(form->MdLabel->Hint().c_str() + reading.size());
+            PostMessage(form->Handle(), CheckProgressMessage, static_cast<WPARAM>(percent), 0);
+        }
+        return SaysASpeed(form->SpeedLabel->Caption());
+    };
+    ASSERT_TRUE(Driver::WaitUntil(saysASpeed)) << form->SpeedLabel->Caption();
     ExpectSpeedLine(*form, form->SpeedLabel->Caption());
     EXPECT_EQ(form->MdLabel->Caption(), digest);
     if (std::string(GetParam()) == "Button")

@@ -51,7 +51,8 @@ namespace MainScenarios {
 
 const std::string Idle = "Открыть";
 const std::string Busy = "Стоп";
-constexpr UINT ProgressMessage = WM_USER + 2;  // as the worker posts it
+constexpr UINT ProgressMessage = WM_USER + 2;       // as the worker posts it
+constexpr UINT CheckProgressMessage = WM_USER + 3;  // as a check's read posts it
 // Text that is not a digest: a failed job's reason, the read's speed.
 constexpr TColor Muted{96, 96, 112};
 // Whether the text says how fast a read goes and how long it has left, as
