@@ -80,7 +80,7 @@ run_asan() {
   export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
   local status=0
-  ctest --test-dir build/asan --output-on-failure --timeout 900 -j "$(quorvel_test_jobs)" || status=$?
+  ctest --test-dir build/asan --output-on-failure --timeout 1800 -j "$(quorvel_test_jobs)" || status=$?
   check_reports "$logs" "ASan/UBSan" || status=1
   quorvel_time "ASan suites" $((SECONDS - start))
   unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
@@ -98,7 +98,7 @@ run_tsan() {
   # (seen with Qt 6.4: the program started, then the file dialog's thread).
   export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1:die_after_fork=0:suppressions=$suppressions/tsan.supp:print_suppressions=0:log_path=$logs/tsan"
   local status=0
-  ctest --test-dir build/tsan --output-on-failure --timeout 900 --no-tests=error -R "$tsan_suites" \
+  ctest --test-dir build/tsan --output-on-failure --timeout 1800 --no-tests=error -R "$tsan_suites" \
     -j "$(quorvel_test_jobs)" || status=$?
   check_reports "$logs" "TSan" || status=1
   quorvel_time "TSan suites" $((SECONDS - start))

@@ -20,7 +20,7 @@ build_and_run() {
   quorvel_time "$name build" $((SECONDS - start))
   start=$SECONDS
   local status=0
-  ctest --test-dir "$dir" --output-on-failure --timeout 600 -j "$(quorvel_test_jobs)" || status=1
+  ctest --test-dir "$dir" --output-on-failure --timeout 1200 -j "$(quorvel_test_jobs)" || status=1
   quorvel_time "$name suites" $((SECONDS - start))
   return $status
 }

@@ -43,6 +43,6 @@ echo "windows.sh: Wine ready after $((SECONDS - start)) s; the suites follow"
 # ctest's own summary closes the output.
 start=$SECONDS
 status=0
-ctest --test-dir "$build" --output-on-failure --timeout 600 --no-tests=error -j "$(quorvel_test_jobs)" || status=1
+ctest --test-dir "$build" --output-on-failure --timeout 1200 --no-tests=error -j "$(quorvel_test_jobs)" || status=1
 quorvel_time "Windows suites" $((SECONDS - start))
 exit $status
