@@ -16,7 +16,10 @@
 //   or keeps a writable shared mapping of it: the stream then refuses to open
 //   ("the file is in use"). Once taken, the lease breaks when someone opens
 //   the file for writing or truncates it: the stream lets the lease go at
-//   once, so that the writer is not held up, and fails its next read or check.
+//   once, so that the writer is not held up. Its check at the end then takes
+//   the lease again, which only succeeds once nobody holds the file open for
+//   writing or mapped writable; it fails when that is not so (the file is
+//   open for writing) or when the file changed.
 // - It always notes the file's identity, size and times when it opens it and
 //   lets the reader check at the end that none of them moved
 //   (CheckUnchanged).
@@ -43,6 +46,7 @@ enum class TStreamFailure {
     sfInUse,          // another program holds it open for writing or locked
     sfChanged,        // it changed, shrank or was replaced while it was read
     sfChangedSince,   // it is not the file, or not as it was, that an earlier read saw
+    sfOpenedForWriting, // another program opened it for writing while it was read
 };
 
 // Which file a stream opened, and as it was then: its device and number (on
@@ -100,15 +104,15 @@ public:
 
     // Reads up to count bytes at the position and advances it; returns how
     // many arrived (fewer only at the end of the file). Raises EReadError on
-    // an input/output error, when the lease broke (someone opened the file
-    // for writing), or when the calling thread was told to stop and the read
-    // was interrupted.
+    // an input/output error, or when the calling thread was told to stop and
+    // the read was interrupted.
     std::int32_t Read(void* buffer, std::int32_t count);
     // Reads exactly count bytes or raises EReadError.
     void ReadBuffer(void* buffer, std::int32_t count);
-    // Raises EReadError when the lease broke, or when the file's size,
-    // modification or change time, or identity differ from what they were at
-    // opening.
+    // Raises EReadError when the file's size, modification or change time,
+    // or identity differ from what they were at opening (sfChanged), or when
+    // the lease broke and cannot be taken again, since someone holds the file
+    // open for writing (sfOpenedForWriting).
     void CheckUnchanged() const;
 
     // Whether the stream holds a read lease on the file (see above).
@@ -124,8 +128,9 @@ private:
     // defines it with the constructor, Read and the two calls below.
     struct Handle;
     Snapshot snapshot() const;
-    // Raises EReadError when a hold the stream had on the file (a lease)
-    // was broken by a writer.
+    // Where a hold the stream had on the file (a lease) was broken by a
+    // writer: takes it again, or raises EReadError when the file changed or
+    // is still open for writing.
     void checkHeld() const;
 
     std::string m_fileName;

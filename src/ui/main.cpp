@@ -117,6 +117,8 @@ std::string FailureText(const std::exception_ptr& failure)
         return "файл изменился во время чтения";
     case TStreamFailure::sfChangedSince:
         return "файл изменился после подсчёта суммы";
+    case TStreamFailure::sfOpenedForWriting:
+        return "файл открыт для записи";
     case TStreamFailure::sfReadError:
         break;
     }

@@ -143,7 +143,9 @@ enum class Other {
     Reads,                 // another program reads the file meanwhile
     HoldsOpenForWriting,   // opened for writing before the stream
     MapsWritable,          // a writable shared mapping, dirtied, descriptor closed
-    OpensForWriting,       // opens it for writing after the stream
+    OpensForWriting,       // opens it for writing after the stream, writing nothing
+    OpensWithoutBlocking,  // the stream's own thread, refused while the lease breaks
+    OpensAndKeepsOpen,     // the stream's own thread, open for writing to the end
     Truncates,             // truncates it after the stream
     TruncatesOnOurThread,  // the stream's own thread truncates it
 };
@@ -155,7 +157,7 @@ struct LeaseCase {
 
 class Lease : public ::testing::TestWithParam<LeaseCase> {};
 
-TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
+TEST_P(Lease, WritersAreRefusedOrSeenByTheCheckAtTheEnd)
 {
     // The file is this process's own, so the lease applies wherever the file
     // system has leases.
@@ -184,6 +186,7 @@ TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
     char buffer[60000];
     ASSERT_EQ(stream.Read(buffer, 50000), 50000);
 
+    int writer = -1;
     const auto start = std::chrono::steady_clock::now();
     if (c.other == Other::Reads) {
         EXPECT_FALSE(CommandOutput({"/usr/bin/md5sum", path}).empty());
@@ -195,24 +198,51 @@ TEST_P(Lease, WritersAreRefusedOrEndTheReadingAtOnce)
         ASSERT_EQ(done.rfind("done ", 0), 0u) << done;
     } else if (c.other == Other::TruncatesOnOurThread) {
         ASSERT_EQ(::truncate(path.c_str(), 1000), 0);
+    } else if (c.other == Other::OpensAndKeepsOpen) {
+        // Let in once the lease is let go, on this very thread.
+        writer = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0) << std::strerror(errno);
+    } else if (c.other == Other::OpensWithoutBlocking) {
+        // Refused at once, the lease broken meanwhile: a second try would
+        // be let in.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int error = errno;
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, EWOULDBLOCK) << std::strerror(error);
+        if (fd >= 0)
+            ::close(fd);
     }
     // The writer went ahead at once, not after the system's lease-break time
     // (45 s by default): the lease was let go as soon as the break came.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 
-    if (c.other == Other::Reads) {
-        EXPECT_EQ(stream.Read(buffer, 60000), 50000);
+    // The read goes on. Opened and closed again with nothing written (or
+    // refused while the lease broke): the lease is taken again and the
+    // bytes are the file's. Still open for writing: the check says so.
+    // Truncated: the read comes to the new end, and the check says it
+    // changed.
+    const bool truncated = c.other == Other::Truncates || c.other == Other::TruncatesOnOurThread;
+    EXPECT_EQ(stream.Read(buffer, 60000), truncated ? 0 : 50000);
+    if (c.other == Other::Reads || c.other == Other::OpensForWriting || c.other == Other::OpensWithoutBlocking) {
         EXPECT_NO_THROW(stream.CheckUnchanged());
+        // Held again: a writer that does not wait is refused once more.
+        const int again = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int error = errno;
+        EXPECT_EQ(again, -1);
+        EXPECT_EQ(error, EWOULDBLOCK) << std::strerror(error);
+        if (again >= 0)
+            ::close(again);
     } else {
-        EXPECT_THROW(stream.Read(buffer, 60000), EReadError);
         try {
             stream.CheckUnchanged();
-            ADD_FAILURE() << "the change went unnoticed";
+            ADD_FAILURE() << "the writer went unnoticed";
         } catch (const EReadError& e) {
-            // Someone began to write it while it was read.
-            EXPECT_TRUE(e.Reason() == TStreamFailure::sfChanged) << e.what();
+            EXPECT_TRUE(e.Reason() == (truncated ? TStreamFailure::sfChanged : TStreamFailure::sfOpenedForWriting))
+                << e.what();
         }
     }
+    if (writer >= 0)
+        ::close(writer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Linux, Lease,
@@ -220,6 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Linux, Lease,
                                            LeaseCase{"HeldOpenForWritingByAnotherProgram", Other::HoldsOpenForWriting},
                                            LeaseCase{"MappedWritableByAnotherProgram", Other::MapsWritable},
                                            LeaseCase{"OpenedForWritingByAnotherProgram", Other::OpensForWriting},
+                                           LeaseCase{"OpenedWithoutBlockingForWriting", Other::OpensWithoutBlocking},
+                                           LeaseCase{"OpenForWritingToTheEnd", Other::OpensAndKeepsOpen},
                                            LeaseCase{"TruncatedByAnotherProgram", Other::Truncates},
                                            LeaseCase{"TruncatedOnTheStreamsOwnThread", Other::TruncatesOnOurThread}),
                          [](const auto& info) { return std::string(info.param.name); });

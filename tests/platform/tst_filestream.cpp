@@ -55,6 +55,8 @@ const char* nameOf(TStreamFailure reason)
         return "Changed";
     case TStreamFailure::sfChangedSince:
         return "ChangedSince";
+    case TStreamFailure::sfOpenedForWriting:
+        return "OpenedForWriting";
     }
     return "?";
 }

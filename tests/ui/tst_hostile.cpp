@@ -383,7 +383,9 @@ void TestHostile::hostileInputs_data()
     QTest::newRow("FUSE file whose reads fail part-way") << readError;
     QTest::newRow("held open for writing by another program") << inUse;
     QTest::newRow("mapped writable by another program") << inUse;
-    QTest::newRow("opened for writing by another program while hashed") << changed;
+    // Opened and closed again, nothing written: the lease is taken again at
+    // the end, and the digest is the file's.
+    QTest::newRow("opened for writing by another program while hashed") << QString();
 
     QTest::newRow("name in Cyrillic") << QString();
     QTest::newRow("name with spaces and quotes") << QString();

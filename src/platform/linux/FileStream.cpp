@@ -80,8 +80,9 @@ int leaseSignal()
 // Someone opens the leased file for writing or truncates it, and the kernel
 // holds them until the lease is let go (or for the system's lease-break time,
 // 45 s by default). The lease is let go here and now, whatever the stream's
-// thread is doing (a read held by a slow file system included); the stream
-// fails at its next read or check. fcntl may be called from a handler.
+// thread is doing (a read held by a slow file system included); the change
+// check at the end of the read settles what came of it. fcntl may be called
+// from a handler.
 void onLeaseBreak(int, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
@@ -248,9 +249,28 @@ bool TFileStream::Leased() const
 void TFileStream::checkHeld() const
 {
     const int slot = m_handle->leaseSlot;
-    if (slot >= 0 && leaseSlots[slot].broken.load(std::memory_order_acquire))
-        throw EReadError(TStreamFailure::sfChanged,
-                         "File \"" + m_fileName + "\" was opened for writing by another program while it was read");
+    if (slot < 0 || !leaseSlots[slot].broken.load(std::memory_order_acquire))
+        return;
+    // Someone opened the file for writing while it was read (or tried to:
+    // one that opens without blocking is refused while the lease breaks,
+    // and writes nothing). Whoever still holds it open for writing, or
+    // keeps a writable mapping of it, keeps the lease from being taken
+    // again; once it is, nobody can write unseen, and the change check says
+    // whether anybody did.
+    // The break's signal and its thread are set again with the lease: a
+    // lease taken anew would otherwise be broken with SIGIO, which ends the
+    // process.
+    const int fd = m_handle->fd;
+    f_owner_ex owner {F_OWNER_TID, static_cast<pid_t>(::gettid())};
+    leaseSlots[slot].broken.store(false, std::memory_order_release);
+    if (::fcntl(fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0
+        && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        return;
+    leaseSlots[slot].broken.store(true, std::memory_order_release);
+    if (!(snapshot() == m_atOpen))
+        throw EReadError(TStreamFailure::sfChanged, "File \"" + m_fileName + "\" changed while it was read");
+    throw EReadError(TStreamFailure::sfOpenedForWriting,
+                     "File \"" + m_fileName + "\" is open for writing by another program");
 }
 
 TFileStream::Snapshot TFileStream::snapshot() const
@@ -268,13 +288,11 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
     auto* out = static_cast<char*>(buffer);
     std::int32_t total = 0;
     while (total < count) {
-        checkHeld();
         const ssize_t got = ::pread(m_handle->fd, out + total, static_cast<size_t>(count - total), m_position);
         if (got < 0) {
             const int error = errno;
             if (repeatAfter(error))
                 continue;
-            checkHeld();
             if (error == EINTR)
                 throw EReadError(TStreamFailure::sfReadError,
                                  "Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
@@ -291,6 +309,5 @@ std::int32_t TFileStream::Read(void* buffer, std::int32_t count)
             throw EReadError(TStreamFailure::sfReadError,
                              "Reading file \"" + m_fileName + "\" was interrupted: the thread was told to stop");
     }
-    checkHeld();
     return total;
 }
