@@ -399,7 +399,6 @@ void TestStress::reentrantStarts()
     m_form.reset();
     newWindow();
     QWidget* window = QtNative(m_form.get());
-    QTest::qWait(300);  // clicks of the test before this one are over
     const int threadsBefore = UnnamedThreadCountAtRest();
 
     int depth = 0;
@@ -447,10 +446,12 @@ void TestStress::reentrantStarts()
                 CHECK(deepest <= 1);
             }
         }
-        // The shortcuts' late clicks arrive, then the last job runs out.
-        QTest::qWait(150);
+        // The shortcuts' late clicks arrive (a button shown pressed for its
+        // shortcut is still to be clicked), then the last job runs out.
         QElapsedTimer waited;
         waited.start();
+        while (m_form->StartBt->Down() && waited.elapsed() < 60000)
+            QTest::qWait(1);
         // A start still on its way (the button reads Stop before the worker
         // exists) counts as a running job.
         while ((m_form->Busy() || m_form->CheckingClipboard() || QText(m_form->StartBt->Caption()) != IdleCaption)
