@@ -256,6 +256,36 @@ INSTANTIATE_TEST_SUITE_P(Linux, Lease,
                                            LeaseCase{"TruncatedOnTheStreamsOwnThread", Other::TruncatesOnOurThread}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Regular files to stat whose reading takes what it reads from everyone
+// else: refused as no regular file, also through a link, before any open;
+// the plain files beside them are read.
+TEST(FileStreamLinux, FilesThatAReadWouldConsumeAreRefused)
+{
+    TempFolder folder;
+    int tried = 0;
+    for (const char* path : {"/proc/kmsg", "/sys/kernel/tracing/trace_pipe", "/sys/kernel/debug/tracing/trace_pipe"}) {
+        struct stat st {};
+        if (::stat(path, &st) != 0)
+            continue;
+        ++tried;
+        const std::string link = folder.path + "/link" + std::to_string(tried);
+        ASSERT_EQ(::symlink(path, link.c_str()), 0);
+        for (const std::string& name : {std::string(path), link}) {
+            try {
+                TFileStream stream(name, fmOpenRead | fmShareDenyWrite);
+                ADD_FAILURE() << "opened " << name;
+            } catch (const EFOpenError& e) {
+                EXPECT_TRUE(e.Reason() == TStreamFailure::sfNotRegularFile) << name << ": " << e.what();
+            }
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "neither the kernel's log nor a tracing pipe is here";
+    TFileStream version("/proc/version", fmOpenRead | fmShareDenyWrite);
+    char buffer[256];
+    EXPECT_GT(version.Read(buffer, sizeof buffer), 0);
+}
+
 TEST(FileStreamLinux, LeaseIsLetGoWhenTheStreamCloses)
 {
     TempFolder folder;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +123,32 @@ int claimLeaseSlot(int fd)
     return -1;
 }
 
+// Files that are regular to stat but whose reading takes what it reads away
+// from everyone else: the kernel's log in /proc (each message read there is
+// gone for the system's logger) and the tracing pipes. Told by the file
+// system and the file's own name, looked at through the O_PATH descriptor.
+bool consumesWhatItReads(int pathFd)
+{
+    struct statfs fs {};
+    if (::fstatfs(pathFd, &fs) != 0)
+        return false;
+    constexpr long procMagic = 0x9fa0;
+    constexpr long traceMagic = 0x74726163;
+    constexpr long debugMagic = 0x64626720;
+    if (fs.f_type != procMagic && fs.f_type != traceMagic && fs.f_type != debugMagic)
+        return false;
+    char target[4096];
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + std::to_string(pathFd)).c_str(), target, sizeof target - 1);
+    if (length <= 0)
+        return true;  // no name to tell it by: not read, to be safe
+    const std::string path(target, static_cast<std::size_t>(length));
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (fs.f_type == procMagic)
+        return name == "kmsg";
+    return name.rfind("trace_pipe", 0) == 0;
+}
+
 int openFollowing(const std::string& fileName, int flags)
 {
     for (;;) {
@@ -168,7 +195,7 @@ TFileStream::TFileStream(const std::string& fileName, unsigned mode) : m_fileNam
         ::close(pathFd);
         throw openError(fileName, error);
     }
-    if (!S_ISREG(named.st_mode)) {
+    if (!S_ISREG(named.st_mode) || consumesWhatItReads(pathFd)) {
         ::close(pathFd);
         if (S_ISDIR(named.st_mode))
             throw openError(fileName, EISDIR);
