@@ -265,8 +265,15 @@ public:
     explicit Stepper(std::function<bool(bool lastTurn)> step) : m_step(std::move(step))
     {
         m_handle = AllocateHWnd([this](TMessage& message) {
-            if (!m_done)
-                m_done = m_step(message.WParam == 1) || message.WParam == 1;
+            // A step that delivers input may have the toolkit handle what is
+            // queued meanwhile, this one's next turns among them: a turn
+            // inside a turn would act again on a window the first one may
+            // have closed.
+            if (m_done || m_stepping)
+                return;
+            m_stepping = true;
+            m_done = m_step(message.WParam == 1) || message.WParam == 1;
+            m_stepping = false;
         });
         m_poster = std::thread([this] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -292,6 +299,7 @@ private:
     HWND m_handle = nullptr;
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_stop{false};
+    bool m_stepping = false;  // the main thread's
     std::thread m_poster;
 };
 
