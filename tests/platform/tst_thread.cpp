@@ -422,12 +422,20 @@ TEST(Thread, ClearedEndHandlerAndSelfFreeingAreObeyedInRaces)
     for (int round = 0; round < rounds; ++round) {
         FnThread* running = nullptr;
         bool stopped = false;
+        // Most rounds race at random; which side wins depends on the
+        // machine's scheduling, so every third round the worker is let end on
+        // its own and in every third one it waits for the stop, and both
+        // outcomes occur on any machine.
+        enum class Outcome { race, ends, stopped } const outcome =
+            round % 3 == 1 ? Outcome::ends : round % 3 == 2 ? Outcome::stopped : Outcome::race;
         const int work = std::uniform_int_distribution<int>(0, 2000)(random);
         auto* thread = new FnThread(
-            [work, &synchronizedCalls](FnThread& self) {
+            [work, outcome, &synchronizedCalls](FnThread& self) {
                 volatile int sink = 0;
                 for (int i = 0; i < work && !self.Terminated(); ++i)
                     sink = sink + i;
+                while (outcome == Outcome::stopped && !self.Terminated())
+                    std::this_thread::yield();
                 if (!self.Terminated())
                     self.Synchronize([&synchronizedCalls] { ++synchronizedCalls; });
             },
@@ -450,6 +458,9 @@ TEST(Thread, ClearedEndHandlerAndSelfFreeingAreObeyedInRaces)
             ProcessPostedMessages();
             if (random() % 2)
                 std::this_thread::yield();
+        }
+        if (outcome == Outcome::ends) {
+            ASSERT_TRUE(WaitUntil([&] { return running == nullptr; })) << "round " << round;
         }
         if (running) {
             const int destroyedBefore = destroyed.load();

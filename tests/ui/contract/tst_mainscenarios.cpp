@@ -441,8 +441,9 @@ TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
         EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     }
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
-    // Nothing of the job comes back a moment later.
-    Driver::WaitUntil([] { return false; }, 200);
+    // Nothing of the job comes back later: whatever its threads posted
+    // before they went is queued by now, and handled here.
+    Driver::Pump();
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 }
 
