@@ -16,6 +16,7 @@
 #include "ListView.h"
 #include "MessagePump.h"
 #include "OpenDialog.h"
+#include "ProcessThreads.h"
 #include "Shell.h"
 #include "SpeedButton.h"
 #include "SystemMove.h"
@@ -142,10 +143,14 @@ TEST_F(Win32Gui, ProcessMessagesServesPostedMessagesAndWorkers)
     ASSERT_TRUE(PostMessage(form.Handle(), WM_USER + 2, 37, 0));
     auto thread = std::make_unique<SyncThread>();
     thread->Resume();
-    // The worker waits in Synchronize until the main thread serves it.
-    for (int i = 0; i < 2000 && !thread->ran; ++i) {
+    // The worker waits in Synchronize until the main thread serves it; its
+    // request wakes the main thread with a posted message.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
         Application->ProcessMessages();
-        Sleep(1);
+        if (thread->ran || std::chrono::steady_clock::now() >= deadline)
+            break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     EXPECT_TRUE(thread->ran);
     thread->WaitFor();
@@ -851,11 +856,11 @@ TEST_F(Win32Gui, ClipboardRequestCutsAtTheLimit)
 
 // Owners that freeze a reader: the request answers without the main thread
 // ever waiting for them, and an owner that does not answer is not asked to
-// render at all.
+// render at all. Each owner holds the reader until the test releases it, and
+// the main thread is seen handling its messages while the reader waits.
 struct OwnerCase {
     const char* name;
     TestClipboardOwner::Kind kind;
-    DWORD ms;
     bool answered;  // the request gives the text
 };
 
@@ -870,53 +875,62 @@ TEST_P(ClipboardOwners, TheMainThreadNeverWaits)
 {
     const OwnerCase& c = GetParam();
     const std::string text = "d41d8cd98f00b204e9800998ecf8427e  empty.bin";
-    TestClipboardOwner owner(c.kind, text, c.ms);
+    TestClipboardOwner owner(c.kind, text);
     ASSERT_TRUE(owner.Offered());
-    TestResponsiveness probe;
+    const int threadsBefore = UnnamedThreadCountAtRest();
 
     TClipboardTextRequest request;
     std::optional<std::optional<std::string>> answer;
-    const auto start = std::chrono::steady_clock::now();
+    // A probe counts while the request still waits for its answer.
+    owner.NoteOnProbe([&] { return request.Pending() && !answer.has_value(); });
     request.Start([&](const std::optional<std::string>& held) { answer = held; });
     EXPECT_TRUE(request.Pending());
+    if (c.kind != TestClipboardOwner::Kind::Stuck) {
+        // Answered whether it is alive: then asked to render, which it holds.
+        ASSERT_TRUE(WaitUntil([&] { return owner.RenderRequests() > 0; }));
+    }
+    // The main thread handles its messages while the reader waits.
+    EXPECT_TRUE(WaitUntil([&] { return owner.HandledWhileWaiting() > 0; })) << "the main thread waited";
+    EXPECT_FALSE(owner.ProbeLost()) << "the main thread waited";
+    if (c.kind == TestClipboardOwner::Kind::Slow) {
+        // Nothing comes until the owner renders.
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_TRUE(request.Pending());
+        owner.Release();
+    }
     if (c.kind == TestClipboardOwner::Kind::NeverRenders) {
         // Held by the owner for good: nothing comes, the request is let go
         // at once, and its answer, should one come, is dropped.
-        EXPECT_TRUE(WaitUntil([&] { return owner.RenderRequests() > 0; }));
-        WaitUntil([] { return false; }, std::chrono::milliseconds(700));
         EXPECT_FALSE(answer.has_value());
         request.Cancel();
         EXPECT_FALSE(request.Pending());
         owner.Release();
-        WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        // Its reader, let go by the owner, ends, and whatever it had to hand
+        // back is handed meanwhile. (Fewer threads than before: one of an
+        // earlier test has been taken down meanwhile.)
+        EXPECT_TRUE(WaitUntil([&] { return UnnamedThreadCount() <= threadsBefore; })) << "the reader never ended";
+        ProcessPostedMessages();
         EXPECT_FALSE(answer.has_value());
     } else {
         ASSERT_TRUE(WaitUntil([&] { return answer.has_value(); }));
-        const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_TRUE(WaitUntil([&] { return !request.Pending(); }));
         EXPECT_EQ(answer->has_value(), c.answered);
         if (c.answered) {
             EXPECT_EQ(**answer, text);
             EXPECT_EQ(owner.RenderRequests(), 1);
         } else {
-            // Given up within the wait, never asked to render.
-            EXPECT_LT(took, std::chrono::milliseconds(ClipboardWaitMs + 1500));
+            // Given up while the owner, stuck until released, still left its
+            // question unanswered; never asked to render.
+            EXPECT_GE(owner.HeldRequests(), 1);
             EXPECT_EQ(owner.RenderRequests(), 0);
         }
     }
-    // A little longer, so that the window is seen answering after the
-    // answer too, however soon it came.
-    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-    probe.Stop();
-    EXPECT_GT(probe.Probes(), 5);
-    EXPECT_LT(probe.LongestMs(), 500) << "the main thread waited";
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32Gui, ClipboardOwners,
-                         ::testing::Values(OwnerCase{"Stuck", TestClipboardOwner::Kind::Stuck, 6000, false},
-                                           OwnerCase{"Slow", TestClipboardOwner::Kind::Slow, 800, true},
-                                           OwnerCase{"NeverRenders", TestClipboardOwner::Kind::NeverRenders, 0,
-                                                     false}),
+                         ::testing::Values(OwnerCase{"Stuck", TestClipboardOwner::Kind::Stuck, false},
+                                           OwnerCase{"Slow", TestClipboardOwner::Kind::Slow, true},
+                                           OwnerCase{"NeverRenders", TestClipboardOwner::Kind::NeverRenders, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Shell -----------------------------------------------------------------

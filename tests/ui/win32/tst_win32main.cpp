@@ -178,20 +178,86 @@ OVERLAPPED& pipeWaiting()
     return waiting;
 }
 
-// The writer that a row left waiting on the FIFO "fifo" in the folder has
-// not been let go; it is let go now, by a reader, and the FIFO removed.
+// The name of a pipe whose server waits for a client, for one use.
+std::string waitingPipeName(const char* use)
+{
+    return std::string("\\\\.\\pipe\\quorvel-") + use + "-" + std::to_string(GetCurrentProcessId());
+}
+
+// The pipe's server, whose one instance waits, got no client: its wait is
+// not over, and the test's own client is the first one it gets.
+void expectServerStillWaiting(const std::string& name)
+{
+    EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 0), DWORD(WAIT_TIMEOUT)) << "the server got a client";
+    const HANDLE client =
+        CreateFileW(TestUtf16(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(client, INVALID_HANDLE_VALUE) << "the server's one instance was taken: error " << GetLastError();
+    if (client == INVALID_HANDLE_VALUE)
+        return;
+    EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 10000), DWORD(WAIT_OBJECT_0)) << "the test's client went unseen";
+    CloseHandle(client);
+}
+
+// Waits, up to a generous bound, until the name exists.
+bool waitForName(const std::string& name)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!TestNameExists(name) && std::chrono::steady_clock::now() < end)
+        Sleep(10);
+    return TestNameExists(name);
+}
+
+// A writer on the FIFO "fifo" in the folder, left waiting for a reader; once
+// let go it tells whether the test's reader had come by then: "released-
+// after" when the marker "reader-comes" was there, "released-before" when
+// someone else let it go first. Returns once the writer's shell is about to
+// open the FIFO ("writing" made just before).
+bool startWaitingWriter(const TempDir& dir)
+{
+    const std::string fifo = HostQuoted(HostPath(dir.FilePath("fifo")));
+    return RunHostShell("mkfifo " + fifo, dir.Path())
+           && StartHostShell("touch " + HostQuoted(HostPath(dir.FilePath("writing"))) + "; printf data > " + fifo
+                             + " && if [ -e " + HostQuoted(HostPath(dir.FilePath("reader-comes")))
+                             + " ]; then touch " + HostQuoted(HostPath(dir.FilePath("released-after")))
+                             + "; else touch " + HostQuoted(HostPath(dir.FilePath("released-before"))) + "; fi")
+           && waitForName(dir.FilePath("writing"));
+}
+
+// What the writer writes into the FIFO, read until it has closed its end.
+// The FIFO is opened without waiting for a writer: should the writer's shell
+// not have opened it yet, the read finds no data and no writer, and looks
+// again.
+std::string readWhatIsWritten(HANDLE reader)
+{
+    std::string all;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        all += TestReadAll(reader);
+        if (!all.empty() || std::chrono::steady_clock::now() >= end)
+            return all + TestReadAll(reader);
+        Sleep(10);
+    }
+}
+
+// The writer that a row left waiting on the FIFO has not been let go; it is
+// let go now, by the test's reader, and the FIFO removed.
 void expectWriterStillWaiting(const TempDir& dir)
 {
     const std::string fifo = dir.FilePath("fifo");
-    const std::string released = dir.FilePath("released");
-    Sleep(200);
-    EXPECT_FALSE(TestNameExists(released)) << "the writer was let go";
+    const std::string before = dir.FilePath("released-before");
+    const std::string after = dir.FilePath("released-after");
+    EXPECT_FALSE(TestNameExists(before)) << "the writer was let go";
+    WriteFile(dir.FilePath("reader-comes"), "");
     const HANDLE reader = CreateFileW(TestUtf16(fifo).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     if (reader != INVALID_HANDLE_VALUE) {
-        EXPECT_EQ(TestReadAll(reader), "data");
+        EXPECT_EQ(readWhatIsWritten(reader), "data");
         CloseHandle(reader);
+        // The writer has written and gone: it says who let it go.
+        waitForName(after);
+        EXPECT_TRUE(TestNameExists(after)) << "the writer did not wait for the test's reader";
+        EXPECT_FALSE(TestNameExists(before)) << "the writer was let go before the test's reader came";
     }
     // Windows removes a file by opening it: the host removes the FIFO.
     RunHostShell("rm -f " + HostQuoted(HostPath(fifo)), dir.Path());
@@ -236,7 +302,7 @@ const FailureCase failureCases[] = {
     {"GlobalRootDevice", "это не обычный файл", fixedName("\\\\?\\GLOBALROOT\\Device\\Null")},
     {"PipeWithAWaitingServer", "это не обычный файл",
      [](const TempDir&, std::vector<HANDLE>& held, std::string&) {
-         const std::string name = "\\\\.\\pipe\\quorvel-main-" + std::to_string(GetCurrentProcessId());
+         const std::string name = waitingPipeName("main");
          const HANDLE server = CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
                                                 PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
          held.push_back(server);
@@ -247,21 +313,16 @@ const FailureCase failureCases[] = {
          EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
          return name;
      },
-     [](const TempDir&) {
-         EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 100), DWORD(WAIT_TIMEOUT)) << "the server got a client";
-     }},
+     [](const TempDir&) { expectServerStillWaiting(waitingPipeName("main")); }},
     {"FifoOfTheHostWithAWaitingWriter", "это не обычный файл",
      [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
          if (!UnderWine()) {
              skip = "no host system here: not under Wine";
              return std::string();
          }
-         const std::string fifo = dir.FilePath("fifo");
-         if (!RunHostShell("mkfifo " + HostQuoted(HostPath(fifo)), dir.Path())
-             || !StartHostShell("printf data > " + HostQuoted(HostPath(fifo)) + " && touch "
-                                + HostQuoted(HostPath(dir.FilePath("released")))))
+         if (!startWaitingWriter(dir))
              skip = "the host made no FIFO";
-         return fifo;
+         return dir.FilePath("fifo");
      },
      [](const TempDir& dir) { expectWriterStillWaiting(dir); }},
     // A verbatim name is taken as it stands: "gone." is not "gone".
@@ -351,8 +412,12 @@ TEST_F(MainWindow, ADigestAnotherProgramCopiesLaterIsCheckedAtOnce)
     const HWND mark = Win32Native(form->DigestMark);
     EXPECT_FALSE(IsWindowVisible(mark));
 
-    TestClipboardOwner owner(TestClipboardOwner::Kind::Slow, "9e107d9d372bb6826bd81d3542a419d6", 50);
+    // An owner that renders slowly: no mark until it has.
+    TestClipboardOwner owner(TestClipboardOwner::Kind::Slow, "9e107d9d372bb6826bd81d3542a419d6");
     ASSERT_TRUE(owner.Offered());
+    ASSERT_TRUE(WaitUntil([&] { return owner.RenderRequests() > 0; }));
+    EXPECT_FALSE(IsWindowVisible(mark));
+    owner.Release();
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(mark) != FALSE; }));
     EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nсовпадает с суммой из буфера обмена");
     EXPECT_TRUE(WaitUntil([this] { return !form->ReadingClipboardChange(); }));
@@ -361,7 +426,10 @@ TEST_F(MainWindow, ADigestAnotherProgramCopiesLaterIsCheckedAtOnce)
 // The digest checked against one on the clipboard when the job ends.
 // Clipboard owners that freeze a reader, at the job's end: the digest shows
 // and the window goes on handling its input while the check waits; a check
-// that gets its answer late still marks.
+// that gets its answer late still marks. Each owner holds its readers until
+// the test releases it (the window's first read of the clipboard's change
+// is the one it asks to render; the check's question whether it is alive
+// waits behind that).
 struct OwnerAtTheEndCase {
     const char* name;
     enum Kind { Stuck, Slow, NeverRenders, Unterminated } kind;
@@ -384,39 +452,49 @@ TEST_P(ClipboardOwnerAtTheEnd, WindowGoesOnAndMarksOnceAnswered)
     std::unique_ptr<TestClipboardOwner> owner;
     switch (c.kind) {
     case OwnerAtTheEndCase::Stuck:
-        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::Stuck, digest, 6000);
+        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::Stuck, digest);
         break;
     case OwnerAtTheEndCase::Slow:
-        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::Slow, digest, 800);
+        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::Slow, digest);
         break;
     case OwnerAtTheEndCase::NeverRenders:
-        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::NeverRenders, digest, 0);
+        owner = std::make_unique<TestClipboardOwner>(TestClipboardOwner::Kind::NeverRenders, digest);
         break;
     case OwnerAtTheEndCase::Unterminated:
         // Room after the digest: Wine puts a zero into a block's last unit.
         ASSERT_FALSE(TestSetUnterminatedText(TestUtf16(digest + "  ")).empty());
+        // A block of the clipboard's own, with no owner to ask: nothing a
+        // reader could wait for.
+        EXPECT_EQ(GetClipboardOwner(), nullptr);
         break;
     }
     if (owner) {
         ASSERT_TRUE(owner->Offered());
+        // A probe counts while the job's check waits.
+        owner->NoteOnProbe([this] { return form->CheckingClipboard(); });
     }
-    TestResponsiveness probe;
 
     answer = fox;
     form->StartBt->Click();
     ASSERT_TRUE(finished());
     EXPECT_EQ(form->MdLabel->Caption(), digest);
     EXPECT_EQ(form->StartBt->Caption(), "Открыть");
+    if (owner) {
+        // The window handles its input while the check waits on the owner.
+        EXPECT_TRUE(WaitUntil([&] { return owner->HandledWhileWaiting() > 0; }))
+            << "the window stopped handling its input";
+        EXPECT_FALSE(owner->ProbeLost()) << "the window stopped handling its input";
+    }
     if (c.kind == OwnerAtTheEndCase::Slow) {
-        // Not answered yet: no mark so far.
+        // Not answered yet: no mark so far. Then the owner renders.
         EXPECT_TRUE(form->CheckingClipboard());
         EXPECT_FALSE(IsWindowVisible(mark));
+        owner->Release();
     }
     if (c.kind == OwnerAtTheEndCase::NeverRenders) {
-        // Its read is held for good; the window's next job goes ahead, and
-        // its own check gives up on the owner, which answers nothing now.
-        ASSERT_TRUE(WaitUntil([&] { return owner->RenderRequests() > 0; }));
-        WaitUntil([] { return false; }, std::chrono::milliseconds(500));
+        // A read is held for good; the window's next job goes ahead, and its
+        // own check gives up on the owner, which answers nothing now.
+        EXPECT_EQ(owner->RenderRequests(), 1);
         EXPECT_TRUE(form->CheckingClipboard());
         form->StartBt->Click();
         EXPECT_EQ(form->StartBt->Caption(), "Стоп");
@@ -429,12 +507,6 @@ TEST_P(ClipboardOwnerAtTheEnd, WindowGoesOnAndMarksOnceAnswered)
     if (marked) {
         EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nсовпадает с суммой из буфера обмена");
     }
-    // A little longer, so that the window is seen going on after the
-    // answer too, however soon it came.
-    WaitUntil([] { return false; }, std::chrono::milliseconds(300));
-    probe.Stop();
-    EXPECT_GT(probe.Probes(), 5);
-    EXPECT_LT(probe.LongestMs(), 500) << "the window stopped handling its input";
     if (owner) {
         EXPECT_EQ(owner->RenderRequests(), c.kind == OwnerAtTheEndCase::Stuck ? 0 : 1);
     }
@@ -565,7 +637,7 @@ TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
         data = TestDataObject::Files({"COM1"});
         break;
     case DropCase::WaitingPipe: {
-        const std::string name = "\\\\.\\pipe\\quorvel-drop-" + std::to_string(GetCurrentProcessId());
+        const std::string name = waitingPipeName("drop");
         pipe = CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
                                 0, 0, 0, nullptr);
         ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
@@ -578,11 +650,8 @@ TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
     case DropCase::HostFifo: {
         if (!UnderWine())
             GTEST_SKIP() << "no host system here: not under Wine";
-        const std::string fifo = dir.FilePath("fifo");
-        ASSERT_TRUE(RunHostShell("mkfifo " + HostQuoted(HostPath(fifo)), dir.Path()));
-        ASSERT_TRUE(StartHostShell("printf data > " + HostQuoted(HostPath(fifo)) + " && touch "
-                                   + HostQuoted(HostPath(dir.FilePath("released")))));
-        data = TestDataObject::Files({fifo});
+        ASSERT_TRUE(startWaitingWriter(dir));
+        data = TestDataObject::Files({dir.FilePath("fifo")});
         break;
     }
     }
@@ -590,7 +659,7 @@ TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
     data->Release();
     // Looked at, dragged over and dropped, they were never opened.
     if (GetParam().kind == DropCase::WaitingPipe) {
-        EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 100), DWORD(WAIT_TIMEOUT)) << "the server got a client";
+        expectServerStillWaiting(waitingPipeName("drop"));
         CloseHandle(pipeWaiting().hEvent);
         CloseHandle(pipe);
     }

@@ -15,6 +15,7 @@
 #include <cctype>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -283,6 +284,26 @@ public:
         return false;
     }
 
+    // Whether the program's loop has handled everything that was queued for
+    // the window before: a minimise posted now is handled behind it, and
+    // shows in the window's state; the restore after it too.
+    static bool HandledWhatWasQueued(HWND window)
+    {
+        const auto shows = [](const std::function<bool()>& state) {
+            for (int i = 0; i < 300; ++i) {
+                if (state())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return false;
+        };
+        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        if (!shows([window] { return IsIconic(window) != FALSE; }))
+            return false;
+        PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return shows([window] { return IsIconic(window) == FALSE; });
+    }
+
     // Closes the main window and returns the program's exit code.
     DWORD Close(HWND window)
     {
@@ -332,9 +353,10 @@ TEST_P(ProgramStarted, WithOneFileHashesItOtherwiseSaysHowAndOpensEmpty)
     if (hashes) {
         EXPECT_TRUE(StartedProgram::Shows(window, digest));
     } else {
-        // Idle, and no job comes.
+        // Idle, and no job comes: none once the loop has handled what the
+        // start queued (the command line is acted on before the loop runs).
         EXPECT_TRUE(StartedProgram::Shows(window, L"Открыть"));
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(StartedProgram::HandledWhatWasQueued(window));
         EXPECT_FALSE(StartedProgram::Shows(window, digest, 1));
         EXPECT_FALSE(StartedProgram::Shows(window, L"Стоп", 1));
     }
