@@ -157,6 +157,17 @@ struct LeaseCase {
 
 class Lease : public ::testing::TestWithParam<LeaseCase> {};
 
+// A writer that does not wait is refused while the stream holds its lease.
+void expectRefusedWithoutBlocking(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    const int error = errno;
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(error, EWOULDBLOCK) << std::strerror(error);
+    if (fd >= 0)
+        ::close(fd);
+}
+
 TEST_P(Lease, WritersAreRefusedOrSeenByTheCheckAtTheEnd)
 {
     // The file is this process's own, so the lease applies wherever the file
@@ -205,12 +216,7 @@ TEST_P(Lease, WritersAreRefusedOrSeenByTheCheckAtTheEnd)
     } else if (c.other == Other::OpensWithoutBlocking) {
         // Refused at once, the lease broken meanwhile: a second try would
         // be let in.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        const int error = errno;
-        EXPECT_EQ(fd, -1);
-        EXPECT_EQ(error, EWOULDBLOCK) << std::strerror(error);
-        if (fd >= 0)
-            ::close(fd);
+        expectRefusedWithoutBlocking(path);
     }
     // The writer went ahead at once, not after the system's lease-break time
     // (45 s by default): the lease was let go as soon as the break came.
@@ -226,12 +232,7 @@ TEST_P(Lease, WritersAreRefusedOrSeenByTheCheckAtTheEnd)
     if (c.other == Other::Reads || c.other == Other::OpensForWriting || c.other == Other::OpensWithoutBlocking) {
         EXPECT_NO_THROW(stream.CheckUnchanged());
         // Held again: a writer that does not wait is refused once more.
-        const int again = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        const int error = errno;
-        EXPECT_EQ(again, -1);
-        EXPECT_EQ(error, EWOULDBLOCK) << std::strerror(error);
-        if (again >= 0)
-            ::close(again);
+        expectRefusedWithoutBlocking(path);
     } else {
         try {
             stream.CheckUnchanged();
