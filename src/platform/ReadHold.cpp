@@ -64,15 +64,14 @@ void TReadHold::WaitAt(const std::string& path, std::int64_t position)
         return;
     const std::string name = lastPart(path);
     std::unique_lock lock(holdsMutex);
-    const auto holding = [&] {
-        return std::any_of(holds.begin(), holds.end(), [&](const TReadHold* hold) {
-            return !hold->m_released && position >= hold->m_from && hold->m_fileName == name;
-        });
+    const auto keeps = [&](const TReadHold* hold) {
+        return !hold->m_released && position >= hold->m_from && hold->m_fileName == name;
     };
+    const auto holding = [&] { return std::any_of(holds.begin(), holds.end(), keeps); };
     if (!holding())
         return;
     for (TReadHold* hold : holds)
-        if (!hold->m_released && position >= hold->m_from && hold->m_fileName == name)
+        if (keeps(hold))
             ++hold->m_waited;
     // A stop sets the thread's flag without telling this wait: it looks at
     // the flag every few milliseconds.

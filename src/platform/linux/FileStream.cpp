@@ -149,6 +149,17 @@ bool consumesWhatItReads(int pathFd)
     return name.rfind("trace_pipe", 0) == 0;
 }
 
+// Takes a read lease on fd for the calling thread: its break is signalled to
+// this thread alone, which may be blocked in a read that the signal then
+// interrupts. The signal and the thread are set with every lease taken: one
+// taken anew without them would be broken with SIGIO, which ends the process.
+bool leaseFor(int fd)
+{
+    f_owner_ex owner {F_OWNER_TID, static_cast<pid_t>(::gettid())};
+    return ::fcntl(fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0
+           && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+}
+
 int openFollowing(const std::string& fileName, int flags)
 {
     for (;;) {
@@ -240,11 +251,7 @@ void TFileStream::Handle::takeLease(const std::string& fileName)
     const int slot = claimLeaseSlot(fd);
     if (slot < 0)
         return;
-    // The break is signalled to this thread alone, which may be blocked in a
-    // read that the signal then interrupts.
-    f_owner_ex owner {F_OWNER_TID, static_cast<pid_t>(::gettid())};
-    if (::fcntl(fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0
-        && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    if (leaseFor(fd)) {
         leaseSlot = slot;
         return;
     }
@@ -284,14 +291,8 @@ void TFileStream::checkHeld() const
     // keeps a writable mapping of it, keeps the lease from being taken
     // again; once it is, nobody can write unseen, and the change check says
     // whether anybody did.
-    // The break's signal and its thread are set again with the lease: a
-    // lease taken anew would otherwise be broken with SIGIO, which ends the
-    // process.
-    const int fd = m_handle->fd;
-    f_owner_ex owner {F_OWNER_TID, static_cast<pid_t>(::gettid())};
     leaseSlots[slot].broken.store(false, std::memory_order_release);
-    if (::fcntl(fd, F_SETSIG, leaseSignal()) == 0 && ::fcntl(fd, F_SETOWN_EX, &owner) == 0
-        && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+    if (leaseFor(m_handle->fd))
         return;
     leaseSlots[slot].broken.store(true, std::memory_order_release);
     if (!(snapshot() == m_atOpen))
