@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -146,6 +147,15 @@ std::string CMd5Thread::HashFile(const std::string& path)
     TReadAhead readAhead;
     const auto stopAsked = [this] { return Terminated(); };
     std::vector<std::unique_ptr<TSideDigest>> sides;
+    std::optional<TReadAheadThread> md5;
+    // Whatever way this function leaves, the digests' threads are told to
+    // give up first, and are then waited for as they go; also when one of
+    // them could not start, and those started before it wait for buffers
+    // that will never come.
+    struct StopOnLeaving {
+        TReadAhead& readAhead;
+        ~StopOnLeaving() { readAhead.Stop(); }
+    } stopOnLeaving{readAhead};
     for (const TShaAlgorithm algorithm : FSideAlgorithms) {
         const bool asked = std::any_of(sides.begin(), sides.end(),
                                        [algorithm](const auto& side) { return side->Algorithm() == algorithm; });
@@ -153,13 +163,7 @@ std::string CMd5Thread::HashFile(const std::string& path)
             sides.push_back(std::make_unique<TSideDigest>(algorithm, readAhead, stopAsked));
     }
     const std::size_t md5Reader = readAhead.AddReader();
-    TReadAheadThread md5([&] { hashBlocks(context, readAhead, md5Reader, blocks); });
-    // Whatever way this function leaves, the digests' threads are told to
-    // give up first, and are then waited for as they go.
-    struct StopOnLeaving {
-        TReadAhead& readAhead;
-        ~StopOnLeaving() { readAhead.Stop(); }
-    } stopOnLeaving{readAhead};
+    md5.emplace([&] { hashBlocks(context, readAhead, md5Reader, blocks); });
 
     stream.SetPosition(0);
     const auto buffer = static_cast<std::int32_t>(readAhead.BufferSize());
@@ -194,7 +198,7 @@ std::string CMd5Thread::HashFile(const std::string& path)
     if (!Terminated() && !readAhead.Stopped())
         stream.CheckUnchanged();
 
-    if (const std::exception_ptr failed = md5.Finish())
+    if (const std::exception_ptr failed = md5->Finish())
         std::rethrow_exception(failed);
     if (Terminated())
         return result;
@@ -219,10 +223,14 @@ void CMd5Thread::hashBlocks(TMD5Context& context, TReadAhead& readAhead, std::si
         // Fed block by block as the file is laid out, whatever the buffers'
         // size: the percentage follows each full block, and a stop is looked
         // at after each, so that it takes effect within one block.
+        // A clock read per block costs some 20 ns beside the block's tens of
+        // microseconds of hashing.
+        auto lastReport = std::chrono::steady_clock::now();
         readAhead.TakeInPieces(reader, BufSize, [&](std::span<const std::uint8_t> bytes, std::uint64_t end) {
             if (FMd5)
                 MD5UpdateBuffer(context, bytes.data(), static_cast<std::int32_t>(bytes.size()));
             FBytesRead.store(end, std::memory_order_relaxed);
+            bool reported = false;
             if (end % BufSize == 0 && end / BufSize <= blocks && FProgressMsg != 0) {
                 // The block just hashed counts as i of blocks, not i + 1: the
                 // first block reports 0 (never posted) and only large files
@@ -231,7 +239,19 @@ void CMd5Thread::hashBlocks(TMD5Context& context, TReadAhead& readAhead, std::si
                 if (percent != FLastPercent) {
                     FLastPercent = percent;
                     PostMessage(FProgressWnd, FProgressMsg, static_cast<WPARAM>(percent), 0);
+                    reported = true;
                 }
+            }
+            // The window says the speed with every percentage; between two
+            // that lie far apart, on its own.
+            if (FSpeedMsg != 0) {
+                const auto now = std::chrono::steady_clock::now();
+                if (!reported && now - lastReport >= SpeedReportEvery) {
+                    PostMessage(FProgressWnd, FSpeedMsg, 0, 0);
+                    reported = true;
+                }
+                if (reported)
+                    lastReport = now;
             }
             return !Terminated();
         });

@@ -9,6 +9,7 @@
 #include "support.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +22,8 @@
 // ScratchSize bytes.
 inline constexpr std::uint32_t BufSize = 31744;
 inline constexpr std::int32_t ScratchSize = 16384;
+// How often the speed is worth saying again while the percentage stays.
+inline constexpr std::chrono::milliseconds SpeedReportEvery{500};
 
 class TReadAhead;
 
@@ -50,6 +53,11 @@ public:
     std::atomic<std::uint64_t> FBytesRead{0};
     std::uint32_t FProgressMsg = 0; // message number of progress reports; 0: none
     HWND FProgressWnd = 0;          // receiver of progress reports
+    // Message number of speed reports to FProgressWnd (wParam and lParam 0);
+    // 0: none. One is posted when SpeedReportEvery has passed with no
+    // percentage posted: on a huge file a percentage point takes minutes,
+    // and the window's speed and time left would say nothing meanwhile.
+    std::uint32_t FSpeedMsg = 0;
     // SHA digests to compute in the same read, each on a thread of its own
     // (see SideDigest.h); none: MD5 alone. HashFile leaves each in
     // FSideDigests, lowercase, or none when it was stopped (or empty when

@@ -3,6 +3,7 @@
 #include "MainThread.h"
 #include "NativeThread.h"
 #include "ThreadInterrupt.h"
+#include "ThreadStartRefusal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +171,10 @@ void TThread::Resume()
 {
     if (m_started)
         return;
+    // Where the system has no room for another thread, std::thread throws
+    // std::system_error and nothing has started; a test's refusal fails the
+    // same way.
+    TThreadStartRefusal::CheckStart(typeid(*this));
     m_thread = std::thread(&TThread::run, this);
     m_started = true;
 }

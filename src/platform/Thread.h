@@ -47,7 +47,9 @@ public:
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;
 
-    // Starts a thread created suspended; does nothing once started.
+    // Starts a thread created suspended; does nothing once started. Throws
+    // std::system_error, with nothing started, when the system has no room
+    // for another thread.
     void Resume();
     // Asks Execute to stop; Execute polls Terminated().
     void Terminate();

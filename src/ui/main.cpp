@@ -28,7 +28,9 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -37,6 +39,8 @@ constexpr UINT WM_STARTHASH = WM_USER + 1;
 constexpr UINT WM_HASHPROGRESS = WM_USER + 2;
 constexpr UINT WM_CHECKPROGRESS = WM_USER + 3;
 constexpr UINT WM_COMPAREPROGRESS = WM_USER + 4;
+// From any of the three reads: its speed is worth saying again.
+constexpr UINT WM_READSPEED = WM_USER + 5;
 
 struct LinkEntry {
     const char* caption;
@@ -92,10 +96,31 @@ std::string ChecksumSource(const TListedDigests& listed)
 }
 const char* const SecondFileSource = "second file";
 
+const char* const OutOfMemoryText = "недостаточно памяти";
+
+// Whether the failure is the system's lack of room: memory, or another
+// thread (its stack, a limit on threads).
+bool OutOfRoom(const std::exception_ptr& failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (const std::system_error& e) {
+        return e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory;
+    } catch (...) {
+    }
+    return false;
+}
+
 // Why a job ended without a digest, in words for the person who chose the
-// file. Anything but a stream's own error is a read error to them.
+// file. Anything but a stream's own error, or the lack of room to do the
+// work, is a read error to them.
 std::string FailureText(const std::exception_ptr& failure)
 {
+    if (OutOfRoom(failure))
+        return OutOfMemoryText;
     TStreamFailure reason = TStreamFailure::sfReadError;
     try {
         if (failure)
@@ -268,6 +293,9 @@ void TMainForm::WndProc(TMessage& Message)
         break;
     case WM_COMPAREPROGRESS:
         WMCompareProgress(Message);
+        break;
+    case WM_READSPEED:
+        WMReadSpeed(Message);
         break;
     default:
         TForm::WndProc(Message);
@@ -541,6 +569,7 @@ void TMainForm::WMStartHash(TMessage&)
     FHashThread = thread;
     try {
         thread->FProgressMsg = WM_HASHPROGRESS;
+        thread->FSpeedMsg = WM_READSPEED;
         thread->FProgressWnd = Handle();
         thread->FFileDat = FFileDat;
         // The SHA digest on the clipboard, those the checksum files beside
@@ -569,13 +598,20 @@ void TMainForm::WMStartHash(TMessage&)
         FollowSpeed(TSpeedRead::srJob);
         SetTaskbarProgress(TTaskbarProgress::tbpNormal, 0);
     } catch (...) {
-        // The worker never started: back to Idle with nothing to copy, and the
-        // error goes on to the application's error handler.
+        // The worker never started: back to Idle with nothing to copy, and
+        // the label says why, as for a job that failed. Anything but the
+        // lack of room goes on to the application's error handler.
+        const std::exception_ptr failure = std::current_exception();
         delete thread;
         FHashThread = nullptr;
         FBusy = false;
         UpdateStartCaption();
-        throw;
+        if (!OutOfRoom(failure))
+            throw;
+        ResetLabel();
+        MdLabel->SetCaption(OutOfMemoryText);
+        MdLabel->SetFontColor(MutedColor);
+        SetTaskbarProgress(TTaskbarProgress::tbpError);
     }
 }
 
@@ -656,14 +692,23 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     checkDat->FileName = FFileDat->FileName;
     checkDat->FilePath = FFileDat->FilePath;
     FCheckStarted = std::chrono::steady_clock::now();
-    FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm, FHashedIdentity,
-                             [this](TThread* sender) { CheckThreadTerminate(sender); });
+    const std::string reading = "проверка " + std::string(DigestKindName(kind));
+    try {
+        FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm, FHashedIdentity,
+                                 [this](TThread* sender) { CheckThreadTerminate(sender); });
+    } catch (...) {
+        // Its line says why, and judges nothing.
+        if (!OutOfRoom(std::current_exception()))
+            throw;
+        SayReading(ClipboardSource, reading, OutOfMemoryText);
+        return;
+    }
     FCheckDat = std::move(checkDat);
     FCheckKind = kind;
     FCheckHeld = held;
     FollowSpeed(TSpeedRead::srCheck);
     UpdateStartCaption();
-    SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(kind)), "0%");
+    SayReading(ClipboardSource, reading, "0%");
 }
 
 void TMainForm::WMCheckProgress(TMessage& Message)
@@ -706,6 +751,7 @@ CMd5Thread* TMainForm::StartRead(const std::shared_ptr<TFileDat>& record, UINT p
     try {
         thread->FSameFileAs = sameFileAs;
         thread->FProgressMsg = progressMsg;
+        thread->FSpeedMsg = WM_READSPEED;
         thread->FProgressWnd = Handle();
         thread->FFileDat = record;
         thread->FMd5 = md5;
@@ -764,12 +810,20 @@ void TMainForm::StartCompareRead(const std::string& FileName)
     compareDat->FileName = ExtractFileName(FileName);
     compareDat->FilePath = ExtractFilePath(FileName);
     FCompareStarted = std::chrono::steady_clock::now();
-    FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256, std::nullopt,
-                               [this](TThread* sender) { CompareThreadTerminate(sender); });
+    const std::string reading = "сравнение с " + compareDat->FileName;
+    try {
+        FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256, std::nullopt,
+                                   [this](TThread* sender) { CompareThreadTerminate(sender); });
+    } catch (...) {
+        if (!OutOfRoom(std::current_exception()))
+            throw;
+        SayReading(SecondFileSource, reading, OutOfMemoryText);
+        return;
+    }
     FCompareDat = std::move(compareDat);
     FollowSpeed(TSpeedRead::srCompare);
     UpdateStartCaption();
-    SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName, "0%");
+    SayReading(SecondFileSource, reading, "0%");
 }
 
 void TMainForm::WMCompareProgress(TMessage& Message)
@@ -813,6 +867,29 @@ void TMainForm::StopCompareRead()
 {
     StopRead(FCompareThread, SecondFileSource);
     LeaveSpeed(TSpeedRead::srCompare);
+}
+
+void TMainForm::WMReadSpeed(TMessage&)
+{
+    // Whichever read the line follows now says its speed as of now: a report
+    // from a read let go since then says that of the read that took its
+    // place, or nothing.
+    switch (FSpeedRead) {
+    case TSpeedRead::srJob:
+        if (FBusy && !FDigestShown && FHashThread)
+            MdLabel->SetHint(ShowSpeed(TSpeedRead::srJob, FHashThread, FJobStarted));
+        break;
+    case TSpeedRead::srCheck:
+        if (FCheckThread)
+            ShowSpeed(TSpeedRead::srCheck, FCheckThread, FCheckStarted);
+        break;
+    case TSpeedRead::srCompare:
+        if (FCompareThread)
+            ShowSpeed(TSpeedRead::srCompare, FCompareThread, FCompareStarted);
+        break;
+    case TSpeedRead::srNone:
+        break;
+    }
 }
 
 void TMainForm::FollowSpeed(TSpeedRead read)

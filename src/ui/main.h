@@ -97,6 +97,7 @@ private:
     void WMHashProgress(TMessage& Message);
     void WMCheckProgress(TMessage& Message);
     void WMCompareProgress(TMessage& Message);
+    void WMReadSpeed(TMessage& Message);
     void ShowDigest();
     void HashThreadTerminate(TThread* Sender);
     // The worker's part of a stop: a running worker is told to stop and let

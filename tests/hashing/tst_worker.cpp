@@ -8,6 +8,7 @@
 #include "ReferenceMd5.h"
 #include "ReferenceSha.h"
 #include "ReadAhead.h"
+#include "ThreadStartRefusal.h"
 #include "SideDigest.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
@@ -30,6 +31,7 @@
 #include <random>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -854,6 +856,37 @@ TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
     EXPECT_FALSE(outcome.shown);
     EXPECT_TRUE(job.ShaDigests.empty());
 }
+
+// A thread of the read that the system cannot start (no room for its stack,
+// a limit on threads): the first digest's, a later one's, or MD5's, started
+// last. The job ends with the system's error, without a digest, and the
+// threads started before the refused one are not left waiting for buffers.
+class NoRoomForAThreadOfTheRead : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoRoomForAThreadOfTheRead, EndsTheJobWithTheSystemsError)
+{
+    TempDir dir;
+    WriteFile(dir.FilePath("fine.bin"), randomBytes(3 * BufSize, 41));
+    TFileDat job{"fine.bin", dir.Path(), "", {}};
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome);
+    worker->FSideAlgorithms = {TShaAlgorithm::saSha256, TShaAlgorithm::saSha1};
+    TThreadStartRefusal refusal(typeid(TReadAheadThread), GetParam());
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.ended; })) << "the worker did not end";
+    EXPECT_TRUE(refusal.Refused());
+    EXPECT_FALSE(outcome.shown);
+    EXPECT_TRUE(job.MD5Str.empty());
+    ASSERT_TRUE(failedWith<std::system_error>(outcome));
+    try {
+        std::rethrow_exception(outcome.failure);
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::resource_unavailable_try_again);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, NoRoomForAThreadOfTheRead, ::testing::Values(0, 1, 2),
+                         [](const auto& info) { return "refused_after_" + std::to_string(info.param); });
 
 // The read's side: buffers of every fill, more than the pool holds at once,
 // by a reader faster than the digests; several digests of one read, each

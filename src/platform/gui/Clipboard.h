@@ -43,7 +43,8 @@ public:
     TClipboardTextRequest& operator=(const TClipboardTextRequest&) = delete;
 
     // Starts a read whose answer goes to handler; one still running is
-    // cancelled first. Main thread only.
+    // cancelled first. Main thread only. Where the system has no room for
+    // the read's thread, nothing is read and no answer comes.
     void Start(THandler handler);
     // Drops the running read's answer, if any. Main thread only.
     void Cancel();

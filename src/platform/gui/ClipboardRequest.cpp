@@ -10,6 +10,8 @@
 
 #include "Thread.h"
 
+#include <system_error>
+
 void TClipboard::SetAsText(const std::string& text)
 {
     ClipboardHooks::SetText(text);
@@ -104,7 +106,14 @@ void TClipboardTextRequest::Start(THandler handler)
             m_reader = nullptr;
     };
     m_reader = reader;
-    reader->Resume();
+    try {
+        reader->Resume();
+    } catch (const std::system_error&) {
+        // No room for the reader's thread: no read, and no answer, as for a
+        // read cancelled. The window goes on without what the clipboard holds.
+        m_reader = nullptr;
+        delete reader;
+    }
 }
 
 void TClipboardTextRequest::Cancel()

@@ -586,6 +586,46 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values("Drop", "CommandLine")),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param); });
 
+// A read beside the digest on show for which the system has no thread: its
+// line says so, and judges nothing; the window stays ready.
+class NoRoomForARead : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NoRoomForARead, SaysSoAndJudgesNothing)
+{
+    const std::string first = makeFile("fox.txt", Fox);
+    const bool check = std::string(GetParam()) == "check";
+    std::string line;
+    if (check) {
+        ASSERT_TRUE(copied("no digest here"));
+        answer = first;
+        form->StartBt->Click();
+        ASSERT_TRUE(finished());
+        TThreadStartRefusal refusal(typeid(CMd5Thread));
+        ASSERT_TRUE(copied(FoxSha256));
+        ASSERT_TRUE(Driver::WaitUntil([&] { return refusal.Refused(); }));
+        line = "проверка SHA-256: недостаточно памяти";
+    } else {
+        // The job's worker starts; the comparison's, the next, is refused.
+        TThreadStartRefusal refusal(typeid(CMd5Thread), 1);
+        form->OpenCommandLine({first, makeFile("other.bin", "other")});
+        ASSERT_TRUE(finished());
+        ASSERT_TRUE(Driver::WaitUntil([&] { return refusal.Refused(); }));
+        line = "сравнение с other.bin: недостаточно памяти";
+    }
+    Driver::Settle();
+    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_FALSE(form->CheckingDigest());
+    EXPECT_FALSE(form->ComparingFiles());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    if (check) {
+        EXPECT_EQ(form->FileDat()->ShaDigests.count(TDigestKind::dkSha256), 0u);
+    }
+    ExpectVerdict(*form, "none", {line});
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, NoRoomForARead, ::testing::Values("check", "comparison"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // A second file that cannot be read says why, and judges nothing.
 TEST_F(MainScenario, ASecondFileThatCannotBeReadSaysWhy)
 {

@@ -17,12 +17,14 @@
 #include "ListView.h"
 #include "OpenDialog.h"
 #include "ProcessThreads.h"
+#include "ReadAhead.h"
 #include "ReadHold.h"
 #include "ReferenceMd5.h"
 #include "Shell.h"
 #include "StdErrCapture.h"
 #include "SpeedButton.h"
 #include "TestFiles.h"
+#include "ThreadStartRefusal.h"
 #include "Unreadable.h"
 #include "WindowDriver.h"
 #include "MD5ThUnit.h"
@@ -45,6 +47,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 namespace MainScenarios {
@@ -53,6 +56,7 @@ const std::string Idle = "Открыть";
 const std::string Busy = "Стоп";
 constexpr UINT ProgressMessage = WM_USER + 2;       // as the worker posts it
 constexpr UINT CheckProgressMessage = WM_USER + 3;  // as a check's read posts it
+constexpr UINT SpeedMessage = WM_USER + 5;          // a read's speed is due again
 // Text that is not a digest: a failed job's reason, the read's speed.
 constexpr TColor Muted{96, 96, 112};
 // Whether the text says how fast a read goes and how long it has left, as
@@ -70,6 +74,13 @@ public:
         std::string line;
     };
     std::vector<Speed> speedAfterReports;
+    // After each speed report: the hint and line, and how many progress
+    // reports had been handled by then.
+    struct SpeedReport {
+        Speed speed;
+        std::size_t progressReports;
+    };
+    std::vector<SpeedReport> speedReports;
 
 protected:
     void WndProc(TMessage& message) override
@@ -79,6 +90,8 @@ protected:
             afterReports.push_back(MdLabel->Caption());
             speedAfterReports.push_back({MdLabel->Hint(), SpeedLabel->Caption()});
         }
+        if (message.Msg == SpeedMessage)
+            speedReports.push_back({{MdLabel->Hint(), SpeedLabel->Caption()}, afterReports.size()});
     }
 };
 

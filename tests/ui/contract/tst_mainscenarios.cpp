@@ -129,6 +129,37 @@ TEST_F(MainScenario, AJobThatFailsPartWayLeavesNoSpeedLine)
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
 }
 
+// A file so large that one percentage point takes many seconds (a terabyte,
+// sparse: some ten gigabytes a point, whatever the processor): its speed and
+// time left show before its first percentage, and are said again while the
+// percentage stays, the label's hint as the line.
+TEST_F(MainScenario, AHugeFilesSpeedShowsBeforeItsFirstPercentageAndIsKeptCurrent)
+{
+    answer = makeFile("huge.bin", "h");
+    std::error_code refused;
+    std::filesystem::resize_file(FsPath(answer), std::uintmax_t{1} << 40, refused);
+    if (refused)
+        GTEST_SKIP() << "this file system holds no sparse terabyte: " << refused.message();
+    form->StartBt->Click();
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->speedReports.size() >= 3; }, 60000));
+    ASSERT_TRUE(form->Busy());
+    for (const SpiedMainForm::SpeedReport& report : form->speedReports) {
+        EXPECT_EQ(report.progressReports, 0u);
+        EXPECT_TRUE(SaysASpeed(report.speed.line)) << report.speed.line;
+        EXPECT_EQ(report.speed.hint, report.speed.line);
+    }
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    form->StartBt->Click();
+    EXPECT_FALSE(form->Busy());
+    ExpectSpeedLine(*form, "");
+    // Reports the stopped worker left queued say nothing.
+    const std::size_t atStop = form->speedReports.size();
+    ASSERT_TRUE(PostMessage(form->Handle(), SpeedMessage, 0, 0));
+    ASSERT_TRUE(Driver::WaitUntil([&] { return form->speedReports.size() > atStop; }));
+    ExpectSpeedLine(*form, "");
+    EXPECT_EQ(form->MdLabel->Hint(), "");
+}
+
 // ---- The window as it opens -----------------------------------------------------
 
 TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
@@ -460,7 +491,14 @@ struct FailureCase {
     const char* name;
     const char* reason;  // as the label shows it
     std::string (*make)(const TempDir& dir, std::unique_ptr<UnreadableFile>& holder);
+    // The thread whose start the system refuses, if that is the case.
+    const std::type_info* refusedStart = nullptr;
 };
+
+std::string readableFile(const TempDir& dir, std::unique_ptr<UnreadableFile>&)
+{
+    return WriteFile(dir.FilePath("fine.bin"), std::string(100000, 'f'));
+}
 
 const FailureCase failureCases[] = {
     {"missing", "файл не найден",
@@ -480,6 +518,10 @@ const FailureCase failureCases[] = {
          holder = std::make_unique<UnreadableFile>(dir.FilePath("secret.bin"));
          return holder->Path();
      }},
+    // No room for another thread (its stack, a limit on threads): the job's
+    // own, or the one that hashes what it reads.
+    {"no_room_for_the_worker", "недостаточно памяти", readableFile, &typeid(CMd5Thread)},
+    {"no_room_for_its_digest", "недостаточно памяти", readableFile, &typeid(TReadAheadThread)},
 };
 
 class FailedJob : public MainScenario, public ::testing::WithParamInterface<FailureCase> {};
@@ -492,10 +534,17 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     if (holder && !holder->Denied())
         GTEST_SKIP() << holder->Why();
     Clipboard().SetAsText("kept by the user");
+    std::optional<TThreadStartRefusal> refusal;
+    if (c.refusedStart)
+        refusal.emplace(*c.refusedStart);
     form->StartBt->Click();
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 60000));
     holder.reset();
+    if (refusal) {
+        EXPECT_TRUE(refusal->Refused());
+        refusal.reset();
+    }
 
     EXPECT_EQ(form->MdLabel->Caption(), c.reason);
     EXPECT_EQ(form->MdLabel->Tag, 0);
