@@ -11,10 +11,17 @@
 //                                        the reads cost beyond the digest
 //   quorvel_bench --cycles [--samples N] cycles per byte in cache: a 16 KiB
 //                                        buffer hashed 64 times per sample,
-//                                        ours (MD5Update) and OpenSSL
-//                                        alternating, at the running clock
-//                                        measured before and after every few
-//                                        samples
+//                                        ours (MD5Update, once with each
+//                                        block kernel this processor runs)
+//                                        and OpenSSL in turn, at the running
+//                                        clock measured before and after
+//                                        every few samples
+//   quorvel_bench --kernel-starts [N]    starts this benchmark afresh N times
+//                                        (100 unless given), each start only
+//                                        making the first use of MD5, and
+//                                        counts which block kernel each chose,
+//                                        with the median of the measurement
+//                                        each choice was made by
 //   quorvel_bench --clock                the running clock alone, in GHz
 //   quorvel_bench --memory [MiB] [--rounds N]
 //                                        a buffer in memory (256 MiB unless
@@ -41,12 +48,14 @@
 // ratios leans towards ours; the fastest over the fastest does not.
 
 #include "FileStream.h"
+#include "MD5Kernel.h"
 #include "MD5ThUnit.h"
 #include "ShaDigest.h"
 
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -55,15 +64,21 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -347,19 +362,21 @@ double RunningGHz(int tries = 20, std::uint64_t passes = 16000)
 
 // The digest's own speed, with the bytes in the first-level cache: one
 // 16 KiB buffer hashed 64 times per sample (a read block's scratch piece, as
-// MD5UpdateBuffer hands it on), ours and OpenSSL's by turns, sample after
-// sample. The clock of a busy machine (a virtual one above all) drifts by
-// several per cent within a second, and the fastest samples are the ones at
-// its fastest moments, so one clock for the whole run would make the minimum
-// look cheaper than the chain of steps allows: the samples go in short runs,
-// each between two measurements of the clock, and each sample's cycles are
-// counted at the mean of its run's two.
+// MD5UpdateBuffer hands it on), ours with each block kernel this processor
+// runs and OpenSSL's by turns, sample after sample. Each kernel is forced for
+// its own samples, so that the one the first use chose stands beside the
+// other and a reader can see that it is the faster. The clock of a busy
+// machine (a virtual one above all) drifts by several per cent within a
+// second, and the fastest samples are the ones at its fastest moments, so one
+// clock for the whole run would make the minimum look cheaper than the chain
+// of steps allows: the samples go in short runs, each between two
+// measurements of the clock, and each sample's cycles are counted at the mean
+// of its run's two.
 int Cycles(OpenSslMd5& md5, int samples)
 {
     constexpr std::size_t piece = 16384;
     constexpr int times = 64;
     constexpr double bytes = static_cast<double>(piece) * times;
-    constexpr int perRun = 24; // samples of each, some 80 ms
     std::vector<std::uint8_t> data(piece);
     std::mt19937_64 random(20240517);
     for (std::size_t i = 0; i < data.size(); i += 8) {
@@ -367,6 +384,8 @@ int Cycles(OpenSslMd5& md5, int samples)
         std::memcpy(&data[i], &w, 8);
     }
 
+    // The choice first, as a job's start makes it, before any kernel is forced.
+    const TMd5Kernel chosen = Md5KernelInUse();
     CMd5Thread worker;
     TMD5Context context;
     const auto ours = [&] {
@@ -383,26 +402,45 @@ int Cycles(OpenSslMd5& md5, int samples)
             md5.Update(data.data(), piece);
         return md5.Final();
     };
-    const auto timed = [](const auto& run, std::vector<double>& seconds) {
-        const auto start = Clock::now();
-        std::string digest = run();
-        const std::chrono::duration<double> took = Clock::now() - start;
-        seconds.push_back(took.count());
-        return digest;
+
+    struct Row {
+        std::string name;
+        std::optional<TMd5Kernel> kernel; // none: OpenSSL's
+        std::vector<double> seconds;
+        std::string digest;
     };
+    std::vector<Row> rows;
+    const bool choice = Md5KernelAvailable(TMd5Kernel::mkAvx512Vl);
+    for (const TMd5Kernel kernel : {TMd5Kernel::mkScalar, TMd5Kernel::mkAvx512Vl})
+        if (Md5KernelAvailable(kernel))
+            rows.push_back({std::string("ours ") + Md5KernelName(kernel)
+                                + (choice && kernel == chosen ? " (chosen)" : ""),
+                            kernel, {}, {}});
+    const std::size_t kernels = rows.size();
+    rows.push_back({"OpenSSL MD5", std::nullopt, {}, {}}); // the reference, last
+    const std::size_t n = rows.size();
+    const Row& reference = rows.back();
+    // Forced outside the timing; MD5Init keeps the kernel forced.
+    const auto sample = [&](Row& row, bool keep) {
+        if (row.kernel && !ForceMd5Kernel(*row.kernel))
+            throw std::runtime_error("a kernel available a moment ago cannot be forced");
+        const auto start = Clock::now();
+        std::string digest = row.kernel ? ours() : theirs();
+        const std::chrono::duration<double> took = Clock::now() - start;
+        if (keep)
+            row.seconds.push_back(took.count());
+        row.digest = std::move(digest);
+    };
+    // Some 80 ms between two measurements of the clock, however many rows.
+    const int perRun = static_cast<int>(48 / n);
     // Some 10 ms: fifteen tries of 2,000 passes.
     const auto clock = [] { return RunningGHz(15, 2000); };
 
     // Untimed, so that the clock has risen and the code and data are cached.
-    for (int k = 0; k < 20; ++k) {
-        ours();
-        theirs();
-    }
-    std::vector<double> oursSeconds;
-    std::vector<double> theirSeconds;
-    std::vector<double> sampleGHz; // the clock each sample pair is counted at
-    std::string oursDigest;
-    std::string theirDigest;
+    for (int k = 0; k < 20; ++k)
+        for (Row& row : rows)
+            sample(row, false);
+    std::vector<double> sampleGHz; // the clock each sample's rows are counted at
     double ghzLow = 0;
     double ghzHigh = 0;
     double widest = 0; // the largest move of the clock across one run, in parts
@@ -412,14 +450,10 @@ int Cycles(OpenSslMd5& md5, int samples)
     for (int s = 0; s < samples;) {
         const int end = std::min(samples, s + perRun);
         for (; s < end; ++s) {
-            // Either goes first every other sample.
-            if (s % 2 == 0) {
-                oursDigest = timed(ours, oursSeconds);
-                theirDigest = timed(theirs, theirSeconds);
-            } else {
-                theirDigest = timed(theirs, theirSeconds);
-                oursDigest = timed(ours, oursSeconds);
-            }
+            // Each sample starts one row further on, so that none always
+            // runs right after the same other.
+            for (std::size_t k = 0; k < n; ++k)
+                sample(rows[(k + static_cast<std::size_t>(s)) % n], true);
         }
         const double ghzAfter = clock();
         sampleGHz.resize(static_cast<std::size_t>(s), (ghzBefore + ghzAfter) / 2);
@@ -430,13 +464,22 @@ int Cycles(OpenSslMd5& md5, int samples)
         ghzBefore = ghzAfter;
     }
     const double ghzLast = ghzBefore;
+    if (!ForceMd5Kernel(chosen))
+        throw std::runtime_error("the kernel chosen cannot be put back");
 
-    std::vector<double> paired;
-    for (int s = 0; s < samples; ++s)
-        paired.push_back(oursSeconds[s] / theirSeconds[s]);
-
-    std::printf("in cache: 16 KiB hashed 64 times per sample (%.0f bytes), %d samples each, alternating\n", bytes,
+    std::printf("in cache: 16 KiB hashed 64 times per sample (%.0f bytes), %d samples each, in turn\n", bytes,
                 samples);
+    if (kernels == 1) {
+        std::printf("block kernel: only the scalar one runs here (%s); it is the one in use\n",
+                    Md5KernelOps(TMd5Kernel::mkAvx512Vl) ? "no AVX-512VL on this processor or its system"
+                                                         : "this build has no AVX-512VL kernel");
+    } else {
+        const TMd5Calibration calibration = Md5ChoiceCalibration();
+        std::printf("block kernels: each forced for its own samples; the first use chose %s "
+                    "(its measurement: scalar %.1f us, avx512vl %.1f us)\n",
+                    Md5KernelName(chosen), static_cast<double>(calibration.ScalarNs) / 1e3,
+                    static_cast<double>(calibration.CandidateNs) / 1e3);
+    }
     const bool cycles = ghzFirst > 0;
     if (cycles) {
         std::printf("running clock: %.3f GHz before, %.3f GHz after, %.3f to %.3f GHz in between "
@@ -448,29 +491,47 @@ int Cycles(OpenSslMd5& md5, int samples)
     } else {
         std::printf("running clock: not measured on this processor; time and ratios only\n");
     }
-    const auto row = [&](const char* name, const std::vector<double>& seconds, const std::string& digest) {
+    for (const Row& row : rows) {
         std::vector<double> nsPerByte;
         std::vector<double> perByte;
-        for (std::size_t s = 0; s < seconds.size(); ++s) {
-            nsPerByte.push_back(seconds[s] / bytes * 1e9);
+        for (std::size_t s = 0; s < row.seconds.size(); ++s) {
+            nsPerByte.push_back(row.seconds[s] / bytes * 1e9);
             perByte.push_back(nsPerByte.back() * sampleGHz[s]);
         }
         if (cycles)
             std::printf("%-24s cycles per byte: min %.3f, median %.3f   (ns per byte: min %.4f, median %.4f)  "
                         "digest %s\n",
-                        name, Min(perByte), Median(perByte), Min(nsPerByte), Median(nsPerByte), digest.c_str());
+                        row.name.c_str(), Min(perByte), Median(perByte), Min(nsPerByte), Median(nsPerByte),
+                        row.digest.c_str());
         else
-            std::printf("%-24s ns per byte: min %.4f, median %.4f  digest %s\n", name, Min(nsPerByte),
-                        Median(nsPerByte), digest.c_str());
-    };
-    row("ours MD5Update (16 KiB)", oursSeconds, oursDigest);
-    row("OpenSSL MD5", theirSeconds, theirDigest);
+            std::printf("%-24s ns per byte: min %.4f, median %.4f  digest %s\n", row.name.c_str(), Min(nsPerByte),
+                        Median(nsPerByte), row.digest.c_str());
+    }
     // A sample lasts a millisecond or two, so one interruption of the
     // reference's sample makes its pair's ratio tiny: the minimum of the
     // ratios says little here, the fastest sample over the fastest more.
-    std::printf("ratio ours / OpenSSL (time): min %.3f, median %.3f, fastest / fastest %.3f\n", Min(paired),
-                Median(paired), Min(oursSeconds) / Min(theirSeconds));
-    const bool agree = oursDigest == theirDigest;
+    const auto ratio = [samples](const Row& row, const Row& to) {
+        std::vector<double> paired;
+        for (int s = 0; s < samples; ++s)
+            paired.push_back(row.seconds[s] / to.seconds[s]);
+        std::printf("ratio %s / %s (time): min %.3f, median %.3f, fastest / fastest %.3f\n", row.name.c_str(),
+                    to.name.c_str(), Min(paired), Median(paired), Min(row.seconds) / Min(to.seconds));
+        return Median(paired);
+    };
+    for (std::size_t k = 0; k < kernels; ++k)
+        ratio(rows[k], reference);
+    if (kernels == 2) {
+        // Judged as the first use judges: the vector kernel only when more
+        // than 3% faster, here by the median of many samples.
+        const double median = ratio(rows[1], rows[0]);
+        const TMd5Kernel wins = median < 0.97 ? TMd5Kernel::mkAvx512Vl : TMd5Kernel::mkScalar;
+        std::printf("by these samples the choice (avx512vl only when more than 3%% faster) is %s; "
+                    "the first use chose %s%s\n",
+                    Md5KernelName(wins), Md5KernelName(chosen), wins == chosen ? "" : ": they differ");
+    }
+    bool agree = true;
+    for (const Row& row : rows)
+        agree = agree && row.digest == reference.digest;
     std::printf("digests agree: %s\n", agree ? "yes" : "NO");
     return agree ? 0 : 1;
 }
@@ -488,6 +549,177 @@ std::vector<std::uint8_t> ReadWhole(const std::string& path)
     return data;
 }
 
+// What a fresh start reports of its first use of MD5, one line that
+// KernelStarts reads back.
+constexpr std::string_view kernelChoiceFlag = "--report-kernel-choice";
+
+// A fresh process's first use of MD5, made as a job's start makes it
+// (MD5Init) and nothing else before it, so that the choice sees what the
+// program's own first job sees: kernels whose code has never run, cold
+// caches, a clock perhaps still rising.
+int ReportKernelChoice()
+{
+    CMd5Thread worker; // never resumed
+    TMD5Context context;
+    const auto start = Clock::now();
+    worker.MD5Init(context);
+    const std::chrono::duration<double, std::nano> took = Clock::now() - start;
+    const TMd5Kernel kernel = Md5KernelInUse();
+    const TMd5Calibration calibration = Md5ChoiceCalibration();
+    std::printf("kernel %s available %d calibrated %d scalar_ns %lld candidate_ns %lld agrees %d choice_ns %.0f\n",
+                Md5KernelName(kernel), Md5KernelAvailable(TMd5Kernel::mkAvx512Vl) ? 1 : 0,
+                Md5KernelCalibrated() ? 1 : 0, static_cast<long long>(calibration.ScalarNs),
+                static_cast<long long>(calibration.CandidateNs), calibration.Agrees ? 1 : 0, took.count());
+    return 0;
+}
+
+struct KernelChoice {
+    std::string kernel;
+    bool available = false;
+    bool calibrated = false;
+    bool agrees = false;
+    double scalarNs = 0;
+    double candidateNs = 0;
+    double choiceNs = 0;
+};
+
+// Starts this very executable afresh (/proc/self/exe: the file it was
+// started from, even if rebuilt since) with only the report's flag, one
+// start at a time so that none disturbs another, and reads back its line.
+KernelChoice FreshStart()
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 clears close-on-exec on the copy, so only the child's standard
+    // output stays open across the exec.
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string flag(kernelChoiceFlag);
+    char self[] = "quorvel_bench";
+    char* const childArgs[] = {self, flag.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, childArgs, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        throw std::system_error(spawned, std::generic_category(), "starting /proc/self/exe");
+    }
+    std::string line;
+    char chunk[256];
+    for (;;) {
+        const ssize_t got = read(out[0], chunk, sizeof chunk);
+        if (got > 0)
+            line.append(chunk, static_cast<std::size_t>(got));
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    close(out[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "waitpid");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("a fresh start failed: " + line);
+
+    KernelChoice choice;
+    char kernel[32] = {};
+    int available = 0;
+    int calibrated = 0;
+    int agrees = 0;
+    long long scalarNs = 0;
+    long long candidateNs = 0;
+    if (std::sscanf(line.c_str(), "kernel %31s available %d calibrated %d scalar_ns %lld candidate_ns %lld agrees %d "
+                                  "choice_ns %lf",
+                    kernel, &available, &calibrated, &scalarNs, &candidateNs, &agrees, &choice.choiceNs)
+        != 7)
+        throw std::runtime_error("a fresh start reported nothing readable: " + line);
+    choice.kernel = kernel;
+    choice.available = available != 0;
+    choice.calibrated = calibrated != 0;
+    choice.agrees = agrees != 0;
+    choice.scalarNs = static_cast<double>(scalarNs);
+    choice.candidateNs = static_cast<double>(candidateNs);
+    return choice;
+}
+
+// How steady the choice is from one start of the program to the next: a
+// choice made once per process by a measurement of well under a millisecond
+// is only as good as the worst of many starts, which one process alone
+// cannot show.
+int KernelStarts(int starts)
+{
+    std::vector<KernelChoice> choices;
+    for (int i = 0; i < starts; ++i)
+        choices.push_back(FreshStart());
+
+    int scalar = 0;
+    int avx512Vl = 0;
+    int withSecond = 0;
+    int disagreed = 0;
+    std::vector<double> scalarNs;
+    std::vector<double> candidateNs;
+    std::vector<double> ratios;
+    std::vector<double> choiceNs;
+    for (const KernelChoice& c : choices) {
+        scalar += c.kernel == Md5KernelName(TMd5Kernel::mkScalar);
+        avx512Vl += c.kernel == Md5KernelName(TMd5Kernel::mkAvx512Vl);
+        withSecond += c.available;
+        choiceNs.push_back(c.choiceNs);
+        if (c.calibrated) {
+            disagreed += !c.agrees;
+            scalarNs.push_back(c.scalarNs);
+            candidateNs.push_back(c.candidateNs);
+            if (c.scalarNs > 0)
+                ratios.push_back(c.candidateNs / c.scalarNs);
+        }
+    }
+    const double choiceMedianUs = Median(choiceNs) / 1e3;
+    const double choiceMaxUs = *std::max_element(choiceNs.begin(), choiceNs.end()) / 1e3;
+
+    if (withSecond == 0) {
+        // Nothing to count: every start took the one kernel there is, without
+        // measuring anything.
+        std::printf("only the scalar kernel runs here: %d of %d starts took it (%s; nothing to choose between, "
+                    "so nothing was measured)\n",
+                    scalar, starts,
+                    Md5KernelOps(TMd5Kernel::mkAvx512Vl) ? "no AVX-512VL on this processor or its system"
+                                                         : "this build has no AVX-512VL kernel");
+        std::printf("the first use took median %.1f us, at most %.1f us\n", choiceMedianUs, choiceMaxUs);
+        return scalar == starts ? 0 : 1;
+    }
+
+    std::printf("kernel chosen in %d fresh starts: avx512vl %d, scalar %d\n", starts, avx512Vl, scalar);
+    if (withSecond != starts)
+        std::printf("only %d of the %d starts could run AVX-512VL\n", withSecond, starts);
+    if (!scalarNs.empty()) {
+        std::printf("the measurement, median over the starts (each the fastest run of its rounds over 16 KiB): "
+                    "scalar %.1f us, avx512vl %.1f us; avx512vl / scalar: median %.3f, from %.3f to %.3f "
+                    "(taken below 0.970)\n",
+                    Median(scalarNs) / 1e3, Median(candidateNs) / 1e3, ratios.empty() ? 0.0 : Median(ratios),
+                    ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end()),
+                    ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end()));
+    }
+    std::printf("the first use, measurement included, took median %.1f us, at most %.1f us\n", choiceMedianUs,
+                choiceMaxUs);
+    // The starts that took the scalar kernel where the other could run, each
+    // with what it measured, so that a stray one can be told from a close call.
+    int listed = 0;
+    for (std::size_t i = 0; i < choices.size() && listed < 10; ++i) {
+        const KernelChoice& c = choices[i];
+        if (!c.available || c.kernel != Md5KernelName(TMd5Kernel::mkScalar))
+            continue;
+        std::printf("  start %zu took scalar: scalar %.1f us, avx512vl %.1f us%s\n", i + 1, c.scalarNs / 1e3,
+                    c.candidateNs / 1e3, c.agrees ? "" : ", the two disagreed");
+        ++listed;
+    }
+    if (disagreed > 0)
+        std::printf("the AVX-512VL kernel reached other words than the scalar one in %d starts\n", disagreed);
+    return disagreed == 0 && scalar + avx512Vl == starts ? 0 : 1;
+}
+
 int Usage()
 {
     std::fprintf(stderr,
@@ -496,6 +728,7 @@ int Usage()
                  "       quorvel_bench --memory [MiB] [--rounds N]\n"
                  "       quorvel_bench --with-sha256 FILE [--rounds N]\n"
                  "       quorvel_bench --cycles [--samples N]\n"
+                 "       quorvel_bench --kernel-starts [N]\n"
                  "       quorvel_bench --clock\n"
                  "       quorvel_bench --hash-only FILE [--peak-rss]\n");
     return 2;
@@ -503,11 +736,18 @@ int Usage()
 
 int Run(int argc, char** argv)
 {
-    enum class Mode { File, FileVsMemory, Memory, WithSha256, Cycles, Clock, HashOnly };
+    // KernelChoice is what KernelStarts starts, not for people: it is left
+    // out of the usage.
+    enum class Mode { File, FileVsMemory, Memory, WithSha256, Cycles, KernelStarts, KernelChoice, Clock, HashOnly };
     constexpr std::pair<std::string_view, Mode> modeFlags[] = {
-        {"--memory", Mode::Memory},         {"--file-vs-memory", Mode::FileVsMemory},
-        {"--with-sha256", Mode::WithSha256}, {"--cycles", Mode::Cycles},
-        {"--clock", Mode::Clock},           {"--hash-only", Mode::HashOnly},
+        {"--memory", Mode::Memory},
+        {"--file-vs-memory", Mode::FileVsMemory},
+        {"--with-sha256", Mode::WithSha256},
+        {"--cycles", Mode::Cycles},
+        {"--kernel-starts", Mode::KernelStarts},
+        {kernelChoiceFlag, Mode::KernelChoice},
+        {"--clock", Mode::Clock},
+        {"--hash-only", Mode::HashOnly},
     };
     std::vector<std::string_view> args(argv + 1, argv + argc);
     Mode mode = Mode::File;
@@ -516,6 +756,7 @@ int Run(int argc, char** argv)
     int samples = 301;
     bool peakRss = false;
     std::uint64_t memoryMiB = 256;
+    int starts = 100;
     std::string file;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -531,6 +772,8 @@ int Run(int argc, char** argv)
             ++modes;
             if (mode == Mode::Memory && i + 1 < args.size() && !args[i + 1].starts_with("--"))
                 memoryMiB = std::strtoull(std::string(args[++i]).c_str(), nullptr, 10);
+            if (mode == Mode::KernelStarts && i + 1 < args.size() && !args[i + 1].starts_with("--"))
+                starts = std::atoi(std::string(args[++i]).c_str());
         } else if (a == "--peak-rss") {
             peakRss = true;
         } else if (!a.starts_with("--") && file.empty()) {
@@ -541,9 +784,14 @@ int Run(int argc, char** argv)
     }
     const bool needsFile = mode == Mode::File || mode == Mode::FileVsMemory || mode == Mode::WithSha256
                            || mode == Mode::HashOnly;
-    if (modes > 1 || rounds < 1 || samples < 1 || memoryMiB == 0 || needsFile == file.empty()
-        || (peakRss && mode != Mode::HashOnly))
+    if (modes > 1 || rounds < 1 || samples < 1 || memoryMiB == 0 || starts < 1 || needsFile == file.empty()
+        || (peakRss && mode != Mode::HashOnly) || (mode == Mode::KernelChoice && args.size() != 1))
         return Usage();
+
+    if (mode == Mode::KernelChoice)
+        return ReportKernelChoice();
+    if (mode == Mode::KernelStarts)
+        return KernelStarts(starts);
 
     if (mode == Mode::HashOnly) {
         std::printf("%s\n", OursFile(file).c_str());

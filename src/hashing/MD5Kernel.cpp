@@ -50,6 +50,9 @@ bool ProcessorAndSystemRunAvx512Vl()
 constinit std::atomic<const TMd5KernelOps*> opsInUse{&md5ScalarOps};
 constinit std::atomic<TMd5Kernel> kernelInUse{TMd5Kernel::mkScalar};
 constinit std::atomic<bool> calibrated{false};
+// Written once, inside the call_once that makes the choice, and read only
+// after it, so the once_flag orders the two.
+constinit TMd5Calibration choiceCalibration{0, 0, false};
 constinit std::once_flag chosen;
 
 void Choose()
@@ -58,6 +61,7 @@ void Choose()
         return; // nothing to choose between
     const TMd5KernelOps& candidate = *Md5KernelOps(TMd5Kernel::mkAvx512Vl);
     const TMd5Calibration calibration = CalibrateMd5Kernel(candidate);
+    choiceCalibration = calibration;
     calibrated.store(true);
     if (Md5CandidateWins(calibration)) {
         opsInUse.store(&candidate);
@@ -128,10 +132,27 @@ TMd5Calibration CalibrateMd5Kernel(const TMd5KernelOps& candidate)
 {
     // 16 KiB, one scratch piece of the digest: it stays in the first-level
     // cache, so what is timed is the kernel and not the memory. Some 30 us a
-    // run for the scalar kernel; the rounds alternate which kernel goes
-    // first, and the fastest run of each counts, the one least disturbed.
+    // run for the scalar kernel.
+    //
+    // The choice lasts as long as the process, so no single run may make it.
+    // What disturbs a run only ever lengthens it (an interruption, another
+    // thread on the same core, a clock not yet at speed), so the fastest run
+    // of each kernel counts, and there must be enough runs that each kernel
+    // has at least one undisturbed: with six rounds, one start in twelve took
+    // the slower kernel. Ten rounds, each running both back to back and
+    // alternating which goes first, so that neither always follows the other.
+    //
+    // Before them, one untimed run of each: the first run in a process pays
+    // for what every later one finds ready (the kernel's code, never run
+    // before in this process, paged in and brought into the instruction
+    // cache, its branches learnt) and often for a clock still rising after
+    // an idle spell. Timed, it says nothing about the kernel.
+    //
+    // Eleven runs of each: some 0.6 ms in all where the scalar run takes
+    // 30 us and the candidate's 15% less, once per process, well under what
+    // a person waiting for a job notices.
     constexpr std::size_t blocks = 256;
-    constexpr int rounds = 6;
+    constexpr int rounds = 10;
     const auto input = std::make_unique<std::uint8_t[]>(blocks * 64);
     for (std::size_t i = 0; i < blocks * 64; ++i)
         input[i] = static_cast<std::uint8_t>(i * 167 + (i >> 7));
@@ -139,20 +160,28 @@ TMd5Calibration CalibrateMd5Kernel(const TMd5KernelOps& candidate)
     const TMd5KernelOps* const kernels[2] = {&md5ScalarOps, &candidate};
     std::int64_t fastest[2] = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
     std::uint32_t reached[2][4] = {};
-    bool agrees = true;
+    // One run of kernel which over the whole input, from the initial words
+    // (RFC 1321, 3.3); its time in ns.
+    const auto run = [&](int which) {
+        std::uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+        std::uint8_t buffer[64];
+        const auto start = std::chrono::steady_clock::now();
+        kernels[which]->Blocks(state, buffer, input.get(), blocks);
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::memcpy(reached[which], state, sizeof state);
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+    };
+    // The warm-up's words are checked as well: a kernel that is wrong even
+    // once is never taken.
+    run(0);
+    run(1);
+    bool agrees = std::memcmp(reached[0], reached[1], sizeof reached[0]) == 0;
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (round + turn) % 2;
-            // RFC 1321, 3.3's initial words.
-            std::uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
-            std::uint8_t buffer[64];
-            const auto start = std::chrono::steady_clock::now();
-            kernels[which]->Blocks(state, buffer, input.get(), blocks);
-            const auto took = std::chrono::steady_clock::now() - start;
-            const std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+            const std::int64_t ns = run(which);
             if (ns < fastest[which])
                 fastest[which] = ns;
-            std::memcpy(reached[which], state, sizeof state);
         }
         agrees = agrees && std::memcmp(reached[0], reached[1], sizeof reached[0]) == 0;
     }
@@ -172,4 +201,10 @@ bool Md5KernelCalibrated()
 {
     EnsureChosen();
     return calibrated.load();
+}
+
+TMd5Calibration Md5ChoiceCalibration()
+{
+    EnsureChosen();
+    return choiceCalibration;
 }

@@ -55,8 +55,8 @@ const TMd5KernelOps& Md5KernelOpsInUse();
 void ForceMd5KernelOps(const TMd5KernelOps& ops);
 
 // The measurement behind the choice: each kernel's fastest time over the same
-// short in-cache buffer, in several rounds taken in turn, and whether the two
-// reached the same chaining words.
+// short in-cache buffer, in rounds taken in turn after one untimed run of
+// each, and whether the two reached the same chaining words in every run.
 struct TMd5Calibration {
     std::int64_t ScalarNs;
     std::int64_t CandidateNs;
@@ -69,3 +69,7 @@ bool Md5CandidateWins(const TMd5Calibration& calibration);
 // Whether the choice measured anything; it does only where a second kernel
 // is available.
 bool Md5KernelCalibrated();
+// The measurement the first choice was made by, so that the benchmark can
+// show why a start took the kernel it took; all zeros, and not agreeing,
+// where nothing was measured.
+TMd5Calibration Md5ChoiceCalibration();

@@ -966,3 +966,62 @@ TEST(Md5Kernel, CalibrationChecksTheCandidatesWords)
     EXPECT_FALSE(wrong.Agrees);
     EXPECT_FALSE(Md5CandidateWins(wrong));
 }
+
+// The scalar kernel, counting its runs, with the words one bit wrong after
+// the run numbered wrongRun (from 0) and right after every other.
+struct OnceWrongKernel {
+    static inline int runs = 0;
+    static inline int wrongRun = -1;
+    static void Blocks(std::uint32_t (&state)[4], std::uint8_t (&buffer)[64], const std::uint8_t* input,
+                       std::size_t count)
+    {
+        md5ScalarOps.Blocks(state, buffer, input, count);
+        if (runs++ == wrongRun)
+            state[1] ^= 0x8000;
+    }
+};
+const TMd5KernelOps onceWrongOps{md5ScalarOps.Transform, OnceWrongKernel::Blocks};
+
+// The measurement runs the candidate as often every time, at least eleven
+// times (a first run to warm up and ten to time, so that no one disturbed run
+// decides), and its words count in every run, the first included: a kernel
+// wrong but once is never taken.
+TEST(Md5Kernel, CalibrationChecksEveryRun)
+{
+    OnceWrongKernel::runs = 0;
+    OnceWrongKernel::wrongRun = -1;
+    EXPECT_TRUE(CalibrateMd5Kernel(onceWrongOps).Agrees);
+    const int runs = OnceWrongKernel::runs;
+    EXPECT_GE(runs, 11);
+    for (const int wrong : {0, 1, runs / 2, runs - 1}) {
+        OnceWrongKernel::runs = 0;
+        OnceWrongKernel::wrongRun = wrong;
+        const TMd5Calibration calibration = CalibrateMd5Kernel(onceWrongOps);
+        EXPECT_FALSE(calibration.Agrees) << "wrong in run " << wrong << " of " << runs;
+        EXPECT_FALSE(Md5CandidateWins(calibration)) << "wrong in run " << wrong << " of " << runs;
+        EXPECT_EQ(OnceWrongKernel::runs, runs);
+    }
+    OnceWrongKernel::wrongRun = -1;
+}
+
+// The first choice took the AVX-512VL kernel exactly when its own measurement
+// says the candidate wins, and that measurement found the two in agreement;
+// where there was nothing to choose between, nothing was measured. The
+// other tests put back the kernel they found, so the one in use is still the
+// one chosen.
+TEST(Md5Kernel, ChoiceFollowsItsMeasurement)
+{
+    const TMd5Calibration calibration = Md5ChoiceCalibration();
+    const TMd5Kernel chosen = Md5KernelInUse();
+    if (!Md5KernelCalibrated()) {
+        EXPECT_EQ(calibration.ScalarNs, 0);
+        EXPECT_EQ(calibration.CandidateNs, 0);
+        EXPECT_FALSE(calibration.Agrees);
+        EXPECT_FALSE(Md5CandidateWins(calibration));
+        EXPECT_EQ(chosen, TMd5Kernel::mkScalar);
+        return;
+    }
+    EXPECT_TRUE(calibration.Agrees) << "the AVX-512VL kernel reached other words than the scalar one";
+    EXPECT_EQ(chosen, Md5CandidateWins(calibration) ? TMd5Kernel::mkAvx512Vl : TMd5Kernel::mkScalar)
+        << "scalar " << calibration.ScalarNs << " ns, avx512vl " << calibration.CandidateNs << " ns";
+}
