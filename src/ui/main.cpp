@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "Application.h"
+#include "CheckTexts.h"
 #include "ChecksumFiles.h"
 #include "JobPlan.h"
 #include "Clipboard.h"
@@ -17,6 +18,7 @@
 #include "MD5ThUnit.h"
 #include "OpenDialog.h"
 #include "ProgressText.h"
+#include "Sayings.h"
 #include "Shell.h"
 #include "SideDigest.h"
 #include "SpeedButton.h"
@@ -28,9 +30,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -87,68 +87,6 @@ constexpr TColor MutedColor(96, 96, 112);
 
 const char* const CopyHint = "двойной щелчёк - копировать в буфер";
 
-// The verdict's sources, each by what it is: two checksum files of one name
-// in two folders are two sources.
-const char* const ClipboardSource = "clipboard";
-std::string ChecksumSource(const TListedDigests& listed)
-{
-    return "checksum file " + listed.Path;
-}
-const char* const SecondFileSource = "second file";
-
-const char* const OutOfMemoryText = "недостаточно памяти";
-
-// Whether the failure is the system's lack of room: memory, or another
-// thread (its stack, a limit on threads).
-bool OutOfRoom(const std::exception_ptr& failure)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const std::bad_alloc&) {
-        return true;
-    } catch (const std::system_error& e) {
-        return e.code() == std::errc::resource_unavailable_try_again || e.code() == std::errc::not_enough_memory;
-    } catch (...) {
-    }
-    return false;
-}
-
-// Why a job ended without a digest, in words for the person who chose the
-// file. Anything but a stream's own error, or the lack of room to do the
-// work, is a read error to them.
-std::string FailureText(const std::exception_ptr& failure)
-{
-    if (OutOfRoom(failure))
-        return OutOfMemoryText;
-    TStreamFailure reason = TStreamFailure::sfReadError;
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const EStreamError& e) {
-        reason = e.Reason();
-    } catch (...) {
-    }
-    switch (reason) {
-    case TStreamFailure::sfNotFound:
-        return "файл не найден";
-    case TStreamFailure::sfAccessDenied:
-        return "нет доступа к файлу";
-    case TStreamFailure::sfNotRegularFile:
-        return "это не обычный файл";
-    case TStreamFailure::sfInUse:
-        return "файл занят другой программой";
-    case TStreamFailure::sfChanged:
-        return "файл изменился во время чтения";
-    case TStreamFailure::sfChangedSince:
-        return "файл изменился после подсчёта суммы";
-    case TStreamFailure::sfOpenedForWriting:
-        return "файл открыт для записи";
-    case TStreamFailure::sfReadError:
-        break;
-    }
-    return "ошибка чтения файла";
-}
 
 }  // namespace
 
@@ -333,7 +271,7 @@ void TMainForm::CheckClipboardText(const std::string& held)
     // A SHA digest of a kind the job did not compute is checked once the
     // file has been read for it.
     const auto found = FindDigest(held);
-    if (found && ShaAlgorithmOf(found->Kind) && ComputedDigest(found->Kind).empty()) {
+    if (found && ShaAlgorithmOf(found->Kind) && !ComputedDigests().contains(found->Kind)) {
         StartCheckRead(found->Kind, held);
         return;
     }
@@ -350,55 +288,22 @@ void TMainForm::ShowClipboardCheck(const std::string& held)
     const auto found = FindDigest(held);
     if (!found)
         return;
-    const TDigestCheck check = CompareDigest(*found, found->Kind, ComputedDigest(found->Kind));
-    if (check == TDigestCheck::dcNone)
-        return;
-    const bool match = check == TDigestCheck::dcMatch;
-    // MD5 keeps its lines as they were; another digest is named.
-    const std::string named =
-        found->Kind == TDigestKind::dkMd5 ? std::string() : std::string(DigestKindName(found->Kind)) + " ";
-    FVerdict.Say(ClipboardSource, match,
-                 named + (match ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена"));
+    if (const auto saying = ClipboardSaying(*found, ComputedDigests()))
+        FVerdict.Say(*saying);
     ShowVerdict();
 }
 
-std::string TMainForm::ComputedDigest(TDigestKind kind) const
+TComputedDigests TMainForm::ComputedDigests() const
 {
-    if (kind == TDigestKind::dkMd5)
-        return MdLabel->Caption();
-    if (!FFileDat)
-        return {};
-    const auto computed = FFileDat->ShaDigests.find(kind);
-    return computed == FFileDat->ShaDigests.end() ? std::string() : computed->second;
+    return FFileDat ? ::ComputedDigests(*FFileDat) : TComputedDigests{};
 }
 
 void TMainForm::ShowChecksumFiles()
 {
     if (!FJobPlan)
         return;
-    for (const TListedDigests& listed : FJobPlan->Listed) {
-        // A list goes by its name, and by its place when another of the same
-        // name speaks too, so that the person sees which one said what.
-        const bool namesake = std::any_of(FJobPlan->Listed.begin(), FJobPlan->Listed.end(), [&](const auto& other) {
-            return other.Source == listed.Source && other.Path != listed.Path;
-        });
-        const std::string& named = namesake ? listed.Path : listed.Source;
-        // Every digest the file gives that the job computed must agree; a
-        // kind it did not compute says nothing yet.
-        std::optional<bool> agrees;
-        for (const TFoundDigest& digest : listed.Digests) {
-            const TDigestCheck check = CompareDigest(digest, digest.Kind, ComputedDigest(digest.Kind));
-            if (check != TDigestCheck::dcNone)
-                agrees = agrees.value_or(true) && check == TDigestCheck::dcMatch;
-        }
-        if (!agrees)
-            continue;
-        FVerdict.Say(ChecksumSource(listed), agrees, (*agrees ? "совпадает с " : "не совпадает с ") + named);
-        // Whoever could write the file beside the download could write its
-        // list too; only its signature would say otherwise.
-        if (listed.Signed)
-            FVerdict.Say(ChecksumSource(listed) + " signature", std::nullopt, "подпись в " + named + " не проверялась");
-    }
+    for (const TSaying& saying : ChecksumFileSayings(FJobPlan->Listed, ComputedDigests()))
+        FVerdict.Say(saying);
     ShowVerdict();
 }
 
@@ -692,7 +597,7 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     checkDat->FileName = FFileDat->FileName;
     checkDat->FilePath = FFileDat->FilePath;
     FCheckStarted = std::chrono::steady_clock::now();
-    const std::string reading = "проверка " + std::string(DigestKindName(kind));
+    const std::string reading = CheckReading(kind);
     try {
         FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm, FHashedIdentity,
                                  [this](TThread* sender) { CheckThreadTerminate(sender); });
@@ -700,7 +605,7 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
         // Its line says why, and judges nothing.
         if (!OutOfRoom(std::current_exception()))
             throw;
-        SayReading(ClipboardSource, reading, OutOfMemoryText);
+        SayReading(TSource::Clipboard(), reading, OutOfMemoryText);
         return;
     }
     FCheckDat = std::move(checkDat);
@@ -708,7 +613,7 @@ void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
     FCheckHeld = held;
     FollowSpeed(TSpeedRead::srCheck);
     UpdateStartCaption();
-    SayReading(ClipboardSource, reading, "0%");
+    SayReading(TSource::Clipboard(), reading, "0%");
 }
 
 void TMainForm::WMCheckProgress(TMessage& Message)
@@ -717,7 +622,7 @@ void TMainForm::WMCheckProgress(TMessage& Message)
     if (!FCheckThread || !FCheckKind)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
-    SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(*FCheckKind)),
+    SayReading(TSource::Clipboard(), CheckReading(*FCheckKind),
                std::to_string(percent) + "%");
     ShowSpeed(TSpeedRead::srCheck, FCheckThread, FCheckStarted);
 }
@@ -733,13 +638,13 @@ void TMainForm::CheckThreadTerminate(TThread* Sender)
     const auto computed = FCheckDat->ShaDigests.find(kind);
     if (computed != FCheckDat->ShaDigests.end() && !computed->second.empty() && FFileDat) {
         FFileDat->ShaDigests[kind] = computed->second;
-        FVerdict.Forget(ClipboardSource);
+        FVerdict.Forget(TSource::Clipboard());
         ShowClipboardCheck(FCheckHeld);
         ShowVerdict();
         return;
     }
     // The read failed: the line says why, and judges nothing.
-    SayReading(ClipboardSource, "проверка " + std::string(DigestKindName(kind)),
+    SayReading(TSource::Clipboard(), CheckReading(kind),
                FailureText(Sender ? Sender->FatalException() : nullptr));
 }
 
@@ -788,11 +693,11 @@ void TMainForm::AbandonCheck()
 
 void TMainForm::StopCheckRead()
 {
-    StopRead(FCheckThread, ClipboardSource);
+    StopRead(FCheckThread, TSource::Clipboard());
     LeaveSpeed(TSpeedRead::srCheck);
 }
 
-void TMainForm::StopRead(CMd5Thread*& worker, const std::string& source)
+void TMainForm::StopRead(CMd5Thread*& worker, const TSource& source)
 {
     if (!worker)
         return;
@@ -810,20 +715,20 @@ void TMainForm::StartCompareRead(const std::string& FileName)
     compareDat->FileName = ExtractFileName(FileName);
     compareDat->FilePath = ExtractFilePath(FileName);
     FCompareStarted = std::chrono::steady_clock::now();
-    const std::string reading = "сравнение с " + compareDat->FileName;
+    const std::string reading = CompareReading(compareDat->FileName);
     try {
         FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256, std::nullopt,
                                    [this](TThread* sender) { CompareThreadTerminate(sender); });
     } catch (...) {
         if (!OutOfRoom(std::current_exception()))
             throw;
-        SayReading(SecondFileSource, reading, OutOfMemoryText);
+        SayReading(TSource::SecondFile(), reading, OutOfMemoryText);
         return;
     }
     FCompareDat = std::move(compareDat);
     FollowSpeed(TSpeedRead::srCompare);
     UpdateStartCaption();
-    SayReading(SecondFileSource, reading, "0%");
+    SayReading(TSource::SecondFile(), reading, "0%");
 }
 
 void TMainForm::WMCompareProgress(TMessage& Message)
@@ -831,7 +736,7 @@ void TMainForm::WMCompareProgress(TMessage& Message)
     if (!FCompareThread)
         return;
     const auto percent = static_cast<std::int32_t>(Message.WParam);
-    SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName, std::to_string(percent) + "%");
+    SayReading(TSource::SecondFile(), CompareReading(FCompareDat->FileName), std::to_string(percent) + "%");
     ShowSpeed(TSpeedRead::srCompare, FCompareThread, FCompareStarted);
 }
 
@@ -842,19 +747,12 @@ void TMainForm::CompareThreadTerminate(TThread* Sender)
     FCompareThread = nullptr;
     LeaveSpeed(TSpeedRead::srCompare);
     UpdateStartCaption();
-    const std::string second = FCompareDat->MD5Str;
-    if (second.empty() || !FFileDat) {
-        SayReading(SecondFileSource, "сравнение с " + FCompareDat->FileName,
+    if (FCompareDat->MD5Str.empty() || !FFileDat) {
+        SayReading(TSource::SecondFile(), CompareReading(FCompareDat->FileName),
                    FailureText(Sender ? Sender->FatalException() : nullptr));
         return;
     }
-    // Two files with one MD5 digest can be made on purpose; two that also
-    // share their SHA-256 digest cannot, as far as anyone knows.
-    const std::string firstSha = ComputedDigest(TDigestKind::dkSha256);
-    const auto secondSha = FCompareDat->ShaDigests.find(TDigestKind::dkSha256);
-    const bool same = second == FFileDat->MD5Str && !firstSha.empty()
-                      && secondSha != FCompareDat->ShaDigests.end() && secondSha->second == firstSha;
-    FVerdict.Say(SecondFileSource, same, same ? "файлы совпадают" : "файлы различаются");
+    FVerdict.Say(ComparisonSaying(ComputedDigests(), ::ComputedDigests(*FCompareDat)));
     ShowVerdict();
 }
 
@@ -865,7 +763,7 @@ void TMainForm::AbandonCompare()
 
 void TMainForm::StopCompareRead()
 {
-    StopRead(FCompareThread, SecondFileSource);
+    StopRead(FCompareThread, TSource::SecondFile());
     LeaveSpeed(TSpeedRead::srCompare);
 }
 
@@ -917,9 +815,9 @@ std::string TMainForm::ShowSpeed(TSpeedRead read, const CMd5Thread* worker,
     return text;
 }
 
-void TMainForm::SayReading(const std::string& source, const std::string& reading, const std::string& state)
+void TMainForm::SayReading(const TSource& source, const std::string& reading, const std::string& state)
 {
-    FVerdict.Say(source, std::nullopt, reading + ": " + state);
+    FVerdict.Say(ReadingSaying(source, reading, state));
     ShowVerdict();
 }
 

@@ -8,6 +8,7 @@
 #include "DigestText.h"
 #include "FileStream.h"
 #include "Form.h"
+#include "Sayings.h"
 #include "Verdict.h"
 #include "support.h"
 
@@ -125,9 +126,8 @@ private:
     // The verdict as the mark, the label's hint and the mark's accessible
     // name.
     void ShowVerdict();
-    // The last job's digest of the kind, lowercase; empty when it computed
-    // none of that kind.
-    std::string ComputedDigest(TDigestKind kind) const;
+    // The digests the last job computed of its file, by kind, lowercase.
+    TComputedDigests ComputedDigests() const;
     // A SHA digest of a kind the job did not compute reached the clipboard:
     // the file is read again for that digest alone. The label keeps its
     // digest and its state; the button stops the read, and the hint shows
@@ -156,10 +156,10 @@ private:
     CMd5Thread* StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
                           TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
                           std::function<void(TThread*)> onEnd);
-    void StopRead(CMd5Thread*& worker, const std::string& source);
+    void StopRead(CMd5Thread*& worker, const TSource& source);
     // Until its verdict, such a read's line says how far it has got, or why
     // it failed, and judges nothing.
-    void SayReading(const std::string& source, const std::string& reading, const std::string& state);
+    void SayReading(const TSource& source, const std::string& reading, const std::string& state);
     // Lets a worker go, without waiting for it.
     static void LetGo(CMd5Thread*& worker);
     // The reads whose speed the line above the label can say: the job's, or

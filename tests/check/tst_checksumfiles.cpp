@@ -109,11 +109,19 @@ TEST(ChecksumFiles, AtMostTheLimitIsReadAndAtMostSoManyFiles)
 TEST(ChecksumFiles, ListsOfOtherFilesAndPipesHideNoListOfTheFile)
 {
     TempDir dir;
+    // Built piece by piece: GCC 12 takes "0" + a temporary string for an
+    // overlapping copy and warns.
+    const auto numbered = [](char first, std::size_t i, const char* extension) {
+        std::string name(1, first);
+        name += std::to_string(100 + i);
+        name += extension;
+        return name;
+    };
     for (std::size_t i = 0; i < ChecksumFilesRead + 8; ++i)
-        WriteFile(dir.FilePath("0" + std::to_string(100 + i) + ".sha256"), FoxSha256 + "  other.iso\n");
+        WriteFile(dir.FilePath(numbered('0', i, ".sha256")), FoxSha256 + "  other.iso\n");
 #ifndef _WIN32
     for (std::size_t i = 0; i < ChecksumFilesRead + 8; ++i)
-        ASSERT_EQ(::mkfifo(dir.FilePath("1" + std::to_string(100 + i) + ".md5").c_str(), 0644), 0);
+        ASSERT_EQ(::mkfifo(dir.FilePath(numbered('1', i, ".md5")).c_str(), 0644), 0);
 #endif
     WriteFile(dir.FilePath("SHA256SUMS"), EmptySha256 + "  fox.txt\n");
     EXPECT_EQ(sources(ListedDigestsBeside(dir.Path(), "fox.txt")), (std::vector<std::string>{"SHA256SUMS"}));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void TVerdict::Say(const std::string& source, std::optional<bool> agrees, const std::string& line)
+void TVerdict::Say(const TSource& source, std::optional<bool> agrees, const std::string& line)
 {
     const auto said = std::find_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.source == source; });
     if (said != m_lines.end())
@@ -11,7 +11,7 @@ void TVerdict::Say(const std::string& source, std::optional<bool> agrees, const 
         m_lines.push_back({source, agrees, line});
 }
 
-void TVerdict::Forget(const std::string& source)
+void TVerdict::Forget(const TSource& source)
 {
     std::erase_if(m_lines, [&](const Line& l) { return l.source == source; });
 }

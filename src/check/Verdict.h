@@ -5,6 +5,9 @@
 // agrees only when every source that judged agrees, and disagrees when any
 // one disagrees.
 
+#include "CheckSource.h"
+#include "Sayings.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +18,9 @@ public:
     // Sets the source's line, replacing what it said before. A line with no
     // judgement is a remark on the source (kept in the hint, not in the
     // verdict).
-    void Say(const std::string& source, std::optional<bool> agrees, const std::string& line);
-    void Forget(const std::string& source);
+    void Say(const TSource& source, std::optional<bool> agrees, const std::string& line);
+    void Say(const TSaying& saying) { Say(saying.Source, saying.Agrees, saying.Line); }
+    void Forget(const TSource& source);
 
     // Whether any source judged, and then whether all of them agree.
     bool Judged() const;
@@ -26,7 +30,7 @@ public:
 
 private:
     struct Line {
-        std::string source;
+        TSource source;
         std::optional<bool> agrees;
         std::string text;
     };

@@ -1,0 +1,43 @@
+#pragma once
+// What each source says of the file, given the digests computed of it: the
+// rules of checking, apart from any window. Each gives the lines a TVerdict
+// keeps; a source whose digests are of kinds not computed says nothing yet.
+
+#include "CheckSource.h"
+#include "ChecksumFiles.h"
+#include "DigestText.h"
+#include "support.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TSaying {
+    TSource Source;
+    std::optional<bool> Agrees;  // none: a remark, or a read under way
+    std::string Line;
+};
+
+// The digests computed of a file, by kind: MD5 once known, and each SHA kind
+// the read computed.
+using TComputedDigests = std::map<TDigestKind, std::string>;
+TComputedDigests ComputedDigests(const TFileDat& record);
+
+// The clipboard's digest: nothing when no digest of its kind was computed.
+std::optional<TSaying> ClipboardSaying(const TFoundDigest& found, const TComputedDigests& computed);
+
+// The checksum files that name the file: each agrees when every digest it
+// gives of a kind computed matches, and says nothing while none is of such
+// a kind. A list goes by its name, and by its path when another list of the
+// same name speaks too, so that the person sees which one said what; a list
+// in a signature's wrapper adds that nobody checked the signature.
+std::vector<TSaying> ChecksumFileSayings(const std::vector<TListedDigests>& listed, const TComputedDigests& computed);
+
+// A second file compared with the first: the same only when MD5 and SHA-256
+// both agree, since two files with one MD5 digest can be made on purpose.
+TSaying ComparisonSaying(const TComputedDigests& first, const TComputedDigests& second);
+
+// A read under way, or one that ended without its digest, for a source: its
+// line says so and judges nothing.
+TSaying ReadingSaying(const TSource& source, const std::string& reading, const std::string& state);
