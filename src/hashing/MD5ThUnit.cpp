@@ -77,6 +77,11 @@ std::int32_t BlockPercent(std::uint64_t i, std::uint64_t n)
     return static_cast<std::int32_t>(roundShifted(p, -exponent));
 }
 
+std::string RecordPath(const TFileDat& record)
+{
+    return record.FilePath.empty() ? record.FileName : IncludeTrailingPathDelimiter(record.FilePath) + record.FileName;
+}
+
 void CMd5Thread::Execute()
 {
     if (Terminated())
@@ -86,12 +91,7 @@ void CMd5Thread::Execute()
     // in steps run on the main thread, which never run once the window has
     // let the worker go: a stopped job never stores a digest.
     std::string path;
-    Synchronize([this, &path] {
-        // A name with no folder part stays relative: a delimiter put before
-        // it would name a file in the root folder instead.
-        path = FFileDat->FilePath.empty() ? FFileDat->FileName
-                                          : IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName;
-    });
+    Synchronize([this, &path] { path = RecordPath(*FFileDat); });
     if (Terminated())
         return;
     bool elsewhere = false;

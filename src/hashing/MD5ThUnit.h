@@ -38,6 +38,11 @@ struct TMD5Context {
 // intermediate results rounded to a 64-bit significand.
 std::int32_t BlockPercent(std::uint64_t i, std::uint64_t n);
 
+// The record's file, its folder and name joined, as the worker opens it; a
+// name with no folder part stays relative (a delimiter put before it would
+// name a file in the root folder instead).
+std::string RecordPath(const TFileDat& record);
+
 class CMd5Thread : public TThread {
 public:
     CMd5Thread() = default;  // created suspended, as every TThread

@@ -37,8 +37,6 @@ namespace {
 
 constexpr UINT WM_STARTHASH = WM_USER + 1;
 constexpr UINT WM_HASHPROGRESS = WM_USER + 2;
-constexpr UINT WM_CHECKPROGRESS = WM_USER + 3;
-constexpr UINT WM_COMPAREPROGRESS = WM_USER + 4;
 // From any of the three reads: its speed is worth saying again.
 constexpr UINT WM_READSPEED = WM_USER + 5;
 
@@ -199,8 +197,7 @@ TMainForm::~TMainForm()
     // However the window goes, its workers are let go: they touch nothing of
     // the window from here on, and the thread layer frees them once they end.
     AbandonWorker();
-    AbandonCheck();
-    AbandonCompare();
+    FSession.LetReadsGo();
 }
 
 void TMainForm::FormCreate(TObject*)
@@ -213,8 +210,7 @@ void TMainForm::FormClose(TObject*, TCloseAction&)
 {
     // Also a start still on its way: no worker begins after the close.
     AbandonWorker();
-    AbandonCheck();
-    AbandonCompare();
+    FSession.LetReadsGo();
 }
 
 void TMainForm::WndProc(TMessage& Message)
@@ -225,12 +221,6 @@ void TMainForm::WndProc(TMessage& Message)
         break;
     case WM_HASHPROGRESS:
         WMHashProgress(Message);
-        break;
-    case WM_CHECKPROGRESS:
-        WMCheckProgress(Message);
-        break;
-    case WM_COMPAREPROGRESS:
-        WMCompareProgress(Message);
         break;
     case WM_READSPEED:
         WMReadSpeed(Message);
@@ -247,11 +237,10 @@ void TMainForm::ResetLabel()
     MdLabel->SetFontColor(clNavy);
     MdLabel->SetHint("");
     MdLabel->SetCursor(crDefault);
-    FVerdict.Clear();
     DigestMark->Hide();
     DigestMark->SetAccessibleName("");
     FClipboardRead.Cancel();
-    FollowSpeed(TSpeedRead::srNone);
+    FSession.Reset();
 }
 
 void TMainForm::CheckAgainstClipboard()
@@ -261,70 +250,40 @@ void TMainForm::CheckAgainstClipboard()
     // long marks nothing. A new job, a stop or a failure drops the answer.
     const std::string digest = MdLabel->Caption();
     FClipboardRead.Start([this, digest](const std::optional<std::string>& held) {
-        if (held && FDigestShown && !FBusy && MdLabel->Tag > 0 && MdLabel->Caption() == digest)
-            CheckClipboardText(*held);
+        if (held && FSession.OnShow() && MdLabel->Caption() == digest)
+            FSession.ClipboardText(*held);
     });
 }
 
-void TMainForm::CheckClipboardText(const std::string& held)
+void TMainForm::VerdictChanged()
 {
-    // A SHA digest of a kind the job did not compute is checked once the
-    // file has been read for it.
-    const auto found = FindDigest(held);
-    if (found && ShaAlgorithmOf(found->Kind) && !ComputedDigests().contains(found->Kind)) {
-        StartCheckRead(found->Kind, held);
-        return;
-    }
-    // Any other digest makes a running check's answer moot.
-    if (found)
-        StopCheckRead();
-    ShowClipboardCheck(held);
-}
-
-void TMainForm::ShowClipboardCheck(const std::string& held)
-{
-    if (FLastCopied && held == *FLastCopied)
-        return;
-    const auto found = FindDigest(held);
-    if (!found)
-        return;
-    if (const auto saying = ClipboardSaying(*found, ComputedDigests()))
-        FVerdict.Say(*saying);
-    ShowVerdict();
-}
-
-TComputedDigests TMainForm::ComputedDigests() const
-{
-    return FFileDat ? ::ComputedDigests(*FFileDat) : TComputedDigests{};
-}
-
-void TMainForm::ShowChecksumFiles()
-{
-    if (!FJobPlan)
-        return;
-    for (const TSaying& saying : ChecksumFileSayings(FJobPlan->Listed, ComputedDigests()))
-        FVerdict.Say(saying);
-    ShowVerdict();
-}
-
-void TMainForm::ShowVerdict()
-{
+    const TVerdict& verdict = FSession.Verdict();
     std::string hint = CopyHint;
-    for (const std::string& line : FVerdict.Lines())
+    for (const std::string& line : verdict.Lines())
         hint += "\n" + line;
     MdLabel->SetHint(hint);
-    if (!FVerdict.Judged()) {
+    if (!verdict.Judged()) {
         DigestMark->Hide();
         DigestMark->SetAccessibleName("");
         return;
     }
-    DigestMark->LoadPicture(FVerdict.Agrees() ? "mark/match.svg" : "mark/mismatch.svg");
+    DigestMark->LoadPicture(verdict.Agrees() ? "mark/match.svg" : "mark/mismatch.svg");
     DigestMark->Show();
     // A screen reader says the verdict for the mark, each source's line.
     std::string spoken;
-    for (const std::string& line : FVerdict.Lines())
+    for (const std::string& line : verdict.Lines())
         spoken += (spoken.empty() ? "" : "; ") + line;
     DigestMark->SetAccessibleName(spoken);
+}
+
+void TMainForm::SpeedChanged(const std::string& text)
+{
+    SpeedLabel->SetCaption(text);
+}
+
+void TMainForm::ReadsChanged()
+{
+    UpdateStartCaption();
 }
 
 void TMainForm::ClipboardChanged()
@@ -345,11 +304,10 @@ void TMainForm::ReadClipboardChange()
 {
     FClipboardChangedMeanwhile = false;
     FClipboardWatchRead.Start([this](const std::optional<std::string>& held) {
-        const auto found = held ? FindDigest(*held) : std::nullopt;
-        FClipboardKind = found ? std::optional(found->Kind) : std::nullopt;
+        FSession.ClipboardHolds(held);
         // A digest copied after the job ended is checked at once.
-        if (held && FDigestShown && !FBusy && MdLabel->Tag > 0)
-            CheckClipboardText(*held);
+        if (held && FSession.OnShow())
+            FSession.ClipboardText(*held);
         if (FClipboardChangedMeanwhile)
             ReadClipboardChange();
     });
@@ -369,9 +327,8 @@ void TMainForm::StartBtClick(TObject*)
         StopJob();
         return;
     }
-    if (FCheckThread || FCompareThread) {
-        StopCheckRead();
-        StopCompareRead();
+    if (FSession.Reading()) {
+        FSession.StopReads();
         return;
     }
 
@@ -395,8 +352,7 @@ void TMainForm::QueueJob(const std::string& FileName, const std::optional<std::s
     // record is replaced, and a check or comparison of the last job's file
     // with it.
     AbandonWorker();
-    AbandonCheck();
-    AbandonCompare();
+    FSession.LetReadsGo();
     FSecondFile = Second;
     StartBt->SetCaption("Стоп");
     ResetLabel();
@@ -479,28 +435,16 @@ void TMainForm::WMStartHash(TMessage&)
         thread->FFileDat = FFileDat;
         // The SHA digest on the clipboard, those the checksum files beside
         // the file give it, and SHA-256 for a comparison, are computed in the
-        // same read. The files are looked at on the worker's thread: a slow
-        // file system holds up the job, never the window.
-        if (const auto algorithm = FClipboardKind ? ShaAlgorithmOf(*FClipboardKind) : std::nullopt)
-            thread->FSideAlgorithms.push_back(*algorithm);
-        auto plan = std::make_shared<TJobPlan>();
-        FJobPlan = plan;
-        // The path as the worker makes it, so that the plan names another
-        // file only when it reads another.
-        const std::string path = FFileDat->FilePath.empty()
-                                     ? FFileDat->FileName
-                                     : IncludeTrailingPathDelimiter(FFileDat->FilePath) + FFileDat->FileName;
-        thread->FPlanRead = [plan, path, second = std::exchange(FSecondFile, std::nullopt)] {
-            *plan = second ? PlanJob(path, *second) : PlanJob(path);
-            return CMd5Thread::TReadPlan{plan->Read, plan->Algorithms()};
-        };
+        // same read; the path as the worker makes it, so that the plan names
+        // another file only when it reads another.
+        FSession.PlanJob(*thread, RecordPath(*FFileDat), std::exchange(FSecondFile, std::nullopt));
         thread->FShowDigest = [this] { ShowDigest(); };
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
         thread->OnTerminate = [this](TThread* sender) { HashThreadTerminate(sender); };
         FJobStarted = std::chrono::steady_clock::now();
         thread->Resume();
-        FollowSpeed(TSpeedRead::srJob);
+        FSession.FollowJob();
         SetTaskbarProgress(TTaskbarProgress::tbpNormal, 0);
     } catch (...) {
         // The worker never started: back to Idle with nothing to copy, and
@@ -532,7 +476,15 @@ void TMainForm::WMHashProgress(TMessage& Message)
     // How fast it goes and how long it has left, above the label and for
     // whoever points at it.
     if (FHashThread)
-        MdLabel->SetHint(ShowSpeed(TSpeedRead::srJob, FHashThread, FJobStarted));
+        MdLabel->SetHint(FSession.JobSpeed(*FHashThread, FJobStarted));
+}
+
+void TMainForm::WMReadSpeed(TMessage&)
+{
+    // The job's speed is due again while its percentage stays; a report
+    // handled once its digest is on show, or the job gone, says nothing.
+    if (FBusy && !FDigestShown && FHashThread)
+        MdLabel->SetHint(FSession.JobSpeed(*FHashThread, FJobStarted));
 }
 
 void TMainForm::ShowDigest()
@@ -542,7 +494,7 @@ void TMainForm::ShowDigest()
     FHashedIdentity = FHashThread ? std::optional(FHashThread->FIdentity) : std::nullopt;
     MdLabel->SetCaption(fileDat->MD5Str);
     FDigestShown = true;
-    LeaveSpeed(TSpeedRead::srJob);
+    FSession.JobDigestShown();
 }
 
 void TMainForm::HashThreadTerminate(TThread* Sender)
@@ -567,10 +519,8 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     MdLabel->Tag = 1;
     MdLabel->SetHint(CopyHint);
     MdLabel->SetCursor(crHandPoint);
-    ShowChecksumFiles();
+    FSession.DigestOnShow(FFileDat, FHashedIdentity);
     CheckAgainstClipboard();
-    if (FJobPlan && FJobPlan->CompareWith)
-        StartCompareRead(*FJobPlan->CompareWith);
 }
 
 void TMainForm::AbandonWorker()
@@ -579,251 +529,20 @@ void TMainForm::AbandonWorker()
     FStartPending = false;
     if (!FBusy || !FHashThread)
         return;
-    LetGo(FHashThread);
-    FBusy = false;
-}
-
-void TMainForm::StartCheckRead(TDigestKind kind, const std::string& held)
-{
-    const auto algorithm = ShaAlgorithmOf(kind);
-    if (!algorithm || !FFileDat)
-        return;
-    if (FCheckThread && FCheckKind == kind) {
-        FCheckHeld = held;
-        return;
-    }
-    AbandonCheck();
-    auto checkDat = std::make_shared<TFileDat>();
-    checkDat->FileName = FFileDat->FileName;
-    checkDat->FilePath = FFileDat->FilePath;
-    FCheckStarted = std::chrono::steady_clock::now();
-    const std::string reading = CheckReading(kind);
-    try {
-        FCheckThread = StartRead(checkDat, WM_CHECKPROGRESS, false, *algorithm, FHashedIdentity,
-                                 [this](TThread* sender) { CheckThreadTerminate(sender); });
-    } catch (...) {
-        // Its line says why, and judges nothing.
-        if (!OutOfRoom(std::current_exception()))
-            throw;
-        SayReading(TSource::Clipboard(), reading, OutOfMemoryText);
-        return;
-    }
-    FCheckDat = std::move(checkDat);
-    FCheckKind = kind;
-    FCheckHeld = held;
-    FollowSpeed(TSpeedRead::srCheck);
-    UpdateStartCaption();
-    SayReading(TSource::Clipboard(), reading, "0%");
-}
-
-void TMainForm::WMCheckProgress(TMessage& Message)
-{
-    // A report of a check let go since then says nothing.
-    if (!FCheckThread || !FCheckKind)
-        return;
-    const auto percent = static_cast<std::int32_t>(Message.WParam);
-    SayReading(TSource::Clipboard(), CheckReading(*FCheckKind),
-               std::to_string(percent) + "%");
-    ShowSpeed(TSpeedRead::srCheck, FCheckThread, FCheckStarted);
-}
-
-void TMainForm::CheckThreadTerminate(TThread* Sender)
-{
-    if (!FCheckThread)
-        return;
-    FCheckThread = nullptr;
-    LeaveSpeed(TSpeedRead::srCheck);
-    UpdateStartCaption();
-    const TDigestKind kind = *FCheckKind;
-    const auto computed = FCheckDat->ShaDigests.find(kind);
-    if (computed != FCheckDat->ShaDigests.end() && !computed->second.empty() && FFileDat) {
-        FFileDat->ShaDigests[kind] = computed->second;
-        FVerdict.Forget(TSource::Clipboard());
-        ShowClipboardCheck(FCheckHeld);
-        ShowVerdict();
-        return;
-    }
-    // The read failed: the line says why, and judges nothing.
-    SayReading(TSource::Clipboard(), CheckReading(kind),
-               FailureText(Sender ? Sender->FatalException() : nullptr));
-}
-
-CMd5Thread* TMainForm::StartRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
-                                  TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
-                                  std::function<void(TThread*)> onEnd)
-{
-    auto* thread = new CMd5Thread();
-    try {
-        thread->FSameFileAs = sameFileAs;
-        thread->FProgressMsg = progressMsg;
-        thread->FSpeedMsg = WM_READSPEED;
-        thread->FProgressWnd = Handle();
-        thread->FFileDat = record;
-        thread->FMd5 = md5;
-        thread->FSideAlgorithms = {algorithm};
-        thread->SetPriority(TThreadPriority::tpLower);
-        thread->FreeOnTerminate = true;
-        thread->OnTerminate = std::move(onEnd);
-        thread->Resume();
-    } catch (...) {
-        delete thread;
-        throw;
-    }
-    return thread;
-}
-
-void TMainForm::LetGo(CMd5Thread*& worker)
-{
-    if (!worker)
-        return;
     // The window never waits for a worker: its read or open may block for
     // as long as a file system pleases. The worker is told to stop,
     // interrupted, and left to the thread layer, which frees it once it has
     // ended; from here on it neither runs its end handler nor stores or shows
     // a digest, whatever point it has reached.
-    worker->SetPriority(TThreadPriority::tpNormal);
-    worker->Abandon();
-    worker = nullptr;
-}
-
-void TMainForm::AbandonCheck()
-{
-    LetGo(FCheckThread);
-}
-
-void TMainForm::StopCheckRead()
-{
-    StopRead(FCheckThread, TSource::Clipboard());
-    LeaveSpeed(TSpeedRead::srCheck);
-}
-
-void TMainForm::StopRead(CMd5Thread*& worker, const TSource& source)
-{
-    if (!worker)
-        return;
-    LetGo(worker);
-    UpdateStartCaption();
-    FVerdict.Forget(source);
-    if (FDigestShown && !FBusy && MdLabel->Tag > 0)
-        ShowVerdict();
-}
-
-void TMainForm::StartCompareRead(const std::string& FileName)
-{
-    AbandonCompare();
-    auto compareDat = std::make_shared<TFileDat>();
-    compareDat->FileName = ExtractFileName(FileName);
-    compareDat->FilePath = ExtractFilePath(FileName);
-    FCompareStarted = std::chrono::steady_clock::now();
-    const std::string reading = CompareReading(compareDat->FileName);
-    try {
-        FCompareThread = StartRead(compareDat, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256, std::nullopt,
-                                   [this](TThread* sender) { CompareThreadTerminate(sender); });
-    } catch (...) {
-        if (!OutOfRoom(std::current_exception()))
-            throw;
-        SayReading(TSource::SecondFile(), reading, OutOfMemoryText);
-        return;
-    }
-    FCompareDat = std::move(compareDat);
-    FollowSpeed(TSpeedRead::srCompare);
-    UpdateStartCaption();
-    SayReading(TSource::SecondFile(), reading, "0%");
-}
-
-void TMainForm::WMCompareProgress(TMessage& Message)
-{
-    if (!FCompareThread)
-        return;
-    const auto percent = static_cast<std::int32_t>(Message.WParam);
-    SayReading(TSource::SecondFile(), CompareReading(FCompareDat->FileName), std::to_string(percent) + "%");
-    ShowSpeed(TSpeedRead::srCompare, FCompareThread, FCompareStarted);
-}
-
-void TMainForm::CompareThreadTerminate(TThread* Sender)
-{
-    if (!FCompareThread)
-        return;
-    FCompareThread = nullptr;
-    LeaveSpeed(TSpeedRead::srCompare);
-    UpdateStartCaption();
-    if (FCompareDat->MD5Str.empty() || !FFileDat) {
-        SayReading(TSource::SecondFile(), CompareReading(FCompareDat->FileName),
-                   FailureText(Sender ? Sender->FatalException() : nullptr));
-        return;
-    }
-    FVerdict.Say(ComparisonSaying(ComputedDigests(), ::ComputedDigests(*FCompareDat)));
-    ShowVerdict();
-}
-
-void TMainForm::AbandonCompare()
-{
-    LetGo(FCompareThread);
-}
-
-void TMainForm::StopCompareRead()
-{
-    StopRead(FCompareThread, TSource::SecondFile());
-    LeaveSpeed(TSpeedRead::srCompare);
-}
-
-void TMainForm::WMReadSpeed(TMessage&)
-{
-    // Whichever read the line follows now says its speed as of now: a report
-    // from a read let go since then says that of the read that took its
-    // place, or nothing.
-    switch (FSpeedRead) {
-    case TSpeedRead::srJob:
-        if (FBusy && !FDigestShown && FHashThread)
-            MdLabel->SetHint(ShowSpeed(TSpeedRead::srJob, FHashThread, FJobStarted));
-        break;
-    case TSpeedRead::srCheck:
-        if (FCheckThread)
-            ShowSpeed(TSpeedRead::srCheck, FCheckThread, FCheckStarted);
-        break;
-    case TSpeedRead::srCompare:
-        if (FCompareThread)
-            ShowSpeed(TSpeedRead::srCompare, FCompareThread, FCompareStarted);
-        break;
-    case TSpeedRead::srNone:
-        break;
-    }
-}
-
-void TMainForm::FollowSpeed(TSpeedRead read)
-{
-    FSpeedRead = read;
-    SpeedLabel->SetCaption("");
-}
-
-void TMainForm::LeaveSpeed(TSpeedRead read)
-{
-    if (FSpeedRead != read)
-        return;
-    // Only the two reads beside the digest on show run together.
-    FollowSpeed(FCompareThread ? TSpeedRead::srCompare : FCheckThread ? TSpeedRead::srCheck : TSpeedRead::srNone);
-}
-
-std::string TMainForm::ShowSpeed(TSpeedRead read, const CMd5Thread* worker,
-                                 std::chrono::steady_clock::time_point started)
-{
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::string text = SpeedAndTimeLeft(worker->FBytesRead.load(std::memory_order_relaxed),
-                                        worker->FReportedSize.load(std::memory_order_relaxed), seconds);
-    if (FSpeedRead == read)
-        SpeedLabel->SetCaption(text);
-    return text;
-}
-
-void TMainForm::SayReading(const TSource& source, const std::string& reading, const std::string& state)
-{
-    FVerdict.Say(ReadingSaying(source, reading, state));
-    ShowVerdict();
+    FHashThread->SetPriority(TThreadPriority::tpNormal);
+    FHashThread->Abandon();
+    FHashThread = nullptr;
+    FBusy = false;
 }
 
 void TMainForm::UpdateStartCaption()
 {
-    StartBt->SetCaption(FBusy || FCheckThread || FCompareThread ? "Стоп" : "Открыть");
+    StartBt->SetCaption(FBusy || FSession.Reading() ? "Стоп" : "Открыть");
 }
 
 void TMainForm::StopJob()
@@ -840,7 +559,7 @@ void TMainForm::MdLabelDblClick(TObject*)
         return;
     MdLabel->Tag = 2;
     Clipboard().SetAsText(MdLabel->Caption());
-    FLastCopied = MdLabel->Caption();
+    FSession.Copied(MdLabel->Caption());
     MdLabel->SetFontColor(clPurple);
 }
 
@@ -903,8 +622,7 @@ void TMainForm::FormKeyDown(TObject*, TKey& Key, TShiftState Shift)
         if (FBusy) {
             StopJob();
         } else {
-            StopCheckRead();
-            StopCompareRead();
+            FSession.StopReads();
         }
         Key = vkNone;
     } else if ((Key == 'C' || Key == vkInsert) && Modifiers(Shift) == ssCtrl) {

@@ -51,17 +51,22 @@ struct ClipboardCase {
     const char* line;
 };
 
-const ClipboardCase clipboardCases[] = {
-    {"md5_match", {TDigestKind::dkMd5, FoxMd5}, Fox, true, "совпадает с суммой из буфера обмена"},
-    {"md5_mismatch", {TDigestKind::dkMd5, EmptyMd5}, Fox, false, "не совпадает с суммой из буфера обмена"},
-    {"sha256_match", {TDigestKind::dkSha256, FoxSha256}, Fox, true, "SHA-256 совпадает с суммой из буфера обмена"},
-    {"sha256_mismatch", {TDigestKind::dkSha256, EmptySha256}, Fox, false,
-     "SHA-256 не совпадает с суммой из буфера обмена"},
-    // A kind the read did not compute says nothing (yet): a read of its own
-    // decides.
-    {"sha256_not_computed", {TDigestKind::dkSha256, FoxSha256}, FoxMd5Only, std::nullopt, ""},
-    {"nothing_computed", {TDigestKind::dkMd5, FoxMd5}, {}, std::nullopt, ""},
-};
+// Made when the suite is instantiated: MinGW's GCC 12 takes a static table
+// of these strings for one read before it is made, and warns.
+std::vector<ClipboardCase> clipboardCases()
+{
+    return {
+        {"md5_match", {TDigestKind::dkMd5, FoxMd5}, Fox, true, "совпадает с суммой из буфера обмена"},
+        {"md5_mismatch", {TDigestKind::dkMd5, EmptyMd5}, Fox, false, "не совпадает с суммой из буфера обмена"},
+        {"sha256_match", {TDigestKind::dkSha256, FoxSha256}, Fox, true, "SHA-256 совпадает с суммой из буфера обмена"},
+        {"sha256_mismatch", {TDigestKind::dkSha256, EmptySha256}, Fox, false,
+         "SHA-256 не совпадает с суммой из буфера обмена"},
+        // A kind the read did not compute says nothing (yet): a read of its own
+        // decides.
+        {"sha256_not_computed", {TDigestKind::dkSha256, FoxSha256}, FoxMd5Only, std::nullopt, ""},
+        {"nothing_computed", {TDigestKind::dkMd5, FoxMd5}, {}, std::nullopt, ""},
+    };
+}
 
 class ClipboardSays : public ::testing::TestWithParam<ClipboardCase> {};
 
@@ -77,7 +82,7 @@ TEST_P(ClipboardSays, WhatItsDigestSaysOfTheComputedOne)
     EXPECT_EQ(saying->Line, c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sayings, ClipboardSays, ::testing::ValuesIn(clipboardCases),
+INSTANTIATE_TEST_SUITE_P(Sayings, ClipboardSays, ::testing::ValuesIn(clipboardCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Checksum files ----------------------------------------------------------

@@ -441,7 +441,7 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     const auto saysASpeed = [&] {
         if (bigHold->Waited() > 0 && form->MdLabel->Hint().rfind(reading, 0) == 0) {
             const int percent = std::atoi(form->MdLabel->Hint().c_str() + reading.size());
-            PostMessage(form->Handle(), CheckProgressMessage, static_cast<WPARAM>(percent), 0);
+            PostMessage(form->Session().Handle(), CheckProgressMessage, static_cast<WPARAM>(percent), 0);
         }
         return SaysASpeed(form->SpeedLabel->Caption());
     };

@@ -55,7 +55,7 @@ namespace MainScenarios {
 const std::string Idle = "Открыть";
 const std::string Busy = "Стоп";
 constexpr UINT ProgressMessage = WM_USER + 2;       // as the worker posts it
-constexpr UINT CheckProgressMessage = WM_USER + 3;  // as a check's read posts it
+constexpr UINT CheckProgressMessage = WM_USER + 3;  // as a check's read posts it to the session
 constexpr UINT SpeedMessage = WM_USER + 5;          // a read's speed is due again
 // Text that is not a digest: a failed job's reason, the read's speed.
 constexpr TColor Muted{96, 96, 112};

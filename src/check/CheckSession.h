@@ -1,0 +1,148 @@
+#pragma once
+// What is checked of the digest on show, apart from any window: once a job
+// has shown its file's MD5 digest, the session says what each source says of
+// it (the checksum files the job's plan found, the digest on the clipboard,
+// a second file), runs the reads that takes (the file again for a SHA kind
+// the job did not compute, the second file for the comparison), and keeps
+// the one verdict. It also keeps the line that says how fast the running
+// read goes. Whoever shows it (the main window) is told of each change
+// through a TCheckSessionView, on the main thread.
+//
+// The job itself, its worker and its percentages, stay with the window that
+// started it; the session is told when its digest is on show and when it is
+// gone.
+
+#include "CheckSource.h"
+#include "FileStream.h"
+#include "JobPlan.h"
+#include "Messages.h"
+#include "Sayings.h"
+#include "Verdict.h"
+#include "support.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CMd5Thread;
+class TThread;
+
+class TCheckSessionView {
+public:
+    virtual ~TCheckSessionView() = default;
+    // The verdict (Verdict()) changed while a digest is on show, or a read
+    // beside it says how far it has got.
+    virtual void VerdictChanged() = 0;
+    // The line of the running read's speed says the text (empty: nothing).
+    virtual void SpeedChanged(const std::string& text) = 0;
+    // A read beside the digest on show started or ended (Reading()).
+    virtual void ReadsChanged() = 0;
+};
+
+class TCheckSession {
+public:
+    explicit TCheckSession(TCheckSessionView& view);
+    // Lets the reads go, without a word to the view.
+    ~TCheckSession();
+    TCheckSession(const TCheckSession&) = delete;
+    TCheckSession& operator=(const TCheckSession&) = delete;
+
+    // ---- The job's side --------------------------------------------------
+    // Nothing is on show any more (a new job, a stop, a failure): the reads
+    // are let go, the verdict is empty, and the speed line too.
+    void Reset();
+    // The job about to start on the file, maybe with a second file: its read
+    // computes, besides MD5, the SHA kind of the digest the clipboard last
+    // held, and what the plan asks for. The plan (the checksum files beside
+    // the file, which of two files is read) is settled on the worker's thread
+    // before its read: a slow file system holds up the job, never the window.
+    void PlanJob(CMd5Thread& worker, const std::string& path, std::optional<std::string> second);
+    // The clipboard's text as it changed, or nothing when it holds none.
+    void ClipboardHolds(const std::optional<std::string>& text);
+    // The job's read has started: the speed line follows it, empty until its
+    // first report.
+    void FollowJob();
+    // The job's speed and time left as of now, for its report; the line says
+    // it while it follows the job.
+    std::string JobSpeed(const CMd5Thread& worker, std::chrono::steady_clock::time_point started);
+    // The job's digest is in the record and on show: the line leaves the job.
+    void JobDigestShown();
+    // The job has ended with the digest on show, of the file as the job
+    // found it: the plan's checksum files speak, and a second file in the
+    // plan is read to compare.
+    void DigestOnShow(std::shared_ptr<TFileDat> record, std::optional<TFileIdentity> identity);
+    bool OnShow() const { return m_onShow; }
+
+    // ---- What the user does ------------------------------------------------
+    // The clipboard's text while the digest is on show: its digest is checked
+    // at once, or by a read of the file for a kind the job did not compute.
+    // The window's own copy says nothing about the file.
+    void ClipboardText(const std::string& held);
+    // The window put the digest on the clipboard itself.
+    void Copied(const std::string& text) { m_lastCopied = text; }
+    // Whether a read beside the digest on show runs; Stop ends them, and the
+    // window is as it was before them.
+    bool Reading() const { return m_check.worker || m_compare.worker; }
+    void StopReads();
+    // The window goes: the reads are let go, and nothing more is said.
+    void LetReadsGo();
+
+    // ---- What the view shows and the tests look at ------------------------
+    const TVerdict& Verdict() const { return m_verdict; }
+    TComputedDigests Computed() const;
+    bool CheckingDigest() const { return m_check.worker != nullptr; }
+    bool ComparingFiles() const { return m_compare.worker != nullptr; }
+    // Where the reads' workers post their reports.
+    HWND Handle() const { return m_handle; }
+
+private:
+    // A read beside the digest on show: its worker, the record it fills, and
+    // when it started, for its speed.
+    struct TRead {
+        CMd5Thread* worker = nullptr;
+        std::shared_ptr<TFileDat> record;
+        std::chrono::steady_clock::time_point started;
+    };
+    // The reads whose speed the line can say.
+    enum class TSpeedRead { srNone, srJob, srCheck, srCompare };
+
+    void handle(TMessage& message);
+    void startCheck(TDigestKind kind, const std::string& held);
+    void checkProgress(std::int32_t percent);
+    void checkEnded(TThread* sender);
+    void stopCheck();
+    void startCompare(const std::string& path);
+    void compareProgress(std::int32_t percent);
+    void compareEnded(TThread* sender);
+    void stopCompare();
+    void showClipboardCheck(const std::string& held);
+    void sayReading(const TSource& source, const std::string& reading, const std::string& state);
+    void stopRead(TRead& read, const TSource& source);
+    // Starts a read of the record's file for the SHA kind, and MD5 when asked.
+    // Throws as TThread::Resume does when its thread cannot start.
+    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
+                          TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
+                          void (TCheckSession::*ended)(TThread*));
+    static void letGo(TRead& read);
+    void follow(TSpeedRead read);
+    void leave(TSpeedRead read);
+    void showSpeed(TSpeedRead read, const TRead& running);
+
+    TCheckSessionView& m_view;
+    HWND m_handle = nullptr;
+    bool m_onShow = false;
+    // The job's record, the file as the job found it, and its plan; the kind
+    // of the digest the clipboard last held.
+    std::shared_ptr<TFileDat> m_record;
+    std::optional<TFileIdentity> m_identity;
+    std::shared_ptr<const TJobPlan> m_plan;
+    std::optional<TDigestKind> m_clipboardKind;
+    TVerdict m_verdict;
+    std::optional<std::string> m_lastCopied;
+    TRead m_check;
+    std::optional<TDigestKind> m_checkKind;
+    std::string m_checkHeld;  // the clipboard's text the check answers
+    TRead m_compare;
+    TSpeedRead m_speedRead = TSpeedRead::srNone;
+};
