@@ -33,7 +33,7 @@ case $what in
 esac
 
 export QT_QPA_PLATFORM=offscreen
-tsan_suites='^(tst_thread|tst_worker|tst_worker_linux|tst_mainwindow|tst_hostile|tst_stress|tst_windowcontract|tst_mainscenarios)$'
+tsan_suites='^(tst_thread|tst_checksession|tst_worker|tst_worker_linux|tst_mainwindow|tst_hostile|tst_stress|tst_windowcontract|tst_mainscenarios)$'
 
 # -O1 keeps the suites quick and the stacks readable; no NDEBUG, so assertions
 # stay on. -g1 gives the reports their files and lines (all they print) at

@@ -43,37 +43,54 @@ TListedDigests list(const std::string& name, const std::string& folder, std::vec
 
 // ---- The clipboard -----------------------------------------------------------
 
+// What the job computed, by name: both kinds, MD5 alone, nothing.
+enum class TComputed { both, md5Only, nothing };
+
+TComputedDigests computedOf(TComputed computed)
+{
+    switch (computed) {
+    case TComputed::both:
+        return Fox;
+    case TComputed::md5Only:
+        return FoxMd5Only;
+    case TComputed::nothing:
+        break;
+    }
+    return {};
+}
+
 struct ClipboardCase {
     const char* name;
-    TFoundDigest found;
-    TComputedDigests computed;
+    TDigestKind kind;
+    const char* hex;
+    TComputed computed;
     std::optional<bool> agrees;  // none: nothing said
     const char* line;
 };
 
-// Made when the suite is instantiated: MinGW's GCC 12 takes a static table
-// of these strings for one read before it is made, and warns.
-std::vector<ClipboardCase> clipboardCases()
-{
-    return {
-        {"md5_match", {TDigestKind::dkMd5, FoxMd5}, Fox, true, "совпадает с суммой из буфера обмена"},
-        {"md5_mismatch", {TDigestKind::dkMd5, EmptyMd5}, Fox, false, "не совпадает с суммой из буфера обмена"},
-        {"sha256_match", {TDigestKind::dkSha256, FoxSha256}, Fox, true, "SHA-256 совпадает с суммой из буфера обмена"},
-        {"sha256_mismatch", {TDigestKind::dkSha256, EmptySha256}, Fox, false,
-         "SHA-256 не совпадает с суммой из буфера обмена"},
-        // A kind the read did not compute says nothing (yet): a read of its own
-        // decides.
-        {"sha256_not_computed", {TDigestKind::dkSha256, FoxSha256}, FoxMd5Only, std::nullopt, ""},
-        {"nothing_computed", {TDigestKind::dkMd5, FoxMd5}, {}, std::nullopt, ""},
-    };
-}
+const ClipboardCase clipboardCases[] = {
+    {"md5_match", TDigestKind::dkMd5, "9e107d9d372bb6826bd81d3542a419d6", TComputed::both, true,
+     "совпадает с суммой из буфера обмена"},
+    {"md5_mismatch", TDigestKind::dkMd5, "d41d8cd98f00b204e9800998ecf8427e", TComputed::both, false,
+     "не совпадает с суммой из буфера обмена"},
+    {"sha256_match", TDigestKind::dkSha256, "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592",
+     TComputed::both, true, "SHA-256 совпадает с суммой из буфера обмена"},
+    {"sha256_mismatch", TDigestKind::dkSha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
+     TComputed::both, false, "SHA-256 не совпадает с суммой из буфера обмена"},
+    // A kind the read did not compute says nothing (yet): a read of its own
+    // decides.
+    {"sha256_not_computed", TDigestKind::dkSha256,
+     "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592", TComputed::md5Only, std::nullopt, ""},
+    {"nothing_computed", TDigestKind::dkMd5, "9e107d9d372bb6826bd81d3542a419d6", TComputed::nothing, std::nullopt,
+     ""},
+};
 
 class ClipboardSays : public ::testing::TestWithParam<ClipboardCase> {};
 
 TEST_P(ClipboardSays, WhatItsDigestSaysOfTheComputedOne)
 {
     const ClipboardCase& c = GetParam();
-    const std::optional<TSaying> saying = ClipboardSaying(c.found, c.computed);
+    const std::optional<TSaying> saying = ClipboardSaying({c.kind, c.hex}, computedOf(c.computed));
     ASSERT_EQ(saying.has_value(), c.agrees.has_value());
     if (!saying)
         return;
@@ -82,7 +99,7 @@ TEST_P(ClipboardSays, WhatItsDigestSaysOfTheComputedOne)
     EXPECT_EQ(saying->Line, c.line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sayings, ClipboardSays, ::testing::ValuesIn(clipboardCases()),
+INSTANTIATE_TEST_SUITE_P(Sayings, ClipboardSays, ::testing::ValuesIn(clipboardCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Checksum files ----------------------------------------------------------

@@ -12,21 +12,6 @@
 #include <ole2.h>
 #include <shellapi.h>
 
-std::vector<std::string> Win32CommandLineArguments(const wchar_t* commandLine)
-{
-    std::vector<std::string> arguments;
-    int count = 0;
-    // The narrow argv holds the names in the system's code page, which cannot
-    // spell every name a file may have; the wide command line can.
-    LPWSTR* list = CommandLineToArgvW(commandLine, &count);
-    if (!list)
-        return arguments;
-    for (int i = 1; i < count; ++i)
-        arguments.push_back(Utf8(list[i]));
-    LocalFree(list);
-    return arguments;
-}
-
 struct TApplication::Impl {
     // Dropping files on a window goes through OLE, which wants the thread
     // to be a single-threaded apartment with OLE started.
