@@ -12,6 +12,8 @@
 #      run of each per round: the benchmark's file mode (the program's own
 #      HashFile path, printing only the digest), `openssl dgst -md5`,
 #      `md5sum`.
+#   1b. Two equal cached 1 GiB files compared by quorvel-check, against
+#      md5sum of one of them (whole processes, alternating).
 #   2. The in-process comparisons, alternating over the same bytes: HashFile
 #      against OpenSSL (libcrypto) over the same reads of that file; HashFile
 #      against the same bytes already in memory; the program's path computing
@@ -47,10 +49,12 @@ done
 bench=${QUORVEL_BENCH:-}
 if [ -z "$bench" ]; then
   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_BENCH=ON >/dev/null
-  cmake --build build/bench --target quorvel_bench quorvel_filebench --parallel "$(nproc)" >/dev/null
+  cmake --build build/bench --target quorvel_bench quorvel_filebench quorvel-check --parallel "$(nproc)" >/dev/null
   bench=$root/build/bench/bench/quorvel_bench
 fi
 filebench=$(dirname "$bench")/quorvel_filebench
+# The console verifier of the same build, for two files compared.
+check=$(dirname "$(dirname "$bench")")/src/console/quorvel-check
 
 # What the end undoes: the temporary folder, and the Wine server started for
 # the Windows build's rounds.
@@ -118,6 +122,36 @@ for ((round = 0; round < runs; round++)); do
     "$dir/round.csv" >>"$timings"
 done
 awk -v num=ours -v bytes=$((1 << 30)) -f bench/ratios.awk "$timings"
+
+echo
+echo "== two equal cached 1 GiB files compared (quorvel-check FILE COPY), against md5sum of one: $runs rounds"
+# The second file is read and compared in the same read as the first is
+# hashed: the whole check should take little more than one file's digest.
+copy=$dir/random-1GiB-copy.bin
+if [ ! -f "$copy" ] || ! cmp -s "$big" "$copy"; then
+  cp "$big" "$copy"
+fi
+cat "$big" "$copy" >/dev/null
+if [ -x "$check" ]; then
+  "$check" "$big" "$copy" | grep -qx "файлы совпадают" || { echo "compare.sh: quorvel-check finds the copy different" >&2; exit 1; }
+  names=("two files" md5sum)
+  commands=("$check $big $copy" "md5sum $big")
+  timings=$dir/two-files.tsv
+  : >"$timings"
+  for ((round = 0; round < runs; round++)); do
+    args=()
+    for k in 0 1; do
+      i=$(((k + round) % 2))
+      args+=(-n "${names[i]}" "${commands[i]}")
+    done
+    hyperfine --shell=none --runs 1 --style none --export-csv "$dir/round.csv" "${args[@]}" >/dev/null
+    awk -F, -v round="$round" 'NR > 1 { printf "%s\t%s\t%s\t%s\n", round, $1, $4, $5 + $6 }' \
+      "$dir/round.csv" >>"$timings"
+  done
+  awk -v num="two files" -v bytes=$((1 << 30)) -f bench/ratios.awk "$timings"
+else
+  echo "no quorvel-check beside $bench: left out"
+fi
 
 echo
 echo "== in process, alternating with OpenSSL's MD5 over the same reads: the 1 GiB file"

@@ -10,10 +10,9 @@
 
 namespace {
 
-// Posted by the reads' workers to the session's receiver: a check's
-// percentage, a comparison's, and either one's speed, due again.
+// Posted by the check's worker to the session's receiver: its percentage,
+// and its speed, due again.
 constexpr UINT WM_CHECKPROGRESS = WM_USER + 3;
-constexpr UINT WM_COMPAREPROGRESS = WM_USER + 4;
 constexpr UINT WM_READSPEED = WM_USER + 5;
 
 // The read's speed and time left since it started, as of now.
@@ -43,17 +42,10 @@ void TCheckSession::handle(TMessage& message)
     case WM_CHECKPROGRESS:
         checkProgress(static_cast<std::int32_t>(message.WParam));
         break;
-    case WM_COMPAREPROGRESS:
-        compareProgress(static_cast<std::int32_t>(message.WParam));
-        break;
     case WM_READSPEED:
-        // Whichever read the line follows now says its speed as of now: a
-        // report from a read let go since then says that of the read that
-        // took its place, or nothing.
-        if (m_speedRead == TSpeedRead::srCheck && m_check.worker)
+        // A report of a check let go since then says nothing.
+        if (m_check.worker)
             showSpeed(TSpeedRead::srCheck, m_check);
-        else if (m_speedRead == TSpeedRead::srCompare && m_compare.worker)
-            showSpeed(TSpeedRead::srCompare, m_compare);
         break;
     default:
         break;
@@ -78,7 +70,7 @@ void TCheckSession::PlanJob(CMd5Thread& worker, const std::string& path, std::op
     m_plan = plan;
     worker.FPlanRead = [plan, path, second = std::move(second)] {
         *plan = second ? ::PlanJob(path, *second) : ::PlanJob(path);
-        return CMd5Thread::TReadPlan{plan->Read, plan->Algorithms()};
+        return CMd5Thread::TReadPlan{plan->Read, plan->Algorithms(), plan->CompareWith};
     };
 }
 
@@ -101,22 +93,29 @@ std::string TCheckSession::JobSpeed(const CMd5Thread& worker, std::chrono::stead
     return text;
 }
 
-void TCheckSession::JobDigestShown()
+void TCheckSession::JobDigestShown(const CMd5Thread* worker)
 {
+    m_identity = worker ? std::optional(worker->FIdentity) : std::nullopt;
+    m_comparison = worker ? worker->FComparison : std::nullopt;
     leave(TSpeedRead::srJob);
 }
 
-void TCheckSession::DigestOnShow(std::shared_ptr<TFileDat> record, std::optional<TFileIdentity> identity)
+void TCheckSession::DigestOnShow(std::shared_ptr<TFileDat> record)
 {
     m_record = std::move(record);
-    m_identity = std::move(identity);
     m_onShow = true;
     if (m_plan)
         for (const TSaying& saying : ChecksumFileSayings(m_plan->Listed, Computed()))
             m_verdict.Say(saying);
+    if (m_plan && m_plan->CompareWith) {
+        // A second file that could not be read says why, and judges nothing.
+        if (m_comparison && m_comparison->Failure)
+            m_verdict.Say(ReadingSaying(TSource::SecondFile(), CompareReading(ExtractFileName(*m_plan->CompareWith)),
+                                        FailureText(m_comparison->Failure)));
+        else
+            m_verdict.Say(ComparisonSaying(m_comparison && m_comparison->Same));
+    }
     m_view.VerdictChanged();
-    if (m_plan && m_plan->CompareWith)
-        startCompare(*m_plan->CompareWith);
 }
 
 TComputedDigests TCheckSession::Computed() const
@@ -175,8 +174,7 @@ void TCheckSession::startCheck(TDigestKind kind, const std::string& held)
     try {
         // The file the digest on show came from, as it was: another file by
         // its name, or this one rewritten, is not judged beside that digest.
-        m_check.worker =
-            startRead(record, WM_CHECKPROGRESS, false, *algorithm, m_identity, &TCheckSession::checkEnded);
+        m_check.worker = startRead(record, *algorithm);
     } catch (...) {
         // Its line says why, and judges nothing.
         if (!OutOfRoom(std::current_exception()))
@@ -227,91 +225,32 @@ void TCheckSession::stopCheck()
     leave(TSpeedRead::srCheck);
 }
 
-// ---- The comparison with a second file ---------------------------------------
-
-void TCheckSession::startCompare(const std::string& path)
-{
-    letGo(m_compare);
-    auto record = std::make_shared<TFileDat>();
-    record->FileName = ExtractFileName(path);
-    record->FilePath = ExtractFilePath(path);
-    const std::string reading = CompareReading(record->FileName);
-    m_compare.started = std::chrono::steady_clock::now();
-    try {
-        m_compare.worker = startRead(record, WM_COMPAREPROGRESS, true, TShaAlgorithm::saSha256, std::nullopt,
-                                     &TCheckSession::compareEnded);
-    } catch (...) {
-        if (!OutOfRoom(std::current_exception()))
-            throw;
-        sayReading(TSource::SecondFile(), reading, OutOfMemoryText);
-        return;
-    }
-    m_compare.record = std::move(record);
-    follow(TSpeedRead::srCompare);
-    m_view.ReadsChanged();
-    sayReading(TSource::SecondFile(), reading, "0%");
-}
-
-void TCheckSession::compareProgress(std::int32_t percent)
-{
-    if (!m_compare.worker)
-        return;
-    sayReading(TSource::SecondFile(), CompareReading(m_compare.record->FileName), std::to_string(percent) + "%");
-    showSpeed(TSpeedRead::srCompare, m_compare);
-}
-
-void TCheckSession::compareEnded(TThread* sender)
-{
-    if (!m_compare.worker)
-        return;
-    m_compare.worker = nullptr;
-    leave(TSpeedRead::srCompare);
-    m_view.ReadsChanged();
-    if (m_compare.record->MD5Str.empty() || !m_record) {
-        sayReading(TSource::SecondFile(), CompareReading(m_compare.record->FileName),
-                   FailureText(sender ? sender->FatalException() : nullptr));
-        return;
-    }
-    m_verdict.Say(ComparisonSaying(Computed(), ComputedDigests(*m_compare.record)));
-    m_view.VerdictChanged();
-}
-
-void TCheckSession::stopCompare()
-{
-    stopRead(m_compare, TSource::SecondFile());
-    leave(TSpeedRead::srCompare);
-}
-
 // ---- Reads ---------------------------------------------------------------------
 
 void TCheckSession::StopReads()
 {
     stopCheck();
-    stopCompare();
 }
 
 void TCheckSession::LetReadsGo()
 {
     letGo(m_check);
-    letGo(m_compare);
 }
 
-CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
-                                     TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
-                                     void (TCheckSession::*ended)(TThread*))
+CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, TShaAlgorithm algorithm)
 {
     auto* thread = new CMd5Thread();
     try {
-        thread->FSameFileAs = sameFileAs;
-        thread->FProgressMsg = progressMsg;
+        thread->FSameFileAs = m_identity;
+        thread->FProgressMsg = WM_CHECKPROGRESS;
         thread->FSpeedMsg = WM_READSPEED;
         thread->FProgressWnd = m_handle;
         thread->FFileDat = record;
-        thread->FMd5 = md5;
+        thread->FMd5 = false;
         thread->FSideAlgorithms = {algorithm};
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
-        thread->OnTerminate = [this, ended](TThread* sender) { (this->*ended)(sender); };
+        thread->OnTerminate = [this](TThread* sender) { checkEnded(sender); };
         thread->Resume();
     } catch (...) {
         delete thread;
@@ -362,8 +301,7 @@ void TCheckSession::leave(TSpeedRead read)
 {
     if (m_speedRead != read)
         return;
-    // Only the two reads beside the digest on show run together.
-    follow(m_compare.worker ? TSpeedRead::srCompare : m_check.worker ? TSpeedRead::srCheck : TSpeedRead::srNone);
+    follow(m_check.worker ? TSpeedRead::srCheck : TSpeedRead::srNone);
 }
 
 void TCheckSession::showSpeed(TSpeedRead read, const TRead& running)

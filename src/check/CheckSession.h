@@ -2,9 +2,9 @@
 // What is checked of the digest on show, apart from any window: once a job
 // has shown its file's MD5 digest, the session says what each source says of
 // it (the checksum files the job's plan found, the digest on the clipboard,
-// a second file), runs the reads that takes (the file again for a SHA kind
-// the job did not compute, the second file for the comparison), and keeps
-// the one verdict. It also keeps the line that says how fast the running
+// a second file the job's read compared with it), runs the read that takes
+// (the file again for a SHA kind the job did not compute), and keeps the one
+// verdict. It also keeps the line that says how fast the running
 // read goes. Whoever shows it (the main window) is told of each change
 // through a TCheckSessionView, on the main thread.
 //
@@ -14,6 +14,7 @@
 
 #include "CheckSource.h"
 #include "FileStream.h"
+#include "SideComparison.h"
 #include "JobPlan.h"
 #include "Messages.h"
 #include "Sayings.h"
@@ -67,11 +68,14 @@ public:
     // it while it follows the job.
     std::string JobSpeed(const CMd5Thread& worker, std::chrono::steady_clock::time_point started);
     // The job's digest is in the record and on show: the line leaves the job.
-    void JobDigestShown();
-    // The job has ended with the digest on show, of the file as the job
-    // found it: the plan's checksum files speak, and a second file in the
-    // plan is read to compare.
-    void DigestOnShow(std::shared_ptr<TFileDat> record, std::optional<TFileIdentity> identity);
+    // The file the worker read, as it found it, is the one later reads must
+    // read; and the worker's comparison with a second file is kept for the
+    // verdict. Called while the worker hands the digest over (it is still
+    // there), or with none.
+    void JobDigestShown(const CMd5Thread* worker);
+    // The job has ended with the digest on show: the plan's checksum files
+    // speak, and the second file the plan compared.
+    void DigestOnShow(std::shared_ptr<TFileDat> record);
     bool OnShow() const { return m_onShow; }
 
     // ---- What the user does ------------------------------------------------
@@ -83,7 +87,7 @@ public:
     void Copied(const std::string& text) { m_lastCopied = text; }
     // Whether a read beside the digest on show runs; Stop ends them, and the
     // window is as it was before them.
-    bool Reading() const { return m_check.worker || m_compare.worker; }
+    bool Reading() const { return m_check.worker != nullptr; }
     void StopReads();
     // The window goes: the reads are let go, and nothing more is said.
     void LetReadsGo();
@@ -92,38 +96,32 @@ public:
     const TVerdict& Verdict() const { return m_verdict; }
     TComputedDigests Computed() const;
     bool CheckingDigest() const { return m_check.worker != nullptr; }
-    bool ComparingFiles() const { return m_compare.worker != nullptr; }
     // Where the reads' workers post their reports.
     HWND Handle() const { return m_handle; }
 
 private:
-    // A read beside the digest on show: its worker, the record it fills, and
-    // when it started, for its speed.
+    // The read beside the digest on show: its worker, the record it fills,
+    // and when it started, for its speed.
     struct TRead {
         CMd5Thread* worker = nullptr;
         std::shared_ptr<TFileDat> record;
         std::chrono::steady_clock::time_point started;
     };
     // The reads whose speed the line can say.
-    enum class TSpeedRead { srNone, srJob, srCheck, srCompare };
+    enum class TSpeedRead { srNone, srJob, srCheck };
 
     void handle(TMessage& message);
     void startCheck(TDigestKind kind, const std::string& held);
     void checkProgress(std::int32_t percent);
     void checkEnded(TThread* sender);
     void stopCheck();
-    void startCompare(const std::string& path);
-    void compareProgress(std::int32_t percent);
-    void compareEnded(TThread* sender);
-    void stopCompare();
     void showClipboardCheck(const std::string& held);
     void sayReading(const TSource& source, const std::string& reading, const std::string& state);
     void stopRead(TRead& read, const TSource& source);
-    // Starts a read of the record's file for the SHA kind, and MD5 when asked.
-    // Throws as TThread::Resume does when its thread cannot start.
-    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, UINT progressMsg, bool md5,
-                          TShaAlgorithm algorithm, const std::optional<TFileIdentity>& sameFileAs,
-                          void (TCheckSession::*ended)(TThread*));
+    // Starts a read of the record's file for the SHA kind, of the file the
+    // job read as it was. Throws as TThread::Resume does when its thread
+    // cannot start.
+    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, TShaAlgorithm algorithm);
     static void letGo(TRead& read);
     void follow(TSpeedRead read);
     void leave(TSpeedRead read);
@@ -132,10 +130,11 @@ private:
     TCheckSessionView& m_view;
     HWND m_handle = nullptr;
     bool m_onShow = false;
-    // The job's record, the file as the job found it, and its plan; the kind
-    // of the digest the clipboard last held.
+    // The job's record, the file as the job found it, what its comparison
+    // found, and its plan; the kind of the digest the clipboard last held.
     std::shared_ptr<TFileDat> m_record;
     std::optional<TFileIdentity> m_identity;
+    std::optional<TComparison> m_comparison;
     std::shared_ptr<const TJobPlan> m_plan;
     std::optional<TDigestKind> m_clipboardKind;
     TVerdict m_verdict;
@@ -143,6 +142,5 @@ private:
     TRead m_check;
     std::optional<TDigestKind> m_checkKind;
     std::string m_checkHeld;  // the clipboard's text the check answers
-    TRead m_compare;
     TSpeedRead m_speedRead = TSpeedRead::srNone;
 };

@@ -16,8 +16,6 @@ std::vector<TShaAlgorithm> TJobPlan::Algorithms() const
         for (const TFoundDigest& digest : list.Digests)
             if (const auto algorithm = ShaAlgorithmOf(digest.Kind))
                 add(*algorithm);
-    if (CompareWith)
-        add(TShaAlgorithm::saSha256);
     return algorithms;
 }
 

@@ -13,10 +13,9 @@
 struct TJobPlan {
     std::string Read;                        // the file the job reads
     std::vector<TListedDigests> Listed;      // the checksum files that name it
-    std::optional<std::string> CompareWith;  // a second file, read afterwards and compared with it
+    std::optional<std::string> CompareWith;  // a second file, compared with it byte for byte in the same read
 
-    // The SHA kinds the read computes besides MD5: those the lists give, and
-    // SHA-256 for a comparison, since an equal MD5 alone can be forged.
+    // The SHA kinds the read computes besides MD5: those the lists give.
     std::vector<TShaAlgorithm> Algorithms() const;
 };
 
@@ -27,5 +26,5 @@ TJobPlan PlanJob(const std::string& file);
 // The plan for two files given together. When one is a checksum file that
 // names the other, the other is read and checked against it (and against the
 // lists beside it), the second taken for the list when each names the other;
-// otherwise the first is read, then the second, and the two are compared.
+// otherwise the first is read, and the second compared with it as it is.
 TJobPlan PlanJob(const std::string& first, const std::string& second);

@@ -61,12 +61,8 @@ std::vector<TSaying> ChecksumFileSayings(const std::vector<TListedDigests>& list
     return sayings;
 }
 
-TSaying ComparisonSaying(const TComputedDigests& first, const TComputedDigests& second)
+TSaying ComparisonSaying(bool same)
 {
-    const std::string firstMd5 = computedOf(first, TDigestKind::dkMd5);
-    const std::string firstSha = computedOf(first, TDigestKind::dkSha256);
-    const bool same = !firstMd5.empty() && firstMd5 == computedOf(second, TDigestKind::dkMd5) && !firstSha.empty()
-                      && firstSha == computedOf(second, TDigestKind::dkSha256);
     return {TSource::SecondFile(), same, ComparisonLine(same)};
 }
 

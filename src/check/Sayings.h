@@ -34,9 +34,8 @@ std::optional<TSaying> ClipboardSaying(const TFoundDigest& found, const TCompute
 // in a signature's wrapper adds that nobody checked the signature.
 std::vector<TSaying> ChecksumFileSayings(const std::vector<TListedDigests>& listed, const TComputedDigests& computed);
 
-// A second file compared with the first: the same only when MD5 and SHA-256
-// both agree, since two files with one MD5 digest can be made on purpose.
-TSaying ComparisonSaying(const TComputedDigests& first, const TComputedDigests& second);
+// A second file compared with the first byte for byte: the same or not.
+TSaying ComparisonSaying(bool same);
 
 // A read under way, or one that ended without its digest, for a source: its
 // line says so and judges nothing.

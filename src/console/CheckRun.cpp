@@ -46,7 +46,7 @@ public:
             return outcome;
         }
         outcome.Md5 = record->MD5Str;
-        m_session.DigestOnShow(record, m_identity);
+        m_session.DigestOnShow(record);
         if (run.Expected)
             m_session.ClipboardText(*run.Expected);
         ServeMainThreadUntil([this] { return !m_session.Reading(); });
@@ -68,9 +68,8 @@ private:
         worker->FFileDat = record;
         m_session.PlanJob(*worker, RecordPath(*record), std::move(second));
         worker->FShowDigest = [this, worker] {
-            m_identity = worker->FIdentity;
             m_shown = true;
-            m_session.JobDigestShown();
+            m_session.JobDigestShown(worker);
         };
         worker->SetPriority(TThreadPriority::tpLower);
         worker->FreeOnTerminate = true;
@@ -122,7 +121,6 @@ private:
     std::string m_percent;
     bool m_shown = false;
     bool m_ended = false;
-    std::optional<TFileIdentity> m_identity;
     std::exception_ptr m_failure;
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -98,6 +99,8 @@ void CMd5Thread::Execute()
     if (FPlanRead) {
         TReadPlan plan = FPlanRead();
         FSideAlgorithms.insert(FSideAlgorithms.end(), plan.More.begin(), plan.More.end());
+        if (plan.CompareWith)
+            FCompareWith = std::move(plan.CompareWith);
         if (plan.Path && *plan.Path != path) {
             path = std::move(*plan.Path);
             elsewhere = true;
@@ -143,11 +146,13 @@ std::string CMd5Thread::HashFile(const std::string& path)
     // it: the system tells that thread when a lease breaks, and a stop
     // interrupts the read it is in. The digests take the buffers on helper
     // threads of this one's (at its priority): MD5 while the next buffer is
-    // read, each SHA kind asked for (once) beside it.
+    // read, each SHA kind asked for (once) beside it, and a second file's
+    // comparison.
     TReadAhead readAhead;
     const auto stopAsked = [this] { return Terminated(); };
     std::vector<std::unique_ptr<TSideDigest>> sides;
     std::optional<TReadAheadThread> md5;
+    std::optional<TSideComparison> comparison;
     // Whatever way this function leaves, the digests' threads are told to
     // give up first, and are then waited for as they go; also when one of
     // them could not start, and those started before it wait for buffers
@@ -161,6 +166,16 @@ std::string CMd5Thread::HashFile(const std::string& path)
                                        [algorithm](const auto& side) { return side->Algorithm() == algorithm; });
         if (!asked)
             sides.push_back(std::make_unique<TSideDigest>(algorithm, readAhead, stopAsked));
+    }
+    // A second file compared in the same read: one the system has no
+    // thread for says so, and the file's digest goes on without it.
+    FComparison.reset();
+    if (FCompareWith) {
+        try {
+            comparison.emplace(*FCompareWith, readAhead, stopAsked);
+        } catch (const std::system_error&) {
+            FComparison = TComparison{false, std::current_exception()};
+        }
     }
     const std::size_t md5Reader = readAhead.AddReader();
     md5.emplace([&] { hashBlocks(context, readAhead, md5Reader, blocks); });
@@ -204,6 +219,8 @@ std::string CMd5Thread::HashFile(const std::string& path)
         return result;
     for (const auto& side : sides)
         FSideDigests[side->Algorithm()] = side->Finish();
+    if (comparison)
+        FComparison = comparison->Finish();
     if (!FMd5)
         return result;
     std::uint8_t digest[16];

@@ -5,6 +5,7 @@
 #include "FileStream.h"
 #include "Messages.h"
 #include "ShaDigest.h"
+#include "SideComparison.h"
 #include "Thread.h"
 #include "support.h"
 
@@ -77,11 +78,19 @@ public:
     struct TReadPlan {
         std::optional<std::string> Path;
         std::vector<TShaAlgorithm> More;
+        // A second file to compare with the file read, in the same read.
+        std::optional<std::string> CompareWith;
     };
     std::function<TReadPlan()> FPlanRead;
     // Whether the read computes MD5: a read that only checks a SHA digest
     // leaves it out, and HashFile then gives an empty MD5 digest.
     bool FMd5 = true;
+    // A second file HashFile compares with the file byte for byte, in the
+    // same read, on a thread of its own; FComparison says what it found once
+    // HashFile has read the file to its end (none when no file was to be
+    // compared, or the read was stopped).
+    std::optional<std::string> FCompareWith;
+    std::optional<TComparison> FComparison;
     // The file HashFile opened, as it found it. When FSameFileAs is set, the
     // file must be that one, as it was then: a read that completes an earlier
     // one must judge the very bytes that read saw, so another file (or this

@@ -490,11 +490,9 @@ void TMainForm::WMReadSpeed(TMessage&)
 void TMainForm::ShowDigest()
 {
     const TFileDat* fileDat = FHashThread ? FHashThread->FFileDat.get() : FFileDat.get();
-    // A later read for this digest's file reads the file the job read.
-    FHashedIdentity = FHashThread ? std::optional(FHashThread->FIdentity) : std::nullopt;
     MdLabel->SetCaption(fileDat->MD5Str);
     FDigestShown = true;
-    FSession.JobDigestShown();
+    FSession.JobDigestShown(FHashThread);
 }
 
 void TMainForm::HashThreadTerminate(TThread* Sender)
@@ -519,7 +517,7 @@ void TMainForm::HashThreadTerminate(TThread* Sender)
     MdLabel->Tag = 1;
     MdLabel->SetHint(CopyHint);
     MdLabel->SetCursor(crHandPoint);
-    FSession.DigestOnShow(FFileDat, FHashedIdentity);
+    FSession.DigestOnShow(FFileDat);
     CheckAgainstClipboard();
 }
 

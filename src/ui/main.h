@@ -86,9 +86,6 @@ public:
     // Whether a read of the file runs to check a SHA digest that was copied
     // after its job, of a kind the job did not compute.
     bool CheckingDigest() const { return FSession.CheckingDigest(); }
-    // Whether the second of two files is being read to compare it with the
-    // first.
-    bool ComparingFiles() const { return FSession.ComparingFiles(); }
     // What is checked of the digest on show.
     const TCheckSession& Session() const { return FSession; }
 
@@ -136,8 +133,6 @@ private:
     std::chrono::steady_clock::time_point FJobStarted;
     // Shared with the worker, which may outlive the job.
     std::shared_ptr<TFileDat> FFileDat;
-    // The file the digest on show was read from, as the job found it.
-    std::optional<TFileIdentity> FHashedIdentity;
     // A start message is on its way: the job it starts is the one chosen
     // last, and it starts one worker however often it was posted.
     bool FStartPending = false;

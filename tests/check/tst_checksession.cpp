@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,9 +80,21 @@ protected:
             record->ShaDigests[DigestKindOf(algorithm)] = ReferenceSha(algorithm, bytes);
         for (const TShaAlgorithm algorithm : plan.More)
             record->ShaDigests[DigestKindOf(algorithm)] = ReferenceSha(algorithm, bytes);
-        const TFileIdentity identity = TFileStream(path, fmOpenRead | fmShareDenyWrite).Identity();
-        session->DigestOnShow(record, identity);
+        worker.FIdentity = TFileStream(path, fmOpenRead | fmShareDenyWrite).Identity();
+        if (plan.CompareWith)
+            worker.FComparison = compared(bytes, *plan.CompareWith);
+        session->JobDigestShown(&worker);
+        session->DigestOnShow(record);
         return record;
+    }
+    // What the worker's comparison finds, as a test finds it.
+    static TComparison compared(const std::string& bytes, const std::string& second)
+    {
+        if (!std::filesystem::exists(FsPath(second)))
+            return {false, std::make_exception_ptr(EStreamError(TStreamFailure::sfNotFound, second))};
+        std::ifstream in(FsPath(second), std::ios::binary);
+        const std::string theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return {theirs == bytes, nullptr};
     }
     bool readsOver()
     {
@@ -201,16 +215,15 @@ const SecondCase secondCases[] = {
 
 class SecondFile : public CheckSession, public ::testing::WithParamInterface<SecondCase> {};
 
-TEST_P(SecondFile, IsReadOnceTheDigestIsOnShowAndSaysWhetherItIsTheSame)
+TEST_P(SecondFile, SaysWithTheDigestWhetherItIsTheSame)
 {
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Fox);
     const std::string second = dir.FilePath("second.bin");
     if (GetParam().secondBytes)
         WriteFile(second, GetParam().secondBytes);
     shown(path, Fox, second);
-    ASSERT_TRUE(session->ComparingFiles());
-    EXPECT_EQ(lines(), (std::vector<std::string>{"сравнение с second.bin: 0%"}));
-    ASSERT_TRUE(readsOver());
+    // Compared in the job's read: the verdict comes with the digest.
+    EXPECT_FALSE(session->Reading());
     EXPECT_EQ(lines(), (std::vector<std::string>{GetParam().line}));
     EXPECT_EQ(session->Verdict().Judged(), GetParam().same.has_value());
     if (GetParam().same) {

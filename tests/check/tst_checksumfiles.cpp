@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"fox.txt", Fox}, {"SHA1SUMS", FoxSha1 + "  fox.txt\n"}, {"MD5SUMS", FoxMd5 + "  fox.txt\n"}},
                  false, "fox.txt", {"MD5SUMS", "SHA1SUMS"}, nullptr, {TShaAlgorithm::saSha1}},
         PlanCase{"OneFileAlone", {{"fox.txt", Fox}}, false, "fox.txt", {}, nullptr, {}},
-        // SHA-256 as well, since an equal MD5 alone can be forged.
-        PlanCase{"TwoFilesCompared", {{"fox.txt", Fox}, {"copy.txt", Fox}}, true, "fox.txt", {}, "copy.txt",
-                 {TShaAlgorithm::saSha256}},
+        // Compared byte for byte in the same read: no digest is needed for
+        // that beyond the file's MD5.
+        PlanCase{"TwoFilesCompared", {{"fox.txt", Fox}, {"copy.txt", Fox}}, true, "fox.txt", {}, "copy.txt", {}},
         PlanCase{"TheSecondListsTheFirst", {{"fox.txt", Fox}, {"sums.txt", "SHA1 (fox.txt) = " + FoxSha1 + "\n"}},
                  true, "fox.txt", {"sums.txt"}, nullptr, {TShaAlgorithm::saSha1}},
         PlanCase{"TheFirstListsTheSecond", {{"sums.txt", FoxMd5 + "  fox.txt\n"}, {"fox.txt", Fox}}, true, "fox.txt",
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         PlanCase{"AListThatNamesAnotherFileIsCompared",
                  {{"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  other.iso\n"}}, true, "fox.txt", {}, "SHA256SUMS",
-                 {TShaAlgorithm::saSha256}}),
+                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32

@@ -180,34 +180,17 @@ TEST(Sayings, ASignedListAddsThatItsSignatureWasNotChecked)
 
 // ---- A second file -----------------------------------------------------------
 
-struct ComparisonCase {
-    const char* name;
-    TComputedDigests second;
-    bool same;
-};
-
-const ComparisonCase comparisonCases[] = {
-    {"both_digests_equal", Fox, true},
-    // An equal MD5 alone can be forged.
-    {"md5_equal_sha256_not", {{TDigestKind::dkMd5, FoxMd5}, {TDigestKind::dkSha256, EmptySha256}}, false},
-    {"md5_equal_no_sha256", FoxMd5Only, false},
-    {"both_differ", {{TDigestKind::dkMd5, EmptyMd5}, {TDigestKind::dkSha256, EmptySha256}}, false},
-};
-
-class ASecondFileSays : public ::testing::TestWithParam<ComparisonCase> {};
-
-TEST_P(ASecondFileSays, TheSameOnlyWhenMd5AndSha256Agree)
+// Compared byte for byte in the job's read: the same or not, whatever the
+// digests say.
+TEST(Sayings, ASecondFileSaysWhetherItIsTheSame)
 {
-    const TSaying saying = ComparisonSaying(Fox, GetParam().second);
-    EXPECT_EQ(saying.Source, TSource::SecondFile());
-    EXPECT_EQ(saying.Agrees, GetParam().same);
-    EXPECT_EQ(saying.Line, GetParam().same ? "файлы совпадают" : "файлы различаются");
-    // Without SHA-256 of the first, nothing is the same either.
-    EXPECT_EQ(ComparisonSaying(FoxMd5Only, GetParam().second).Agrees, false);
+    for (const bool same : {true, false}) {
+        const TSaying saying = ComparisonSaying(same);
+        EXPECT_EQ(saying.Source, TSource::SecondFile());
+        EXPECT_EQ(saying.Agrees, same);
+        EXPECT_EQ(saying.Line, same ? "файлы совпадают" : "файлы различаются");
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Sayings, ASecondFileSays, ::testing::ValuesIn(comparisonCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The verdict -------------------------------------------------------------
 

@@ -791,7 +791,7 @@ TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
     std::thread::id askedOn;
     worker->FPlanRead = [&askedOn] {
         askedOn = std::this_thread::get_id();
-        return CMd5Thread::TReadPlan{std::nullopt, {TShaAlgorithm::saSha512, TShaAlgorithm::saSha256}};
+        return CMd5Thread::TReadPlan{std::nullopt, {TShaAlgorithm::saSha512, TShaAlgorithm::saSha256}, std::nullopt};
     };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
@@ -818,7 +818,7 @@ TEST_F(Worker, APlanThatNamesAnotherFileHasItReadAndNamed)
     TFileDat job{"asked.bin", m_dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome);
-    worker->FPlanRead = [&path] { return CMd5Thread::TReadPlan{path, {TShaAlgorithm::saSha1}}; };
+    worker->FPlanRead = [&path] { return CMd5Thread::TReadPlan{path, {TShaAlgorithm::saSha1}, std::nullopt}; };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
     EXPECT_TRUE(outcome.shown);
@@ -832,7 +832,7 @@ TEST_F(Worker, APlanThatNamesAnotherFileHasItReadAndNamed)
     TFileDat stopped{"asked.bin", m_dir.Path(), "", {}};
     Outcome stoppedOutcome;
     worker = newWorker(stopped, stoppedOutcome, &receiver);
-    worker->FPlanRead = [large = other.FilePath("large.bin")] { return CMd5Thread::TReadPlan{large, {}}; };
+    worker->FPlanRead = [large = other.FilePath("large.bin")] { return CMd5Thread::TReadPlan{large, {}, std::nullopt}; };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return !receiver.percents.empty(); }));
     stopWorker(worker);
@@ -856,6 +856,78 @@ TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
     EXPECT_FALSE(outcome.shown);
     EXPECT_TRUE(job.ShaDigests.empty());
 }
+
+// A second file compared with the file in the same read, byte for byte:
+// the same bytes only, the second ending where the first ends; a second
+// file that cannot be read says why. The file's digest comes either way.
+struct ComparisonCase {
+    const char* name;
+    std::string (*second)(const std::string& first);  // the second file's bytes
+    bool same;
+    std::optional<TStreamFailure> failure = std::nullopt;  // the second is not a readable file
+};
+
+// The bytes with one bit of one byte changed.
+std::string flipped(const std::string& bytes, std::size_t at)
+{
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    return changed;
+}
+
+const ComparisonCase comparisonCases[] = {
+    {"equal", [](const std::string& first) { return first; }, true},
+    {"differs_in_the_first_byte", [](const std::string& first) { return flipped(first, 0); }, false},
+    {"differs_in_the_last_byte", [](const std::string& first) { return flipped(first, first.size() - 1); }, false},
+    {"differs_at_a_buffers_end",
+     [](const std::string& first) { return flipped(first, TReadAhead::DefaultBufferSize - 1); }, false},
+    {"shorter", [](const std::string& first) { return first.substr(0, first.size() - 1); }, false},
+    {"longer", [](const std::string& first) { return first + std::string(1, 'X'); }, false},
+    {"empty", [](const std::string&) { return std::string(); }, false},
+    {"missing", nullptr, false, TStreamFailure::sfNotFound},
+};
+
+class ComparedInTheSameRead : public ::testing::TestWithParam<ComparisonCase> {};
+
+TEST_P(ComparedInTheSameRead, SaysWhetherTheBytesAreTheSame)
+{
+    const ComparisonCase& c = GetParam();
+    TempDir dir;
+    const std::string bytes = randomBytes(2 * TReadAhead::DefaultBufferSize + 3 * BufSize + 17, 51);
+    const std::string path = WriteFile(dir.FilePath("first.bin"), bytes);
+    const std::string second = dir.FilePath("second.bin");
+    if (c.second)
+        WriteFile(second, c.second(bytes));
+    TFileDat job{"first.bin", dir.Path(), "", {}};
+    Outcome outcome;
+    CMd5Thread* worker = newWorker(job, outcome);
+    std::optional<TComparison> found;
+    worker->FPlanRead = [&second] { return CMd5Thread::TReadPlan{std::nullopt, {}, second}; };
+    worker->FShowDigest = [&] {
+        outcome.shown = true;
+        found = worker->FComparison;
+    };
+    worker->Resume();
+    ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
+    EXPECT_FALSE(outcome.failure);
+    EXPECT_TRUE(outcome.shown);
+    EXPECT_EQ(job.MD5Str, referenceDigest(path));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Same, c.same);
+    EXPECT_EQ(static_cast<bool>(found->Failure), c.failure.has_value());
+    if (c.failure) {
+        try {
+            std::rethrow_exception(found->Failure);
+        } catch (const EStreamError& e) {
+            EXPECT_EQ(e.Reason(), *c.failure);
+        } catch (...) {
+            ADD_FAILURE() << "not a stream's error";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worker, ComparedInTheSameRead, ::testing::ValuesIn(comparisonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A thread of the read that the system cannot start (no room for its stack,
 // a limit on threads): the first digest's, a later one's, or MD5's, started

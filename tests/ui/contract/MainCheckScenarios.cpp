@@ -536,7 +536,8 @@ TEST_P(TwoFiles, AreComparedOrOneIsCheckedAgainstTheOther)
         form->OpenCommandLine({first, second});
     }
     ASSERT_TRUE(finished());
-    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->ComparingFiles(); }, 60000));
+    // Compared in the job's read: the verdict comes with the digest.
+    EXPECT_FALSE(form->CheckingDigest());
     const auto& hashed = c.hashed == c.first.first ? c.first : c.second;
     EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(hashed.second));
     EXPECT_EQ(form->FileDat()->FileName, hashed.first);
@@ -605,8 +606,9 @@ TEST_P(NoRoomForARead, SaysSoAndJudgesNothing)
         ASSERT_TRUE(Driver::WaitUntil([&] { return refusal.Refused(); }));
         line = "проверка SHA-256: недостаточно памяти";
     } else {
-        // The job's worker starts; the comparison's, the next, is refused.
-        TThreadStartRefusal refusal(typeid(CMd5Thread), 1);
+        // The comparison's thread in the job's read is refused; the job's
+        // digest comes all the same.
+        TThreadStartRefusal refusal(typeid(TReadAheadThread));
         form->OpenCommandLine({first, makeFile("other.bin", "other")});
         ASSERT_TRUE(finished());
         ASSERT_TRUE(Driver::WaitUntil([&] { return refusal.Refused(); }));
@@ -615,7 +617,6 @@ TEST_P(NoRoomForARead, SaysSoAndJudgesNothing)
     Driver::Settle();
     EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
     EXPECT_FALSE(form->CheckingDigest());
-    EXPECT_FALSE(form->ComparingFiles());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     if (check) {
         EXPECT_EQ(form->FileDat()->ShaDigests.count(TDigestKind::dkSha256), 0u);
@@ -632,83 +633,69 @@ TEST_F(MainScenario, ASecondFileThatCannotBeReadSaysWhy)
     const std::string first = makeFile("fox.txt", Fox);
     form->OpenCommandLine({first, dir.FilePath("gone.bin")});
     ASSERT_TRUE(finished());
-    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->ComparingFiles(); }));
     EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     ExpectVerdict(*form, "none", {"сравнение с gone.bin: файл не найден"});
 }
 
-class CompareReadStop : public MainScenario, public ::testing::WithParamInterface<const char*> {};
+class CompareStop : public MainScenario, public ::testing::WithParamInterface<const char*> {};
 
-// The second file's read shows its percentage beside the first file's
-// digest; Stop and Escape end it as they end a check.
-TEST_P(CompareReadStop, EndsTheReadAndLeavesTheFirstDigest)
+// Two large files are compared in the job's read: the label shows the job's
+// percentage, and Stop and Escape end the whole of it, the comparison's
+// thread included, as they end any job.
+TEST_P(CompareStop, EndsTheJobAndItsComparison)
 {
-    const std::string first = makeFile("fox.txt", Fox);
     const std::string big = makeBigFile();
-    ASSERT_TRUE(grown(big));
+    const std::string copy = makeFile("copy.bin", "");
+    std::filesystem::resize_file(FsPath(copy), BigSize);
     const int threadsBefore = UnnamedThreadCountAtRest();
-    form->OpenCommandLine({first, big});
-    ASSERT_TRUE(finished());
-    ASSERT_TRUE(form->ComparingFiles());
+    form->OpenCommandLine({big, copy});
+    ASSERT_TRUE(Driver::WaitUntil([this] { return bigHold->Waited() > 0; }, 60000));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    EXPECT_TRUE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
-    EXPECT_EQ(form->MdLabel->Hint().rfind(CopyHint + "\nсравнение с big.bin: ", 0), 0u) << form->MdLabel->Hint();
-    EXPECT_FALSE(form->DigestMark->Visible());
-    // The line above the digest says how fast the second file is read.
-    ASSERT_TRUE(Driver::WaitUntil([this] { return SaysASpeed(form->SpeedLabel->Caption()); }))
-        << form->SpeedLabel->Caption();
-    ExpectSpeedLine(*form, form->SpeedLabel->Caption());
     if (std::string(GetParam()) == "Button")
         form->StartBt->Click();
     else
         Driver::PressKey(form->ProdList, vkEscape);
-    EXPECT_FALSE(form->ComparingFiles());
+    EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
+    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(form->MdLabel->Hint(), "");
+    EXPECT_FALSE(form->DigestMark->Visible());
     ExpectSpeedLine(*form, "");
     Driver::Settle();
-    EXPECT_EQ(form->SpeedLabel->Caption(), "");
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
+    EXPECT_EQ(form->MdLabel->Caption(), "");
     EXPECT_FALSE(form->DigestMark->Visible());
-    EXPECT_FALSE(form->Busy());
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, CompareReadStop, ::testing::Values("Button", "Escape"),
+INSTANTIATE_TEST_SUITE_P(MainWindow, CompareStop, ::testing::Values("Button", "Escape"),
                          [](const auto& info) { return std::string(info.param); });
 
-// A check that starts while the second file is read takes the line; once it
-// ends, the line follows the comparison again.
-TEST_F(MainScenario, TheSpeedLineFollowsTheReadsBesideTheDigestInTurn)
+// Two equal large files: once the job's digest shows, the comparison has
+// said its word, with no read after the job; a SHA digest copied then is
+// checked by a read of its own, whose stop leaves that word as it was.
+TEST_F(MainScenario, TwoLargeFilesAreComparedInTheJobsRead)
 {
-    const std::string first = makeFile("fox.txt", Fox);
-    const std::string big = makeBigFile();
-    ASSERT_TRUE(grown(big));
-    form->OpenCommandLine({first, big});
+    const std::string big = makeBigFile(false);
+    const std::string copy = makeFile("copy.bin", "");
+    std::filesystem::resize_file(FsPath(copy), BigSize);
+    form->OpenCommandLine({big, copy});
     ASSERT_TRUE(finished());
-    ASSERT_TRUE(form->ComparingFiles());
-    const auto sayingASpeed = [this] { return SaysASpeed(form->SpeedLabel->Caption()); };
-    ASSERT_TRUE(Driver::WaitUntil(sayingASpeed));
+    EXPECT_FALSE(form->CheckingDigest());
+    EXPECT_EQ(form->StartBt->Caption(), Idle);
+    ExpectVerdict(*form, "match", {"файлы совпадают"});
+    ExpectSpeedLine(*form, "");
 
-    // The first file is small: its check ends at once.
-    ASSERT_TRUE(copied("SHA512 (fox.txt) = " + FoxSha512));
-    ASSERT_TRUE(Driver::WaitUntil([this] { return !form->CheckingDigest(); }));
-    EXPECT_NE(form->MdLabel->Hint().find("\nSHA-512 совпадает с суммой из буфера обмена"), std::string::npos)
-        << form->MdLabel->Hint();
-    ASSERT_TRUE(form->ComparingFiles());
-    // The line follows the comparison at its next report: a read that has
-    // reached its hold by now goes on, up to a later one.
-    TReadHold later("big.bin", GrownSize / 16 * 15);
-    bigHold->Release();
-    EXPECT_TRUE(Driver::WaitUntil(sayingASpeed)) << form->SpeedLabel->Caption();
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
-
+    bigHold.emplace("big.bin", BigSize / 8 * 7);
+    ASSERT_TRUE(copied(EmptySha256));
+    ASSERT_TRUE(form->CheckingDigest());
+    EXPECT_EQ(form->StartBt->Caption(), Busy);
     form->StartBt->Click();
-    EXPECT_FALSE(form->ComparingFiles());
+    EXPECT_FALSE(form->CheckingDigest());
+    ExpectVerdict(*form, "match", {"файлы совпадают"});
     ExpectSpeedLine(*form, "");
 }
 
