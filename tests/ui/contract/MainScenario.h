@@ -45,6 +45,7 @@
 #include <memory>
 #include <tuple>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <typeinfo>
@@ -94,6 +95,43 @@ protected:
             speedReports.push_back({{MdLabel->Hint(), SpeedLabel->Caption()}, afterReports.size()});
     }
 };
+
+// What a row of the failed jobs' table keeps through the job: a file made
+// unreadable, what to give back once the job has ended (handles another
+// program would hold), and why the case cannot be made here, if it cannot.
+struct FailureHold {
+    std::unique_ptr<UnreadableFile> unreadable;
+    std::vector<std::function<void()>> release;
+    std::string skip;
+
+    void Release()
+    {
+        for (const auto& step : release)
+            step();
+        release.clear();
+        unreadable.reset();
+    }
+};
+
+// A job that fails: the label's reason; the case made in the folder, giving
+// the path to choose; once the job has ended, a look that nothing was done
+// to what the name leads to (a pipe server got no client, a writer still
+// waits); the thread whose start the system refuses, if that is the case.
+struct FailureCase {
+    const char* name;
+    const char* reason;
+    std::function<std::string(const TempDir& dir, FailureHold& hold)> make;
+    std::function<void(const TempDir& dir)> afterward = nullptr;
+    const std::type_info* refusedStart = nullptr;
+};
+inline void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The failures only this system has (MainFailuresWin32.cpp,
+// MainFailuresPosix.cpp): the table's rows beside the shared ones.
+std::vector<FailureCase> SystemFailureCases();
 
 // The line above the label says the text, natively as the toolkit shows it
 // and to a screen reader, muted; or, empty, shows nothing.

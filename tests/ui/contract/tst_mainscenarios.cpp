@@ -485,54 +485,57 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, ClosingWhileHashing,
 // ---- Jobs that fail ------------------------------------------------------------
 
 // A job that fails says why, muted, with nothing to copy. Each row makes its
-// case in the folder and returns the path to choose; what it must keep alive
-// through the job it leaves in the holder.
-struct FailureCase {
-    const char* name;
-    const char* reason;  // as the label shows it
-    std::string (*make)(const TempDir& dir, std::unique_ptr<UnreadableFile>& holder);
-    // The thread whose start the system refuses, if that is the case.
-    const std::type_info* refusedStart = nullptr;
-};
-
-std::string readableFile(const TempDir& dir, std::unique_ptr<UnreadableFile>&)
+// case in the folder and returns the path to choose (FailureCase, in
+// MainScenario.h); the rows only one system has are beside, in
+// MainFailures*.cpp.
+std::string readableFile(const TempDir& dir, FailureHold&)
 {
     return WriteFile(dir.FilePath("fine.bin"), std::string(100000, 'f'));
 }
 
-const FailureCase failureCases[] = {
-    {"missing", "файл не найден",
-     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) { return dir.FilePath("no such file.bin"); }},
-    {"missing_folder_on_the_way", "файл не найден",
-     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) {
-         return dir.FilePath(std::string("nowhere") + TestPathDelim + "file.bin");
-     }},
-    {"a_folder", "это не обычный файл",
-     [](const TempDir& dir, std::unique_ptr<UnreadableFile>&) {
-         const std::string folder = dir.FilePath("a folder");
-         std::filesystem::create_directory(FsPath(folder));
-         return folder;
-     }},
-    {"no_access", "нет доступа к файлу",
-     [](const TempDir& dir, std::unique_ptr<UnreadableFile>& holder) {
-         holder = std::make_unique<UnreadableFile>(dir.FilePath("secret.bin"));
-         return holder->Path();
-     }},
-    // No room for another thread (its stack, a limit on threads): the job's
-    // own, or the one that hashes what it reads.
-    {"no_room_for_the_worker", "недостаточно памяти", readableFile, &typeid(CMd5Thread)},
-    {"no_room_for_its_digest", "недостаточно памяти", readableFile, &typeid(TReadAheadThread)},
-};
+std::vector<FailureCase> failureCases()
+{
+    std::vector<FailureCase> cases = {
+        {"missing", "файл не найден",
+         [](const TempDir& dir, FailureHold&) { return dir.FilePath("no such file.bin"); }},
+        {"missing_folder_on_the_way", "файл не найден",
+         [](const TempDir& dir, FailureHold&) {
+             return dir.FilePath(std::string("nowhere") + TestPathDelim + "file.bin");
+         }},
+        {"a_folder", "это не обычный файл",
+         [](const TempDir& dir, FailureHold&) {
+             const std::string folder = dir.FilePath("a folder");
+             std::filesystem::create_directory(FsPath(folder));
+             return folder;
+         }},
+        {"no_access", "нет доступа к файлу",
+         [](const TempDir& dir, FailureHold& hold) {
+             hold.unreadable = std::make_unique<UnreadableFile>(dir.FilePath("secret.bin"));
+             if (!hold.unreadable->Denied())
+                 hold.skip = hold.unreadable->Why();
+             return hold.unreadable->Path();
+         }},
+        // No room for another thread (its stack, a limit on threads): the
+        // job's own, or the one that hashes what it reads.
+        {"no_room_for_the_worker", "недостаточно памяти", readableFile, nullptr, &typeid(CMd5Thread)},
+        {"no_room_for_its_digest", "недостаточно памяти", readableFile, nullptr, &typeid(TReadAheadThread)},
+    };
+    for (FailureCase& row : SystemFailureCases())
+        cases.push_back(std::move(row));
+    return cases;
+}
 
 class FailedJob : public MainScenario, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
 {
     const FailureCase& c = GetParam();
-    std::unique_ptr<UnreadableFile> holder;
-    answer = c.make(dir, holder);
-    if (holder && !holder->Denied())
-        GTEST_SKIP() << holder->Why();
+    FailureHold hold;
+    answer = c.make(dir, hold);
+    if (!hold.skip.empty()) {
+        hold.Release();
+        GTEST_SKIP() << hold.skip;
+    }
     Clipboard().SetAsText("kept by the user");
     std::optional<TThreadStartRefusal> refusal;
     if (c.refusedStart)
@@ -540,7 +543,10 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     form->StartBt->Click();
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 60000));
-    holder.reset();
+    // Nothing was done to what the name leads to.
+    if (c.afterward)
+        c.afterward(dir);
+    hold.Release();
     if (refusal) {
         EXPECT_TRUE(refusal->Refused());
         refusal.reset();
@@ -576,7 +582,7 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, FailedJob, ::testing::ValuesIn(failureCases),
+INSTANTIATE_TEST_SUITE_P(MainWindow, FailedJob, ::testing::ValuesIn(failureCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

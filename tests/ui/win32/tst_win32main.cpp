@@ -1,8 +1,10 @@
 // The program's windows over the Win32 layer, driven through their real
 // handles under Wine, where Windows has its own cases: the main window's
-// layout, files that cannot be read, drops and command lines naming what is
-// no file, a clipboard owner that does not answer. Whole jobs, stops, closing, ordinary drops and command lines, and the
-// About window, are the shared scenarios' (tests/ui/contract).
+// layout, drops and command lines naming what is no file, a clipboard owner
+// that does not answer. Whole jobs, stops, closing, the files that cannot be
+// read (Windows' own among the rows, MainFailuresWin32.cpp), ordinary drops
+// and command lines, and the About window, are the shared scenarios'
+// (tests/ui/contract).
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -20,6 +22,7 @@
 #include "TestDropData.h"
 #include "TestFiles.h"
 #include "TestWin32.h"
+#include "WaitingPeersWin32.h"
 #include "Win32Native.h"
 #include "main.h"
 
@@ -141,263 +144,6 @@ TEST_F(MainWindow, LaidOutAsDesigned)
     EXPECT_EQ(ChildWindowFromPointEx(window, centre, CWP_SKIPINVISIBLE), Win32Native(form->AboutBt));
     EXPECT_TRUE(GetWindowLongPtrW(Win32Native(form->ProdList), GWL_STYLE) & WS_CLIPSIBLINGS);
 }
-
-// A job that fails says why, muted, with nothing to copy: here the failures
-// that only Windows has (sharing, locks, devices and pipes by name, verbatim
-// names); a missing file, a folder and a denied one are the shared
-// scenarios'. Each row makes its case and returns the path to choose; what it
-// holds open is closed by the row's clean-up after the job.
-struct FailureCase {
-    const char* name;
-    const char* reason;  // as the label shows it
-    std::function<std::string(const TempDir& dir, std::vector<HANDLE>& held, std::string& skip)> make;
-    // Once the job has ended: that nothing was done to what the name leads
-    // to (a pipe server got no client, a writer on a FIFO still waits).
-    std::function<void(const TempDir& dir)> afterward = nullptr;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-HANDLE openWith(const std::string& path, DWORD access, DWORD share)
-{
-    return CreateFileW(TestUtf16(path).c_str(), access, share, nullptr, OPEN_EXISTING, 0, nullptr);
-}
-
-std::function<std::string(const TempDir&, std::vector<HANDLE>&, std::string&)> fixedName(const char* name)
-{
-    return [name](const TempDir&, std::vector<HANDLE>&, std::string&) { return std::string(name); };
-}
-
-// The wait of the pipe row's server for a client.
-OVERLAPPED& pipeWaiting()
-{
-    static OVERLAPPED waiting{};
-    return waiting;
-}
-
-// The name of a pipe whose server waits for a client, for one use.
-std::string waitingPipeName(const char* use)
-{
-    return std::string("\\\\.\\pipe\\quorvel-") + use + "-" + std::to_string(GetCurrentProcessId());
-}
-
-// The pipe's server, whose one instance waits, got no client: its wait is
-// not over, and the test's own client is the first one it gets.
-void expectServerStillWaiting(const std::string& name)
-{
-    EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 0), DWORD(WAIT_TIMEOUT)) << "the server got a client";
-    const HANDLE client =
-        CreateFileW(TestUtf16(name).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(client, INVALID_HANDLE_VALUE) << "the server's one instance was taken: error " << GetLastError();
-    if (client == INVALID_HANDLE_VALUE)
-        return;
-    EXPECT_EQ(WaitForSingleObject(pipeWaiting().hEvent, 10000), DWORD(WAIT_OBJECT_0)) << "the test's client went unseen";
-    CloseHandle(client);
-}
-
-// Waits, up to a generous bound, until the name exists.
-bool waitForName(const std::string& name)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!TestNameExists(name) && std::chrono::steady_clock::now() < end)
-        Sleep(10);
-    return TestNameExists(name);
-}
-
-// A writer on the FIFO "fifo" in the folder, left waiting for a reader; once
-// let go it tells whether the test's reader had come by then: "released-
-// after" when the marker "reader-comes" was there, "released-before" when
-// someone else let it go first. Returns once the writer's shell is about to
-// open the FIFO ("writing" made just before).
-bool startWaitingWriter(const TempDir& dir)
-{
-    const std::string fifo = HostQuoted(HostPath(dir.FilePath("fifo")));
-    return RunHostShell("mkfifo " + fifo, dir.Path())
-           && StartHostShell("touch " + HostQuoted(HostPath(dir.FilePath("writing"))) + "; printf data > " + fifo
-                             + " && if [ -e " + HostQuoted(HostPath(dir.FilePath("reader-comes")))
-                             + " ]; then touch " + HostQuoted(HostPath(dir.FilePath("released-after")))
-                             + "; else touch " + HostQuoted(HostPath(dir.FilePath("released-before"))) + "; fi")
-           && waitForName(dir.FilePath("writing"));
-}
-
-// What the writer writes into the FIFO, read until it has closed its end.
-// The FIFO is opened without waiting for a writer: should the writer's shell
-// not have opened it yet, the read finds no data and no writer, and looks
-// again.
-std::string readWhatIsWritten(HANDLE reader)
-{
-    std::string all;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (;;) {
-        all += TestReadAll(reader);
-        if (!all.empty() || std::chrono::steady_clock::now() >= end)
-            return all + TestReadAll(reader);
-        Sleep(10);
-    }
-}
-
-// The writer that a row left waiting on the FIFO has not been let go; it is
-// let go now, by the test's reader, and the FIFO removed.
-void expectWriterStillWaiting(const TempDir& dir)
-{
-    const std::string fifo = dir.FilePath("fifo");
-    const std::string before = dir.FilePath("released-before");
-    const std::string after = dir.FilePath("released-after");
-    EXPECT_FALSE(TestNameExists(before)) << "the writer was let go";
-    WriteFile(dir.FilePath("reader-comes"), "");
-    const HANDLE reader = CreateFileW(TestUtf16(fifo).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
-    if (reader != INVALID_HANDLE_VALUE) {
-        EXPECT_EQ(readWhatIsWritten(reader), "data");
-        CloseHandle(reader);
-        // The writer has written and gone: it says who let it go.
-        waitForName(after);
-        EXPECT_TRUE(TestNameExists(after)) << "the writer did not wait for the test's reader";
-        EXPECT_FALSE(TestNameExists(before)) << "the writer was let go before the test's reader came";
-    }
-    // Windows removes a file by opening it: the host removes the FIFO.
-    RunHostShell("rm -f " + HostQuoted(HostPath(fifo)), dir.Path());
-}
-
-const FailureCase failureCases[] = {
-    {"HeldOpenForWriting", "файл занят другой программой",
-     [](const TempDir& dir, std::vector<HANDLE>& held, std::string&) {
-         // Writing denied to others cannot be had while another writes.
-         const std::string path = WriteFile(dir.FilePath("held.bin"), std::string(5000, 'x'));
-         held.push_back(openWith(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE));
-         return path;
-     }},
-    {"OpenedByAnotherWithoutSharing", "файл занят другой программой",
-     [](const TempDir& dir, std::vector<HANDLE>& held, std::string&) {
-         const std::string path = WriteFile(dir.FilePath("exclusive.bin"), std::string(5000, 'x'));
-         held.push_back(openWith(path, GENERIC_READ, 0));
-         return path;
-     }},
-    {"RangeLockedByAnother", "файл занят другой программой",
-     [](const TempDir& dir, std::vector<HANDLE>& held, std::string& skip) {
-         // Refused whether or not the system refuses reads of the range
-         // (Wine keeps such locks only among those who lock).
-         const std::string path = WriteFile(dir.FilePath("locked.bin"), std::string(100000, 'x'));
-         const HANDLE locker = openWith(path, GENERIC_READ, FILE_SHARE_READ);
-         held.push_back(locker);
-         OVERLAPPED at{};
-         at.Offset = 40000;
-         if (!LockFileEx(locker, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1000, 0, &at))
-             skip = "LockFileEx failed: " + std::to_string(GetLastError());
-         return path;
-     }},
-    // Devices and pipes are refused by their names, never opened: a serial
-    // port resets its board when opened, a pipe server takes the open for
-    // its client.
-    {"SerialPort", "это не обычный файл", fixedName("COM1")},
-    {"SerialPortInTheDeviceNamespace", "это не обычный файл", fixedName("\\\\.\\COM2")},
-    {"DeviceNameWithExtensionInAFolder", "это не обычный файл",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) { return dir.FilePath("COM1.txt"); }},
-    {"NulDevice", "это не обычный файл", fixedName("NUL")},
-    {"PhysicalDrive", "это не обычный файл", fixedName("\\\\.\\PhysicalDrive0")},
-    {"GlobalRootDevice", "это не обычный файл", fixedName("\\\\?\\GLOBALROOT\\Device\\Null")},
-    {"PipeWithAWaitingServer", "это не обычный файл",
-     [](const TempDir&, std::vector<HANDLE>& held, std::string&) {
-         const std::string name = waitingPipeName("main");
-         const HANDLE server = CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
-                                                PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
-         held.push_back(server);
-         pipeWaiting() = OVERLAPPED{};
-         pipeWaiting().hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-         held.push_back(pipeWaiting().hEvent);
-         EXPECT_FALSE(ConnectNamedPipe(server, &pipeWaiting()));
-         EXPECT_EQ(GetLastError(), DWORD(ERROR_IO_PENDING));
-         return name;
-     },
-     [](const TempDir&) { expectServerStillWaiting(waitingPipeName("main")); }},
-    {"FifoOfTheHostWithAWaitingWriter", "это не обычный файл",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string& skip) {
-         if (!UnderWine()) {
-             skip = "no host system here: not under Wine";
-             return std::string();
-         }
-         if (!startWaitingWriter(dir))
-             skip = "the host made no FIFO";
-         return dir.FilePath("fifo");
-     },
-     [](const TempDir& dir) { expectWriterStillWaiting(dir); }},
-    // A verbatim name is taken as it stands: "gone." is not "gone".
-    {"VerbatimNameWithATrailingDot", "файл не найден",
-     [](const TempDir& dir, std::vector<HANDLE>&, std::string&) {
-         WriteFile(dir.FilePath("gone"), "another file");
-         return "\\\\?\\" + dir.FilePath("gone.");
-     }},
-};
-
-class FailedJob : public MainWindow, public ::testing::WithParamInterface<FailureCase> {};
-
-TEST_P(FailedJob, SaysWhyAndOffersNothingToCopy)
-{
-    const FailureCase& c = GetParam();
-    std::vector<HANDLE> held;
-    std::string skip;
-    const std::string path = c.make(dir, held, skip);
-    for (const HANDLE h : held)
-        ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    if (!skip.empty()) {
-        for (const HANDLE h : held)
-            CloseHandle(h);
-        GTEST_SKIP() << skip;
-    }
-    Clipboard().SetAsText("kept by the user");
-    answer = path;
-    form->StartBt->Click();
-    EXPECT_EQ(form->StartBt->Caption(), "Стоп");
-    EXPECT_TRUE(WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == "Открыть"; },
-                          std::chrono::seconds(60)));
-    if (c.afterward)
-        c.afterward(dir);
-    for (const HANDLE h : held)
-        CloseHandle(h);
-
-    EXPECT_EQ(form->MdLabel->Caption(), c.reason);
-    EXPECT_EQ(form->MdLabel->Tag, 0);
-    EXPECT_EQ(form->MdLabel->FontColor(), TColor(96, 96, 112));
-    EXPECT_EQ(form->MdLabel->Cursor(), crDefault);
-    EXPECT_EQ(Win32TooltipText(form->MdLabel), "");
-    EXPECT_TRUE(form->FileDat()->MD5Str.empty());
-    EXPECT_TRUE(MainEnvironment::boxes().empty());
-
-    // The whole reason fits in the label with its real font.
-    const HWND label = Win32Native(form->MdLabel);
-    const HDC dc = GetDC(label);
-    const HGDIOBJ old = SelectObject(dc, Win32Font(form->MdLabel));
-    const std::wstring text = TestUtf16(c.reason);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
-    RECT box{};
-    GetClientRect(label, &box);
-    EXPECT_LE(extent.cx, box.right);
-
-    // The mouse and a double-click change nothing, the clipboard included.
-    SendMessageW(label, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    EXPECT_EQ(form->MdLabel->FontColor(), TColor(96, 96, 112));
-    SendMessageW(label, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
-    EXPECT_EQ(form->MdLabel->Tag, 0);
-    EXPECT_EQ(Clipboard().AsText(), "kept by the user");
-    SendMessageW(label, WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(form->MdLabel->FontColor(), TColor(96, 96, 112));
-
-    // The next job that succeeds brings back the navy, copyable digest.
-    const std::string good = WriteFile(dir.FilePath("good.bin"), "The quick brown fox jumps over the lazy dog");
-    EXPECT_EQ(runJob(good), "9e107d9d372bb6826bd81d3542a419d6");
-    EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
-    EXPECT_EQ(Win32TooltipText(form->MdLabel), "двойной щелчёк - копировать в буфер");
-}
-
-INSTANTIATE_TEST_SUITE_P(Win32Main, FailedJob, ::testing::ValuesIn(failureCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another program's copy made after the job ended reaches the window
 // through the system's clipboard notice, and is checked at once.
@@ -627,7 +373,7 @@ TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
     EXPECT_EQ(RegisterDragDrop(form->Handle(), target), DRAGDROP_E_ALREADYREGISTERED);
 
     TestDataObject* data = nullptr;
-    HANDLE pipe = INVALID_HANDLE_VALUE;
+    std::vector<HANDLE> pipeHandles;
     const DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     switch (GetParam().kind) {
     case DropCase::Device:
@@ -637,20 +383,15 @@ TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
         data = TestDataObject::Files({"COM1"});
         break;
     case DropCase::WaitingPipe: {
-        const std::string name = waitingPipeName("drop");
-        pipe = CreateNamedPipeW(TestUtf16(name).c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE, 1,
-                                0, 0, 0, nullptr);
-        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
-        pipeWaiting() = OVERLAPPED{};
-        pipeWaiting().hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        EXPECT_FALSE(ConnectNamedPipe(pipe, &pipeWaiting()));
+        const std::string name = WaitingPipeName("drop");
+        ASSERT_TRUE(StartWaitingPipeServer(name, pipeHandles));
         data = TestDataObject::Files({name});
         break;
     }
     case DropCase::HostFifo: {
         if (!UnderWine())
             GTEST_SKIP() << "no host system here: not under Wine";
-        ASSERT_TRUE(startWaitingWriter(dir));
+        ASSERT_TRUE(StartWaitingWriter(dir));
         data = TestDataObject::Files({dir.FilePath("fifo")});
         break;
     }
@@ -658,13 +399,12 @@ TEST_P(DropOnMainWindow, WhatIsNoFileIsRefusedUnopenedAndChangesNothing)
     const TestDropEffects effects = TestDragAndDrop(target, data, offered);
     data->Release();
     // Looked at, dragged over and dropped, they were never opened.
-    if (GetParam().kind == DropCase::WaitingPipe) {
-        expectServerStillWaiting(waitingPipeName("drop"));
-        CloseHandle(pipeWaiting().hEvent);
-        CloseHandle(pipe);
-    }
+    if (GetParam().kind == DropCase::WaitingPipe)
+        ExpectServerStillWaiting(WaitingPipeName("drop"));
+    for (const HANDLE h : pipeHandles)
+        CloseHandle(h);
     if (GetParam().kind == DropCase::HostFifo)
-        expectWriterStillWaiting(dir);
+        ExpectWriterStillWaiting(dir);
 
     EXPECT_EQ(effects.enter, static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(effects.over, static_cast<DWORD>(DROPEFFECT_NONE));
