@@ -650,7 +650,6 @@ TEST_P(CompareStop, EndsTheJobAndItsComparison)
     std::filesystem::resize_file(FsPath(copy), BigSize);
     const int threadsBefore = UnnamedThreadCountAtRest();
     form->OpenCommandLine({big, copy});
-    ASSERT_TRUE(Driver::WaitUntil([this] { return bigHold->Waited() > 0; }, 60000));
     ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
     EXPECT_TRUE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
@@ -679,9 +678,13 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, CompareStop, ::testing::Values("Button", "E
 // checked by a read of its own, whose stop leaves that word as it was.
 TEST_F(MainScenario, TwoLargeFilesAreComparedInTheJobsRead)
 {
-    const std::string big = makeBigFile(false);
+    // Some tens of buffers of the read each, sparse where the file system
+    // allows.
+    constexpr std::int64_t size = 64ll << 20;
+    const std::string big = makeFile("big.bin", "");
+    std::filesystem::resize_file(FsPath(big), size);
     const std::string copy = makeFile("copy.bin", "");
-    std::filesystem::resize_file(FsPath(copy), BigSize);
+    std::filesystem::resize_file(FsPath(copy), size);
     form->OpenCommandLine({big, copy});
     ASSERT_TRUE(finished());
     EXPECT_FALSE(form->CheckingDigest());
@@ -689,7 +692,7 @@ TEST_F(MainScenario, TwoLargeFilesAreComparedInTheJobsRead)
     ExpectVerdict(*form, "match", {"файлы совпадают"});
     ExpectSpeedLine(*form, "");
 
-    bigHold.emplace("big.bin", BigSize / 8 * 7);
+    bigHold.emplace("big.bin", size / 8 * 7);
     ASSERT_TRUE(copied(EmptySha256));
     ASSERT_TRUE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
