@@ -35,6 +35,11 @@ void TScreen::SetCursor(TCursor id, TCursorHandle cursor)
     m_cursors[id] = cursor;
 }
 
+void TControl::DestroyHandle()
+{
+    ControlHooks::DestroyHandle(*this);
+}
+
 void TControl::SetName(const std::string& name)
 {
     TComponent::SetName(name);

@@ -6,7 +6,8 @@
 // Each class of the layer keeps its state and its rules here, and reaches its
 // toolkit through the hooks that hooks/ declares, one header per class. The
 // toolkit keeps its native state in a struct Impl of the class that it
-// defines, and reaches it through the TNative friend that it defines too.
+// defines, and reaches it through the TNative friend that it defines too;
+// hooks/Construction.h lists those, with the constructors that make them.
 
 #include "Classes.h"
 #include "Graphics.h"

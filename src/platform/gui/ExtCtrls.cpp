@@ -1,7 +1,9 @@
-// The panel's state, and the bevel's and the image's look, the same on every
-// toolkit.
+// The panel's state, its look and its presses, and the bevel's and the
+// image's look, the same on every toolkit.
 
 #include "ExtCtrls.h"
+
+#include "Application.h"
 
 #include "hooks/PanelHooks.h"
 #include "hooks/PictureHooks.h"
@@ -24,6 +26,12 @@ void TPanel::SetBevelOuter(TPanelBevel bevel)
 {
     m_bevelOuter = bevel;
     PanelHooks::ApplyBevel(*this);
+}
+
+void TPanel::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (OnMouseDown)
+        CallHandler([&] { OnMouseDown(this, button, shift, x, y); });
 }
 
 namespace {
@@ -82,6 +90,17 @@ void PaintBevel(TCanvas& canvas, const TRect& box, TBevelShape shape, TBevelStyl
         canvas.Line({right, box.Top}, {right, bottom}, second);
         break;
     }
+}
+
+void TPanel::Paint(TCanvas& canvas)
+{
+    const TRect bounds = ScreenBounds();
+    const TRect client{0, 0, bounds.Width(), bounds.Height()};
+    canvas.FillRect(client, m_color);
+    // The panel's edge is a bevel's box, one pixel wide, just inside it.
+    if (m_bevelOuter != TPanelBevel::bvNone)
+        PaintBevel(canvas, client, TBevelShape::bsBox,
+                   m_bevelOuter == TPanelBevel::bvRaised ? TBevelStyle::bsRaised : TBevelStyle::bsLowered);
 }
 
 TBevel::TBevel(TWinControl* parent) : TGraphicControl(parent, TMouseUse::muNone, 185, 41) {}

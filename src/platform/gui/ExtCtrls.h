@@ -26,6 +26,18 @@ public:
     // itself or on a child that lets the press through (labels, images).
     TMouseEvent OnMouseDown;
 
+    // Paints the whole panel in its own coordinates: its colour, and the
+    // edge BevelOuter asks for. The native window calls it for each paint,
+    // with a canvas whose edge colours are the toolkit's own.
+    void Paint(TCanvas& canvas);
+
+    // --- What the user did, as the toolkit reports it ---
+    // A press of the left, right or middle button at the place, in the
+    // panel's own coordinates: OnMouseDown sees it. The toolkit reports
+    // only these three buttons, each press once, the second press of a
+    // double-click as a press too.
+    void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+
 private:
     friend struct TNative;
     struct Impl;

@@ -202,6 +202,11 @@ void TForm::DoCreate()
 
 void TForm::WndProc(TMessage&) {}
 
+void TForm::DoMessage(TMessage& message)
+{
+    CallHandler([&] { WndProc(message); });
+}
+
 void TForm::DoFirstShow()
 {
     if (std::exchange(m_shown, true) || m_position != TPosition::poOwnerFormCenter)

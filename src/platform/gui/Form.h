@@ -150,6 +150,11 @@ public:
     // mrCancel unless a result was set; closing the main form ends Run.
     void DoCloseRequest();
 
+    // --- The posted messages, for the backends ---
+    // A message posted to Handle() has come: WndProc handles it, as a
+    // handler of the program's is called.
+    void DoMessage(TMessage& message);
+
     // --- The drop rules, for the backends ---
     // The answer to a drag over the window that carries these local paths
     // (none: it carries anything else) and offers these actions: a copy, or

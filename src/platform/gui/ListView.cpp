@@ -1,5 +1,6 @@
 // The list's entries and its rules for reporting the selection and the hot
-// entry, the same over every native list.
+// entry, and for the keys its handler sees first, the same over every native
+// list.
 
 #include "ListView.h"
 
@@ -109,4 +110,9 @@ void TListView::DoDblClick()
 {
     if (OnDblClick)
         CallHandler([this] { OnDblClick(this); });
+}
+
+bool TListView::DoKeyDown(TKey key, TShiftState shift)
+{
+    return KeyUsedUp(OnKeyDown, this, key, shift);
 }

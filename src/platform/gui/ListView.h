@@ -94,6 +94,10 @@ public:
     // The mouse is over entry index now (-1: over none).
     void DoHot(int index);
     void DoDblClick();
+    // A key pressed while the list has the focus, before the native list
+    // moves or selects by it: OnKeyDown sees it first. True when the handler
+    // used the key up (set it to 0); the native list then leaves it alone.
+    bool DoKeyDown(TKey key, TShiftState shift);
 
 private:
     friend struct TNative;

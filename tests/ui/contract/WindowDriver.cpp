@@ -9,6 +9,11 @@
 
 namespace Driver {
 
+Traits TraitsOf()
+{
+    return ToolkitTraits();
+}
+
 int PixelsNear(TControl* control, TColor colour, int tolerance)
 {
     int count = 0;

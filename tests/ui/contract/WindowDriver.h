@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "Form.h"
 #include "ListView.h"
+#include "ToolkitTraits.h"
 
 class TLabel;
 
@@ -20,25 +21,9 @@ class TLabel;
 namespace Driver {
 
 // Where the toolkits themselves differ, and the scenarios expect what the
-// toolkit does.
-struct Traits {
-    // The desktop goes on telling a window about a drag (moves, the drop)
-    // after the window refused it at the start.
-    bool dragStepsAfterARefusal;
-    // A drag can carry local files and web addresses together.
-    bool mixedDragData;
-    // A key the focused list leaves alone goes on to its window.
-    bool listPassesUnusedKeysUp;
-    // A picture is drawn with its own colours. Without a toolkit nothing
-    // reads a picture's content, and it is drawn as a frame round its
-    // bounds: where it is, and that it is there, can be checked; its colours
-    // cannot.
-    bool drawsPictureColours;
-    // The layer scales the windows for the screen's density, and the
-    // desktop tells it of a move to another screen; otherwise the toolkit
-    // scales whole windows itself, and the layer sees the layout's pixels.
-    bool layerScales;
-};
+// toolkit does: what the toolkit states of itself (ToolkitTraits.h), read
+// once (WindowDriver.cpp) for every driver.
+using Traits = TToolkitTraits;
 Traits TraitsOf();
 
 // Lets the toolkit handle what is queued (posted messages, deferred

@@ -40,15 +40,6 @@ void clickAt(NullWindow* root, TPoint at)
 
 }  // namespace
 
-Traits TraitsOf()
-{
-    // The desktop stops telling a window about a drag it refused, as Qt's;
-    // a drag may carry anything; a key the list leaves alone goes up to its
-    // window; pictures are drawn as their bounds (NullCanvas); this driver
-    // is the desktop that tells a window of another screen.
-    return Traits{false, true, true, false, true};
-}
-
 void Pump()
 {
     NullQueue::RunPending();

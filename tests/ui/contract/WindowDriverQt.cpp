@@ -92,14 +92,6 @@ Qt::MouseButton qtButton(TMouseButton button)
 
 }  // namespace
 
-Traits TraitsOf()
-{
-    // Qt's own test of a drag sends each step; the window is asked only
-    // while it takes the drag. A key a widget ignores goes to its parent.
-    // Qt scales whole windows (QT_SCALE_FACTOR, the screen's density).
-    return Traits{false, true, true, true, false};
-}
-
 void Pump()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -76,14 +76,6 @@ Rect inRoot(HWND window, RECT r)
 
 }  // namespace
 
-Traits TraitsOf()
-{
-    // The shell asks a drop target on every move and at the drop, whatever
-    // it answered before; a file list carries nothing but files; a list view
-    // keeps the keys it is sent; the windows are per-monitor aware.
-    return Traits{true, false, false, true, true};
-}
-
 void Pump()
 {
     Application->ProcessMessages();

@@ -1,7 +1,8 @@
 // The widget layer's contract, the same over every toolkit: what closing a
 // window does, modal show, posted messages, key preview, the list's reports,
-// the pin at the list header's end, and files dropped on a window. Each
-// scenario acts and looks through the toolkit's driver (WindowDriver.h).
+// the pin at the list header's end, a panel's presses and look, and files
+// dropped on a window. Each scenario acts and looks through the toolkit's
+// driver (WindowDriver.h).
 
 #include "Application.h"
 #include "Clipboard.h"
@@ -443,6 +444,76 @@ TEST_P(HeaderPin, KeepsItsMarginFromTheHeadersEnd)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, HeaderPin, ::testing::Values(358, 200, 120));
+
+// ---- A panel ----------------------------------------------------------------
+
+class PanelContract : public WindowContract {
+protected:
+    static constexpr TColor Colour{217, 217, 234};
+    RecordingForm form;
+    TPanel* panel = nullptr;
+    std::vector<std::string> presses;
+
+    void SetUp() override
+    {
+        WindowContract::SetUp();
+        form.SetClientSize(200, 120);
+        panel = new TPanel(&form);
+        panel->SetBounds(10, 10, 160, 90);
+        panel->SetColor(Colour);
+        panel->OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState, int x, int y) {
+            const char* name = button == TMouseButton::mbLeft    ? "left"
+                               : button == TMouseButton::mbRight ? "right"
+                                                                 : "middle";
+            presses.push_back(std::string(sender == panel ? "" : "?") + name + "@" + std::to_string(x) + ","
+                              + std::to_string(y));
+        };
+        form.Show();
+    }
+
+    static int brightness(const std::optional<TColor>& c) { return c ? c->R + c->G + c->B : -1; }
+};
+
+TEST_F(PanelContract, PressesOfEachButtonReachItsHandlerAtTheirPlace)
+{
+    const std::pair<TMouseButton, TPoint> steps[] = {
+        {TMouseButton::mbLeft, {20, 30}}, {TMouseButton::mbRight, {150, 80}}, {TMouseButton::mbMiddle, {5, 6}}};
+    for (const auto& [button, at] : steps) {
+        Driver::PressAt(panel, at.X, at.Y, button);
+        Driver::ReleaseAt(panel, at.X, at.Y, button);
+    }
+    EXPECT_EQ(presses, (std::vector<std::string>{"left@20,30", "right@150,80", "middle@5,6"}));
+}
+
+TEST_F(PanelContract, PaintsItsColourAndTheEdgeItAsksFor)
+{
+    struct EdgeCase {
+        TPanelBevel bevel;
+        bool lightTopLeft;  // for the lowered edge, dark there
+    };
+    for (const EdgeCase c : {EdgeCase{TPanelBevel::bvRaised, true}, EdgeCase{TPanelBevel::bvLowered, false}}) {
+        panel->SetBevelOuter(c.bevel);
+        const Driver::Pixels drawn = Driver::Grab(panel);
+        ASSERT_EQ(drawn.width, 160);
+        ASSERT_EQ(drawn.height, 90);
+        // One pixel of edge, then the panel's colour.
+        EXPECT_EQ(drawn.At(80, 45), Colour);
+        EXPECT_EQ(drawn.At(1, 1), Colour);
+        EXPECT_EQ(drawn.At(158, 88), Colour);
+        const std::optional<TColor> topLeft = drawn.At(0, 45);
+        const std::optional<TColor> bottomRight = drawn.At(159, 45);
+        ASSERT_TRUE(topLeft && bottomRight);
+        EXPECT_NE(*topLeft, Colour);
+        EXPECT_NE(*bottomRight, Colour);
+        EXPECT_EQ(drawn.At(80, 0), topLeft);
+        EXPECT_EQ(drawn.At(80, 89), bottomRight);
+        EXPECT_EQ(brightness(topLeft) > brightness(bottomRight), c.lightTopLeft);
+    }
+    panel->SetBevelOuter(TPanelBevel::bvNone);
+    const Driver::Pixels plain = Driver::Grab(panel);
+    for (const TPoint at : {TPoint{0, 0}, TPoint{159, 45}, TPoint{80, 89}, TPoint{80, 45}})
+        EXPECT_EQ(plain.At(at.X, at.Y), Colour) << at.X << "," << at.Y;
+}
 
 // ---- Files dropped on a window ----------------------------------------------
 

@@ -8,6 +8,11 @@
 
 namespace ControlHooks {
 
+// The native window goes now, and with it whatever the toolkit made for
+// the control (its tooltip, its own font); nothing of it reaches the
+// control any more. Called again, it does nothing.
+void DestroyHandle(TControl& control);
+
 // The native window takes the control's name, for a toolkit that names its
 // windows.
 void ApplyName(TControl& control);

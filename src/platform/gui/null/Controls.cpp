@@ -17,11 +17,12 @@ TControl::~TControl()
     DestroyHandle();
 }
 
-void TControl::DestroyHandle()
+void ControlHooks::DestroyHandle(TControl& control)
 {
-    if (m_impl->window)
-        m_impl->window->control = nullptr;
-    m_impl->window.reset();
+    std::unique_ptr<NullWindow>& window = TNative::control(&control).window;
+    if (window)
+        window->control = nullptr;
+    window.reset();
 }
 
 void ControlHooks::ApplyName(TControl& control)

@@ -1,9 +1,9 @@
-// TPanel over a NullWindow of its own colour, with its edge, and its presses.
+// TPanel over a NullWindow of its own colour: the window paints it and
+// reports its presses.
 
 #include "ExtCtrls.h"
 #include "hooks/PanelHooks.h"
 
-#include "Application.h"
 #include "NullBackend.h"
 
 struct TPanel::Impl {};
@@ -13,19 +13,14 @@ TPanel::TPanel(TWinControl* parent) : TWinControl(parent, parent), m_impl(std::m
     NullWindow* window = NullNative(this);
     window->color = window->background();
     m_color = window->color;
+    // The desktop here holds one button at a time: the one pressed.
     window->onPress = [this](TMouseButton button, int x, int y) {
         const TShiftState held = button == TMouseButton::mbRight    ? ssRight
                                  : button == TMouseButton::mbMiddle ? ssMiddle
                                                                     : ssLeft;
-        if (OnMouseDown)
-            CallHandler([&] { OnMouseDown(this, button, held, x, y); });
+        DoMouseDown(button, held, x, y);
     };
-    window->onPaint = [this, window](TCanvas& canvas) {
-        canvas.FillRect({0, 0, window->width, window->height}, window->color);
-        if (m_bevelOuter != TPanelBevel::bvNone)
-            PaintBevel(canvas, {0, 0, window->width, window->height}, TBevelShape::bsBox,
-                       m_bevelOuter == TPanelBevel::bvRaised ? TBevelStyle::bsRaised : TBevelStyle::bsLowered);
-    };
+    window->onPaint = [this](TCanvas& canvas) { Paint(canvas); };
 }
 
 TPanel::~TPanel()

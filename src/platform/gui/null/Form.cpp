@@ -35,7 +35,7 @@ TForm::TForm(TComponent* owner) : TWinControl(owner, nullptr), m_impl(std::make_
         return drop ? DoDropFiles(paths, offered) : DoDragFiles(paths, offered);
     };
     // The one place a form asks the core for its handle.
-    m_impl->handle = AllocateHWnd([this](TMessage& message) { CallHandler([&] { WndProc(message); }); });
+    m_impl->handle = AllocateHWnd([this](TMessage& message) { DoMessage(message); });
 }
 
 TForm::~TForm()

@@ -122,7 +122,7 @@ TListView::TListView(TWinControl* parent) : TControl(parent, parent), m_impl(std
     window->onMove = [this, window](int x, int y) { DoHot(m_impl->list.rowAt(*window, x, y)); };
     window->onLeave = [this] { DoHot(-1); };
     window->onKey = [this, window](TKey key, TShiftState shift) {
-        if (KeyUsedUp(OnKeyDown, this, key, shift))
+        if (DoKeyDown(key, shift))
             return true;
         const int row = m_impl->target(*window, key, shift);
         if (row == -2)

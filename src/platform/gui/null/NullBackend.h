@@ -5,6 +5,7 @@
 
 #include "Canvas.h"
 #include "Controls.h"
+#include "hooks/Construction.h"
 #include "NullNative.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ struct TNative {
     {
         return *object->m_impl;
     }
+    static TControl::Impl& control(const TControl* control) { return *control->m_impl; }
     static NullWindow* window(const TControl* control)
     {
         return control ? control->m_impl->window.get() : nullptr;

@@ -26,16 +26,17 @@ void TNative::attach(TControl* control, QWidget* widget)
     widget->setObjectName(QtText(control->Name()));
 }
 
-void TControl::DestroyHandle()
+void ControlHooks::DestroyHandle(TControl& control)
 {
-    QWidget* widget = std::exchange(m_impl->widget, nullptr);
+    auto& d = TNative::control(&control);
+    QWidget* widget = std::exchange(d.widget, nullptr);
     if (!widget)
         return;
     if (auto* link = dynamic_cast<QtBackLink*>(widget))
         link->Control = nullptr;
     // A widget that is destroying itself takes the control with it, not the
     // other way round.
-    if (!m_impl->widgetGoing)
+    if (!d.widgetGoing)
         delete widget;
 }
 

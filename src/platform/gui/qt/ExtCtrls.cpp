@@ -1,4 +1,5 @@
-// TPanel as a small painted widget; the picture behind a TImage.
+// TPanel as a small widget that the panel paints and that reports its
+// presses; the picture behind a TImage.
 
 #include "ExtCtrls.h"
 #include "hooks/PanelHooks.h"
@@ -13,31 +14,11 @@
 
 namespace {
 
-// A Windows-style etched edge: light on the top and left, shadow on the bottom
-// and right for a raised edge, the other way round for a lowered one.
-void drawEdge(QPainter& painter, const QRect& r, bool raised, const QColor& base)
-{
-    const QColor light = base.lighter(135);
-    const QColor shadow = base.darker(160);
-    const QColor& topLeft = raised ? light : shadow;
-    const QColor& bottomRight = raised ? shadow : light;
-    painter.setPen(topLeft);
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(bottomRight);
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-}
-
 class QtPanel final : public QWidget, public QtBackLink {
 public:
-    QtPanel(TPanel* panel, QWidget* parent)
-        : QWidget(parent), QtBackLink(panel), Color(palette().color(QPalette::Window))
-    {
-    }
+    QtPanel(TPanel* panel, QWidget* parent) : QWidget(parent), QtBackLink(panel) {}
 
-    QColor Color;
-    TPanelBevel BevelOuter = TPanelBevel::bvNone;
+    TPanel* panel() const { return static_cast<TPanel*>(Control); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override
@@ -58,20 +39,21 @@ protected:
             return;
         }
         event->accept();
-        auto* panel = static_cast<TPanel*>(Control);
-        if (!panel || !panel->OnMouseDown)
-            return;
-        const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
-        const QPoint at = event->position().toPoint();
-        CallHandler([&] { panel->OnMouseDown(panel, button, shift, at.x(), at.y()); });
+        if (TPanel* p = panel()) {
+            const QPoint at = event->position().toPoint();
+            p->DoMouseDown(button, ShiftOf(event->modifiers(), event->buttons()), at.x(), at.y());
+        }
     }
 
+    // The panel's colour is the widget's background too (ApplyColor), so
+    // that its edge is made from it, as the children's backgrounds are.
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), Color);
-        if (BevelOuter != TPanelBevel::bvNone)
-            drawEdge(painter, rect().adjusted(0, 0, -1, -1), BevelOuter == TPanelBevel::bvRaised, Color);
+        if (TPanel* p = panel()) {
+            QPainter painter(this);
+            QtCanvas canvas(this, painter, this);
+            p->Paint(canvas);
+        }
     }
 };
 
@@ -85,7 +67,7 @@ TPanel::TPanel(TWinControl* parent) : TWinControl(parent, parent), m_impl(std::m
 {
     m_impl->widget = new QtPanel(this, TNative::widget(parent));
     TNative::attach(this, m_impl->widget);
-    m_color = ColorOf(m_impl->widget->Color);
+    m_color = ColorOf(m_impl->widget->palette().color(QPalette::Window));
 }
 
 TPanel::~TPanel()
@@ -97,16 +79,14 @@ TPanel::~TPanel()
 void PanelHooks::ApplyColor(TPanel& from)
 {
     QtPanel* panel = TNative::impl(&from).widget;
-    panel->Color = QtColorOf(from.Color());
     QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, panel->Color);
+    pal.setColor(QPalette::Window, QtColorOf(from.Color()));
     panel->setPalette(pal);
     panel->update();
 }
 
 void PanelHooks::ApplyBevel(TPanel& panel)
 {
-    TNative::impl(&panel).widget->BevelOuter = panel.BevelOuter();
     TNative::impl(&panel).widget->update();
 }
 

@@ -61,7 +61,7 @@ protected:
             return QWidget::event(event);
         if (TForm* f = form()) {
             TMessage message = static_cast<TQtFormMessage*>(event)->Message;
-            CallHandler([&] { f->WndProc(message); });
+            f->DoMessage(message);
         }
         return true;
     }

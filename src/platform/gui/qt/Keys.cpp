@@ -80,11 +80,3 @@ TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
         shift |= ssMiddle;
     return shift;
 }
-
-bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, QKeyEvent* event)
-{
-    if (!KeyUsedUp(handler, sender, KeyOf(event->key()), ShiftOf(event->modifiers(), QGuiApplication::mouseButtons())))
-        return false;
-    event->accept();
-    return true;
-}

@@ -9,6 +9,7 @@
 #include "QtBackend.h"
 #include "QtNative.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -73,8 +74,11 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (TListView* list = owner(); list && KeyUsedUp(list->OnKeyDown, list, event))
+        if (TListView* list = owner();
+            list && list->DoKeyDown(KeyOf(event->key()), ShiftOf(event->modifiers(), QGuiApplication::mouseButtons()))) {
+            event->accept();
             return;
+        }
         // The tree would put the current entry's caption on the clipboard
         // (Ctrl+C, Ctrl+Insert): a list of the layer writes nothing there by
         // itself, as the system's list view does not.

@@ -4,6 +4,7 @@
 // conversions between the layer's types and Qt's.
 
 #include "Controls.h"
+#include "hooks/Construction.h"
 
 #include <QColor>
 #include <QCursor>
@@ -80,7 +81,3 @@ int QtKeyOf(TKey key);
 TKey KeyOf(int qtKey);
 Qt::KeyboardModifiers QtModifiersOf(TShiftState shift);
 TShiftState ShiftOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);
-// Shows a key press to a key handler of the layer, if there is one; true
-// when the handler used the key up (set it to 0), the event then accepted.
-class QKeyEvent;
-bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, QKeyEvent* event);

@@ -19,10 +19,11 @@ QRect qtRect(const TRect& r)
     return QRect(r.Left, r.Top, r.Width(), r.Height());
 }
 
-// The colour the edges are made from: the background below the control.
-QColor background(const QWidget* widget)
+// The colour the edges are made from: the ground's, or else the background
+// below the control.
+QColor background(const QWidget* widget, const QWidget* ground)
 {
-    const QWidget* below = widget->parentWidget() ? widget->parentWidget() : widget;
+    const QWidget* below = ground ? ground : widget->parentWidget() ? widget->parentWidget() : widget;
     return below->palette().color(QPalette::Window);
 }
 
@@ -91,12 +92,12 @@ void QtCanvas::Line(TPoint from, TPoint to, TColor color)
 
 TColor QtCanvas::EdgeLight()
 {
-    return ColorOf(background(m_widget).lighter(135));
+    return ColorOf(background(m_widget, m_ground).lighter(135));
 }
 
 TColor QtCanvas::EdgeShadow()
 {
-    return ColorOf(background(m_widget).darker(160));
+    return ColorOf(background(m_widget, m_ground).darker(160));
 }
 
 QSize QtTextExtent(const QWidget* widget, const QString& text)

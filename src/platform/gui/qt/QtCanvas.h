@@ -16,8 +16,13 @@ struct TPicture::Impl {
 
 class QtCanvas final : public TCanvas {
 public:
-    // Draws with the painter, in the widget's font and palette.
-    QtCanvas(QWidget* widget, QPainter& painter) : m_widget(widget), m_painter(painter) {}
+    // Draws with the painter, in the widget's font and palette. The edges
+    // are made from the background the widget stands on: its parent's, or
+    // the ground's when given (a panel's edge lies over its own colour).
+    QtCanvas(QWidget* widget, QPainter& painter, const QWidget* ground = nullptr)
+        : m_widget(widget), m_painter(painter), m_ground(ground)
+    {
+    }
 
     void FillRect(const TRect& rect, TColor color) override;
     void Line(TPoint from, TPoint to, TColor color) override;
@@ -32,6 +37,7 @@ public:
 private:
     QWidget* m_widget;
     QPainter& m_painter;
+    const QWidget* m_ground;
 };
 
 // The text's size in the widget's font, lines broken as TCanvas::TextRect

@@ -109,13 +109,14 @@ bool TNative::commonMessage(TControl* control, HWND window, UINT msg, WPARAM wPa
     }
 }
 
-void TControl::DestroyHandle()
+void ControlHooks::DestroyHandle(TControl& control)
 {
-    const HWND window = std::exchange(m_impl->hwnd, nullptr);
-    if (m_impl->tooltip)
-        DestroyWindow(std::exchange(m_impl->tooltip, nullptr));
-    if (m_impl->ownFont)
-        DeleteObject(std::exchange(m_impl->ownFont, nullptr));
+    auto& d = TNative::control(&control);
+    const HWND window = std::exchange(d.hwnd, nullptr);
+    if (d.tooltip)
+        DestroyWindow(std::exchange(d.tooltip, nullptr));
+    if (d.ownFont)
+        DeleteObject(std::exchange(d.ownFont, nullptr));
     if (!window)
         return;
     RemovePropW(window, ControlProperty);
@@ -254,11 +255,6 @@ TShiftState Win32ShiftState(WPARAM mouseKeys)
     if (mouseKeys & MK_MBUTTON)
         shift |= ssMiddle;
     return shift;
-}
-
-bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, WPARAM virtualKey)
-{
-    return KeyUsedUp(handler, sender, static_cast<TKey>(virtualKey), Win32ShiftState(0));
 }
 
 HWND Win32Native(const TControl* control)

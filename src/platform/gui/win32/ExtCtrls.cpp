@@ -1,13 +1,14 @@
-// TPanel as a small window class of the program's own: it paints its colour
-// and edge, holds controls (and hands their notifications back to them) and
-// reports presses, capturing the mouse while the left button is down.
+// TPanel as a small window class of the program's own: the panel paints it
+// over a canvas, it holds controls (and hands their notifications back to
+// them) and reports presses, capturing the mouse while the left button is
+// down. Its brush of the panel's colour is the background its transparent
+// children show.
 
 #include "ExtCtrls.h"
 #include "hooks/PanelHooks.h"
 
-#include "Application.h"
 #include "Win32Backend.h"
-
+#include "Win32Canvas.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ bool paintMessage(HWND window, UINT msg, WPARAM wParam, Paint paint)
     return false;
 }
 
-RECT clientOf(HWND window)
-{
-    RECT r{};
-    GetClientRect(window, &r);
-    return r;
-}
-
 }  // namespace
 
 struct TPanel::Impl {
@@ -63,12 +57,9 @@ LRESULT CALLBACK TPanel::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPARAM
         return result;
     if (TNative::commonMessage(panel, window, msg, wParam, lParam, result))
         return result;
-    const Impl& d = *panel->m_impl;
     const bool painted = paintMessage(window, msg, wParam, [&](HDC dc) {
-        RECT r = clientOf(window);
-        FillRect(dc, &r, d.brush);
-        if (panel->BevelOuter() != TPanelBevel::bvNone)
-            DrawEdge(dc, &r, panel->BevelOuter() == TPanelBevel::bvRaised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+        Win32Canvas canvas(dc, TNative::font(panel));
+        panel->Paint(canvas);
     });
     if (painted)
         return 0;
@@ -97,12 +88,8 @@ LRESULT CALLBACK TPanel::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPARAM
     default:
         return DefWindowProcW(window, msg, wParam, lParam);
     }
-    if (panel->OnMouseDown) {
-        const int x = static_cast<short>(LOWORD(lParam));
-        const int y = static_cast<short>(HIWORD(lParam));
-        const TShiftState shift = Win32ShiftState(wParam);
-        CallHandler([&] { panel->OnMouseDown(panel, button, shift, x, y); });
-    }
+    panel->DoMouseDown(button, Win32ShiftState(wParam), static_cast<short>(LOWORD(lParam)),
+                       static_cast<short>(HIWORD(lParam)));
     return 0;
 }
 

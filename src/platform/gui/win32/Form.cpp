@@ -79,7 +79,7 @@ LRESULT TNative::formMessage(TForm* form, HWND window, UINT msg, WPARAM wParam, 
     LRESULT result = 0;
     if (msg >= WM_USER && msg < WM_APP) {
         TMessage message{msg, wParam, lParam};
-        CallHandler([&] { form->WndProc(message); });
+        form->DoMessage(message);
         return 0;
     }
     if (ReflectToChild(msg, wParam, lParam, result))

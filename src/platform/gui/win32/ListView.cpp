@@ -66,7 +66,7 @@ LRESULT CALLBACK TListView::Impl::proc(HWND window, UINT msg, WPARAM wParam, LPA
         list->DoHot(-1);
         break;
     case WM_KEYDOWN: {
-        if (KeyUsedUp(list->OnKeyDown, list, wParam))
+        if (list->DoKeyDown(static_cast<TKey>(wParam), Win32ShiftState(0)))
             return 0;
         const LRESULT before = SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED);
         const LRESULT result = DefSubclassProc(window, msg, wParam, lParam);

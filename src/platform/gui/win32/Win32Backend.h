@@ -4,6 +4,7 @@
 // fonts, colours and cursors between the layer's types and the system's.
 
 #include "Controls.h"
+#include "hooks/Construction.h"
 #include "WinApi.h"
 
 #include <string>
@@ -79,9 +80,6 @@ int Win32SystemMetric(int index, int dpi);
 
 // Keys held down now, as the layer's shift state.
 TShiftState Win32ShiftState(WPARAM mouseKeys);
-// Shows a key pressed now to a key handler of the layer, if there is one;
-// true when the handler used the key up (set it to 0).
-bool KeyUsedUp(const TKeyEvent& handler, TObject* sender, WPARAM virtualKey);
 
 // Messages that a form or panel receives on behalf of a child control
 // (WM_COMMAND, WM_NOTIFY, WM_DRAWITEM, WM_CTLCOLOR*) are handed back to the
