@@ -181,9 +181,9 @@ std::string OursFileWithSha256(const std::string& path)
 {
     CMd5Thread worker;
     worker.FProgressMsg = 0;
-    worker.FSideAlgorithms = {TShaAlgorithm::saSha256};
+    worker.FSideKinds = {TDigestKind::dkSha256};
     const std::string md5 = Lower(worker.HashFile(path));
-    return md5 + " " + worker.FSideDigests[TShaAlgorithm::saSha256];
+    return md5 + " " + worker.FSideDigests[TDigestKind::dkSha256];
 }
 
 // The system's SHA-256 alone over the same reads.
@@ -191,7 +191,7 @@ std::string Sha256File(const std::string& path)
 {
     TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
     std::vector<std::uint8_t> block(BufSize);
-    TShaDigest sha(TShaAlgorithm::saSha256);
+    TShaDigest sha(TDigestKind::dkSha256);
     for (std::int32_t got; (got = stream.Read(block.data(), BufSize)) > 0;)
         sha.Update(block.data(), static_cast<std::size_t>(got));
     return sha.HexFinal();

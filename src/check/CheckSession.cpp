@@ -64,13 +64,13 @@ void TCheckSession::Reset()
 
 void TCheckSession::PlanJob(CMd5Thread& worker, const std::string& path, std::optional<std::string> second)
 {
-    if (const auto algorithm = m_clipboardKind ? ShaAlgorithmOf(*m_clipboardKind) : std::nullopt)
-        worker.FSideAlgorithms.push_back(*algorithm);
+    if (m_clipboardKind && IsShaKind(*m_clipboardKind))
+        worker.FSideKinds.push_back(*m_clipboardKind);
     auto plan = std::make_shared<TJobPlan>();
     m_plan = plan;
     worker.FPlanRead = [plan, path, second = std::move(second)] {
         *plan = second ? ::PlanJob(path, *second) : ::PlanJob(path);
-        return CMd5Thread::TReadPlan{plan->Read, plan->Algorithms(), plan->CompareWith};
+        return CMd5Thread::TReadPlan{plan->Read, plan->Kinds(), plan->CompareWith};
     };
 }
 
@@ -132,7 +132,7 @@ void TCheckSession::ClipboardText(const std::string& held)
     // A SHA digest of a kind the job did not compute is checked once the
     // file has been read for it.
     const auto found = FindDigest(held);
-    if (found && ShaAlgorithmOf(found->Kind) && !Computed().contains(found->Kind)) {
+    if (found && IsShaKind(found->Kind) && !Computed().contains(found->Kind)) {
         startCheck(found->Kind, held);
         return;
     }
@@ -158,8 +158,7 @@ void TCheckSession::showClipboardCheck(const std::string& held)
 
 void TCheckSession::startCheck(TDigestKind kind, const std::string& held)
 {
-    const auto algorithm = ShaAlgorithmOf(kind);
-    if (!algorithm || !m_record)
+    if (!IsShaKind(kind) || !m_record)
         return;
     if (m_check.worker && m_checkKind == kind) {
         m_checkHeld = held;
@@ -174,7 +173,7 @@ void TCheckSession::startCheck(TDigestKind kind, const std::string& held)
     try {
         // The file the digest on show came from, as it was: another file by
         // its name, or this one rewritten, is not judged beside that digest.
-        m_check.worker = startRead(record, *algorithm);
+        m_check.worker = startRead(record, kind);
     } catch (...) {
         // Its line says why, and judges nothing.
         if (!OutOfRoom(std::current_exception()))
@@ -237,7 +236,7 @@ void TCheckSession::LetReadsGo()
     letGo(m_check);
 }
 
-CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, TShaAlgorithm algorithm)
+CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, TDigestKind kind)
 {
     auto* thread = new CMd5Thread();
     try {
@@ -247,7 +246,7 @@ CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, TS
         thread->FProgressWnd = m_handle;
         thread->FFileDat = record;
         thread->FMd5 = false;
-        thread->FSideAlgorithms = {algorithm};
+        thread->FSideKinds = {kind};
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
         thread->OnTerminate = [this](TThread* sender) { checkEnded(sender); };

@@ -121,7 +121,7 @@ private:
     // Starts a read of the record's file for the SHA kind, of the file the
     // job read as it was. Throws as TThread::Resume does when its thread
     // cannot start.
-    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, TShaAlgorithm algorithm);
+    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, TDigestKind kind);
     static void letGo(TRead& read);
     void follow(TSpeedRead read);
     void leave(TSpeedRead read);

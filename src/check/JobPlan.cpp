@@ -5,18 +5,18 @@
 
 #include <algorithm>
 
-std::vector<TShaAlgorithm> TJobPlan::Algorithms() const
+std::vector<TDigestKind> TJobPlan::Kinds() const
 {
-    std::vector<TShaAlgorithm> algorithms;
-    const auto add = [&algorithms](TShaAlgorithm algorithm) {
-        if (std::find(algorithms.begin(), algorithms.end(), algorithm) == algorithms.end())
-            algorithms.push_back(algorithm);
+    std::vector<TDigestKind> kinds;
+    const auto add = [&kinds](TDigestKind kind) {
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
     };
     for (const TListedDigests& list : Listed)
         for (const TFoundDigest& digest : list.Digests)
-            if (const auto algorithm = ShaAlgorithmOf(digest.Kind))
-                add(*algorithm);
-    return algorithms;
+            if (IsShaKind(digest.Kind))
+                add(digest.Kind);
+    return kinds;
 }
 
 TJobPlan PlanJob(const std::string& file)

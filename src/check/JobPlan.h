@@ -16,7 +16,7 @@ struct TJobPlan {
     std::optional<std::string> CompareWith;  // a second file, compared with it byte for byte in the same read
 
     // The SHA kinds the read computes besides MD5: those the lists give.
-    std::vector<TShaAlgorithm> Algorithms() const;
+    std::vector<TDigestKind> Kinds() const;
 };
 
 // The plan for one file: it is read and checked against the checksum files

@@ -98,7 +98,7 @@ void CMd5Thread::Execute()
     bool elsewhere = false;
     if (FPlanRead) {
         TReadPlan plan = FPlanRead();
-        FSideAlgorithms.insert(FSideAlgorithms.end(), plan.More.begin(), plan.More.end());
+        FSideKinds.insert(FSideKinds.end(), plan.More.begin(), plan.More.end());
         if (plan.CompareWith)
             FCompareWith = std::move(plan.CompareWith);
         if (plan.Path && *plan.Path != path) {
@@ -117,8 +117,8 @@ void CMd5Thread::Execute()
             }
             FFileDat->MD5Str = LowerCase(FDigest);
             FFileDat->ShaDigests.clear();
-            for (const auto& [algorithm, hex] : FSideDigests)
-                FFileDat->ShaDigests[DigestKindOf(algorithm)] = hex;
+            for (const auto& [kind, hex] : FSideDigests)
+                FFileDat->ShaDigests[kind] = hex;
             if (FShowDigest)
                 FShowDigest();
         });
@@ -161,11 +161,11 @@ std::string CMd5Thread::HashFile(const std::string& path)
         TReadAhead& readAhead;
         ~StopOnLeaving() { readAhead.Stop(); }
     } stopOnLeaving{readAhead};
-    for (const TShaAlgorithm algorithm : FSideAlgorithms) {
+    for (const TDigestKind kind : FSideKinds) {
         const bool asked = std::any_of(sides.begin(), sides.end(),
-                                       [algorithm](const auto& side) { return side->Algorithm() == algorithm; });
+                                       [kind](const auto& side) { return side->Kind() == kind; });
         if (!asked)
-            sides.push_back(std::make_unique<TSideDigest>(algorithm, readAhead, stopAsked));
+            sides.push_back(std::make_unique<TSideDigest>(kind, readAhead, stopAsked));
     }
     // A second file compared in the same read: one the system has no
     // thread for says so, and the file's digest goes on without it.
@@ -218,7 +218,7 @@ std::string CMd5Thread::HashFile(const std::string& path)
     if (Terminated())
         return result;
     for (const auto& side : sides)
-        FSideDigests[side->Algorithm()] = side->Finish();
+        FSideDigests[side->Kind()] = side->Finish();
     if (comparison)
         FComparison = comparison->Finish();
     if (!FMd5)

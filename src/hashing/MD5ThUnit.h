@@ -69,15 +69,15 @@ public:
     // FSideDigests, lowercase, or none when it was stopped (or empty when
     // the system's library failed); Execute hands them on as
     // FFileDat->ShaDigests.
-    std::vector<TShaAlgorithm> FSideAlgorithms;
-    std::map<TShaAlgorithm, std::string> FSideDigests;
+    std::vector<TDigestKind> FSideKinds;
+    std::map<TDigestKind, std::string> FSideDigests;
     // When set, runs on the worker's thread before the file is opened: the
     // creator looks there at what it cannot look at without waiting. It may
     // ask for more SHA kinds, and name another file to read in place of the
     // record's, which the record then names once the digest is stored.
     struct TReadPlan {
         std::optional<std::string> Path;
-        std::vector<TShaAlgorithm> More;
+        std::vector<TDigestKind> More;
         // A second file to compare with the file read, in the same read.
         std::optional<std::string> CompareWith;
     };

@@ -3,8 +3,8 @@
 #include <span>
 #include <utility>
 
-TSideDigest::TSideDigest(TShaAlgorithm algorithm, TReadAhead& source, std::function<bool()> stopAsked)
-    : m_algorithm(algorithm), m_source(source), m_reader(source.AddReader()), m_stopAsked(std::move(stopAsked))
+TSideDigest::TSideDigest(TDigestKind kind, TReadAhead& source, std::function<bool()> stopAsked)
+    : m_kind(kind), m_source(source), m_reader(source.AddReader()), m_stopAsked(std::move(stopAsked))
 {
     m_thread = std::make_unique<TReadAheadThread>([this] { hash(); });
 }
@@ -21,7 +21,7 @@ std::string TSideDigest::Finish()
 void TSideDigest::hash()
 {
     try {
-        TShaDigest sha(m_algorithm);
+        TShaDigest sha(m_kind);
         const auto piece = [this, &sha](std::span<const std::uint8_t> bytes, std::uint64_t) {
             sha.Update(bytes.data(), bytes.size());
             return !(m_stopAsked && m_stopAsked());
@@ -34,31 +34,4 @@ void TSideDigest::hash()
         m_digest.clear();
         m_source.Leave(m_reader);
     }
-}
-
-namespace {
-
-// The system's algorithms and the kinds of digest they give.
-constexpr std::pair<TShaAlgorithm, TDigestKind> ShaKinds[] = {
-    {TShaAlgorithm::saSha1, TDigestKind::dkSha1},
-    {TShaAlgorithm::saSha256, TDigestKind::dkSha256},
-    {TShaAlgorithm::saSha512, TDigestKind::dkSha512},
-};
-
-}  // namespace
-
-TDigestKind DigestKindOf(TShaAlgorithm algorithm)
-{
-    for (const auto& [sha, kind] : ShaKinds)
-        if (sha == algorithm)
-            return kind;
-    return TDigestKind::dkSha512;
-}
-
-std::optional<TShaAlgorithm> ShaAlgorithmOf(TDigestKind kind)
-{
-    for (const auto& [sha, shaKind] : ShaKinds)
-        if (shaKind == kind)
-            return sha;
-    return std::nullopt;
 }

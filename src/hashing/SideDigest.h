@@ -19,13 +19,13 @@ public:
     // Takes every buffer the source publishes from now on; stopAsked is
     // looked at after each piece of Step bytes, and gives the whole read up
     // when it says so.
-    TSideDigest(TShaAlgorithm algorithm, TReadAhead& source, std::function<bool()> stopAsked);
+    TSideDigest(TDigestKind kind, TReadAhead& source, std::function<bool()> stopAsked);
     // Waits for the thread: the source must have ended or been stopped.
     ~TSideDigest();
     TSideDigest(const TSideDigest&) = delete;
     TSideDigest& operator=(const TSideDigest&) = delete;
 
-    TShaAlgorithm Algorithm() const { return m_algorithm; }
+    TDigestKind Kind() const { return m_kind; }
     // Once the source has ended and every byte is hashed: the digest in
     // lowercase hex, or empty when the system's library failed (or the
     // read was given up).
@@ -38,15 +38,10 @@ public:
 private:
     void hash();
 
-    const TShaAlgorithm m_algorithm;
+    const TDigestKind m_kind;
     TReadAhead& m_source;
     const std::size_t m_reader;
     const std::function<bool()> m_stopAsked;
     std::string m_digest;  // the thread's, read once it has ended
     std::unique_ptr<TReadAheadThread> m_thread;
 };
-
-// The kind of digest the system's algorithm gives, and back: none for MD5,
-// which is the program's own.
-TDigestKind DigestKindOf(TShaAlgorithm algorithm);
-std::optional<TShaAlgorithm> ShaAlgorithmOf(TDigestKind kind);

@@ -1,28 +1,17 @@
-// What every system's SHA digests share: their names, sizes and the hex.
+// What every system's SHA digests share: their sizes and the hex.
 
 #include "ShaDigest.h"
 
-const char* ShaAlgorithmName(TShaAlgorithm algorithm)
+std::size_t ShaDigestSize(TDigestKind kind)
 {
-    switch (algorithm) {
-    case TShaAlgorithm::saSha1:
-        return "SHA-1";
-    case TShaAlgorithm::saSha256:
-        return "SHA-256";
-    case TShaAlgorithm::saSha512:
-        return "SHA-512";
-    }
-    return "";
-}
-
-std::size_t ShaDigestSize(TShaAlgorithm algorithm)
-{
-    switch (algorithm) {
-    case TShaAlgorithm::saSha1:
+    switch (kind) {
+    case TDigestKind::dkMd5:
+        break;
+    case TDigestKind::dkSha1:
         return 20;
-    case TShaAlgorithm::saSha256:
+    case TDigestKind::dkSha256:
         return 32;
-    case TShaAlgorithm::saSha512:
+    case TDigestKind::dkSha512:
         return 64;
     }
     return 0;

@@ -3,27 +3,26 @@
 // system's own libraries: OpenSSL's libcrypto on Linux, CNG (bcrypt.dll) on
 // Windows. The program computes none of them itself.
 
+#include "DigestKind.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 
-enum class TShaAlgorithm { saSha1, saSha256, saSha512 };
-
-// Its name as the windows say it: "SHA-1", "SHA-256", "SHA-512".
-const char* ShaAlgorithmName(TShaAlgorithm algorithm);
-// Its digest's size in bytes: 20, 32, 64.
-std::size_t ShaDigestSize(TShaAlgorithm algorithm);
+// A SHA kind's digest size in bytes: 20, 32, 64.
+std::size_t ShaDigestSize(TDigestKind kind);
 
 // One message's digest, fed in pieces of any size.
 class TShaDigest {
 public:
-    // Throws std::runtime_error when the system's library refuses.
-    explicit TShaDigest(TShaAlgorithm algorithm);
+    // A SHA kind (IsShaKind). Throws std::runtime_error when the system's
+    // library refuses, or has no such digest (MD5 is the program's own).
+    explicit TShaDigest(TDigestKind kind);
     ~TShaDigest();
     TShaDigest(const TShaDigest&) = delete;
     TShaDigest& operator=(const TShaDigest&) = delete;
 
-    TShaAlgorithm Algorithm() const { return m_algorithm; }
+    TDigestKind Kind() const { return m_kind; }
     void Update(const void* data, std::size_t size);
     // Ends the message: its digest in lowercase hex. The object then holds
     // a new, empty message.
@@ -32,7 +31,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m;
-    TShaAlgorithm m_algorithm;
+    TDigestKind m_kind;
 };
 
 // Lowercase hex of the bytes, two digits each.

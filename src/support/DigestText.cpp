@@ -19,15 +19,14 @@ bool isHex(char c)
 struct KindInfo {
     TDigestKind kind;
     std::size_t digits;
-    const char* name;
     const char* bsdTag;
 };
 
 constexpr std::array<KindInfo, 4> kinds = {{
-    {TDigestKind::dkMd5, 32, "MD5", "MD5"},
-    {TDigestKind::dkSha1, 40, "SHA-1", "SHA1"},
-    {TDigestKind::dkSha256, 64, "SHA-256", "SHA256"},
-    {TDigestKind::dkSha512, 128, "SHA-512", "SHA512"},
+    {TDigestKind::dkMd5, 32, "MD5"},
+    {TDigestKind::dkSha1, 40, "SHA1"},
+    {TDigestKind::dkSha256, 64, "SHA256"},
+    {TDigestKind::dkSha512, 128, "SHA512"},
 }};
 
 std::optional<TFoundDigest> asDigest(std::string_view word)
@@ -105,14 +104,6 @@ std::optional<TDigestKind> DigestKindOfTag(std::string_view tag)
         if (tag == info.bsdTag)
             return info.kind;
     return std::nullopt;
-}
-
-const char* DigestKindName(TDigestKind kind)
-{
-    for (const KindInfo& info : kinds)
-        if (info.kind == kind)
-            return info.name;
-    return "";
 }
 
 std::optional<TFoundDigest> FindDigest(const std::string& text)

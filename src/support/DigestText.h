@@ -3,16 +3,14 @@
 // whether the file they just hashed is the one they expected. Knows nothing
 // of windows or of the clipboard itself.
 
+#include "DigestKind.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The digests download pages publish, told apart by their length: 32, 40,
-// 64 and 128 hex digits.
-enum class TDigestKind { dkMd5, dkSha1, dkSha256, dkSha512 };
-
-// Its name as the window says it: "MD5", "SHA-1", "SHA-256", "SHA-512".
-const char* DigestKindName(TDigestKind kind);
+// The digests download pages publish are told apart by their length: 32,
+// 40, 64 and 128 hex digits.
 
 struct TFoundDigest {
     TDigestKind Kind;

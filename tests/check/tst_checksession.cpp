@@ -76,10 +76,10 @@ protected:
         record->FileName = ExtractFileName(path);
         record->FilePath = ExtractFilePath(path);
         record->MD5Str = ReferenceMd5(bytes);
-        for (const TShaAlgorithm algorithm : worker.FSideAlgorithms)
-            record->ShaDigests[DigestKindOf(algorithm)] = ReferenceSha(algorithm, bytes);
-        for (const TShaAlgorithm algorithm : plan.More)
-            record->ShaDigests[DigestKindOf(algorithm)] = ReferenceSha(algorithm, bytes);
+        for (const TDigestKind kind : worker.FSideKinds)
+            record->ShaDigests[kind] = ReferenceSha(kind, bytes);
+        for (const TDigestKind kind : plan.More)
+            record->ShaDigests[kind] = ReferenceSha(kind, bytes);
         worker.FIdentity = TFileStream(path, fmOpenRead | fmShareDenyWrite).Identity();
         if (plan.CompareWith)
             worker.FComparison = compared(bytes, *plan.CompareWith);
@@ -106,7 +106,7 @@ protected:
 TEST_F(CheckSession, TheListsOfThePlanSpeakOnceTheDigestIsOnShow)
 {
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Fox);
-    WriteFile(dir.FilePath("SHA256SUMS"), ReferenceSha(TShaAlgorithm::saSha256, Fox) + "  fox.txt\n");
+    WriteFile(dir.FilePath("SHA256SUMS"), ReferenceSha(TDigestKind::dkSha256, Fox) + "  fox.txt\n");
     WriteFile(dir.FilePath("fox.txt.md5"), ReferenceMd5(Cog) + "  fox.txt\n");
     EXPECT_FALSE(session->OnShow());
     const auto record = shown(path, Fox);
@@ -145,7 +145,7 @@ TEST_F(CheckSession, TheClipboardsDigestOfAComputedKindIsCheckedAtOnce)
 TEST_F(CheckSession, TheClipboardsKindIsComputedInTheJobsRead)
 {
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Fox);
-    const std::string sha1 = ReferenceSha(TShaAlgorithm::saSha1, Fox);
+    const std::string sha1 = ReferenceSha(TDigestKind::dkSha1, Fox);
     session->ClipboardHolds(sha1);
     const auto record = shown(path, Fox);
     EXPECT_EQ(record->ShaDigests.count(TDigestKind::dkSha1), 1u);
@@ -166,7 +166,7 @@ TEST_F(CheckSession, AKindTheJobDidNotComputeIsCheckedByAReadOfItsOwn)
     const std::string bytes(3 * 31744 + 5, 'f');
     const std::string path = WriteFile(dir.FilePath("file.bin"), bytes);
     const auto record = shown(path, bytes);
-    session->ClipboardText(ReferenceSha(TShaAlgorithm::saSha512, bytes));
+    session->ClipboardText(ReferenceSha(TDigestKind::dkSha512, bytes));
     ASSERT_TRUE(session->Reading());
     EXPECT_TRUE(session->CheckingDigest());
     EXPECT_EQ(view.readsChanges, 1);
@@ -178,8 +178,8 @@ TEST_F(CheckSession, AKindTheJobDidNotComputeIsCheckedByAReadOfItsOwn)
     EXPECT_TRUE(session->Verdict().Agrees());
     // The record the job left holds the digest from now on: another text of
     // that kind is checked at once.
-    EXPECT_EQ(record->ShaDigests.at(TDigestKind::dkSha512), ReferenceSha(TShaAlgorithm::saSha512, bytes));
-    session->ClipboardText(ReferenceSha(TShaAlgorithm::saSha512, Fox));
+    EXPECT_EQ(record->ShaDigests.at(TDigestKind::dkSha512), ReferenceSha(TDigestKind::dkSha512, bytes));
+    session->ClipboardText(ReferenceSha(TDigestKind::dkSha512, Fox));
     EXPECT_FALSE(session->Reading());
     EXPECT_EQ(lines(), (std::vector<std::string>{"SHA-512 не совпадает с суммой из буфера обмена"}));
     // The speed line followed the read, and is empty once it ended.
@@ -194,7 +194,7 @@ TEST_F(CheckSession, AReadOfAFileReplacedSinceTheJobJudgesNothing)
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Cog);
     shown(path, Cog);
     std::filesystem::rename(FsPath(WriteFile(dir.FilePath("fox.new"), Fox)), FsPath(path));
-    session->ClipboardText(ReferenceSha(TShaAlgorithm::saSha256, Fox));
+    session->ClipboardText(ReferenceSha(TDigestKind::dkSha256, Fox));
     ASSERT_TRUE(readsOver());
     EXPECT_EQ(lines(), (std::vector<std::string>{"проверка SHA-256: файл изменился после подсчёта суммы"}));
     EXPECT_FALSE(session->Verdict().Judged());
@@ -244,7 +244,7 @@ TEST_F(CheckSession, StopAndANewJobEndTheReadsBesideTheDigest)
     shown(path, bytes);
     session->ClipboardText(ReferenceMd5(bytes));
     TReadHold hold("held.bin", 31744);
-    session->ClipboardText(ReferenceSha(TShaAlgorithm::saSha256, bytes));
+    session->ClipboardText(ReferenceSha(TDigestKind::dkSha256, bytes));
     ASSERT_TRUE(session->Reading());
     ASSERT_TRUE(WaitUntil([&] { return hold.Waited() > 0; }));
     session->StopReads();
@@ -257,7 +257,7 @@ TEST_F(CheckSession, StopAndANewJobEndTheReadsBesideTheDigest)
     ProcessPostedMessages();
     EXPECT_TRUE(lines().empty());
 
-    session->ClipboardText(ReferenceSha(TShaAlgorithm::saSha256, bytes));
+    session->ClipboardText(ReferenceSha(TDigestKind::dkSha256, bytes));
     ASSERT_TRUE(session->Reading());
     session->Reset();
     EXPECT_FALSE(session->Reading());

@@ -178,7 +178,7 @@ struct PlanCase {
     const char* read;
     std::vector<std::string> listed;
     const char* compareWith;  // nullptr: no comparison
-    std::vector<TShaAlgorithm> algorithms;
+    std::vector<TDigestKind> algorithms;
 };
 
 class JobPlans : public ::testing::TestWithParam<PlanCase> {};
@@ -194,7 +194,7 @@ TEST_P(JobPlans, ReadTheFileTheListsNameOrCompareTheTwo)
     EXPECT_EQ(plan.Read, dir.FilePath(c.read));
     EXPECT_EQ(sources(plan.Listed), c.listed);
     EXPECT_EQ(plan.CompareWith, c.compareWith ? std::optional(dir.FilePath(c.compareWith)) : std::nullopt);
-    EXPECT_EQ(plan.Algorithms(), c.algorithms);
+    EXPECT_EQ(plan.Kinds(), c.algorithms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -202,23 +202,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlanCase{"OneFileAndTheListsBesideIt",
                  {{"fox.txt", Fox}, {"SHA1SUMS", FoxSha1 + "  fox.txt\n"}, {"MD5SUMS", FoxMd5 + "  fox.txt\n"}},
-                 false, "fox.txt", {"MD5SUMS", "SHA1SUMS"}, nullptr, {TShaAlgorithm::saSha1}},
+                 false, "fox.txt", {"MD5SUMS", "SHA1SUMS"}, nullptr, {TDigestKind::dkSha1}},
         PlanCase{"OneFileAlone", {{"fox.txt", Fox}}, false, "fox.txt", {}, nullptr, {}},
         // Compared byte for byte in the same read: no digest is needed for
         // that beyond the file's MD5.
         PlanCase{"TwoFilesCompared", {{"fox.txt", Fox}, {"copy.txt", Fox}}, true, "fox.txt", {}, "copy.txt", {}},
         PlanCase{"TheSecondListsTheFirst", {{"fox.txt", Fox}, {"sums.txt", "SHA1 (fox.txt) = " + FoxSha1 + "\n"}},
-                 true, "fox.txt", {"sums.txt"}, nullptr, {TShaAlgorithm::saSha1}},
+                 true, "fox.txt", {"sums.txt"}, nullptr, {TDigestKind::dkSha1}},
         PlanCase{"TheFirstListsTheSecond", {{"sums.txt", FoxMd5 + "  fox.txt\n"}, {"fox.txt", Fox}}, true, "fox.txt",
                  {"sums.txt"}, nullptr, {}},
         // Beside the file and given with it: one source, not two.
         PlanCase{"TheSecondIsAlsoBesideIt",
                  {{"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  fox.txt\n"}, {"fox.txt.md5", FoxMd5 + "  fox.txt\n"}},
-                 true, "fox.txt", {"fox.txt.md5", "SHA256SUMS"}, nullptr, {TShaAlgorithm::saSha256}},
+                 true, "fox.txt", {"fox.txt.md5", "SHA256SUMS"}, nullptr, {TDigestKind::dkSha256}},
         // The lists beside the file read come along, the given one first.
         PlanCase{"TheListsBesideTheFileReadComeAlong",
                  {{"sums.txt", FoxMd5 + "  fox.txt\n"}, {"fox.txt", Fox}, {"fox.txt.sha1", FoxSha1 + "  fox.txt\n"}},
-                 true, "fox.txt", {"sums.txt", "fox.txt.sha1"}, nullptr, {TShaAlgorithm::saSha1}},
+                 true, "fox.txt", {"sums.txt", "fox.txt.sha1"}, nullptr, {TDigestKind::dkSha1}},
         PlanCase{"TwoListsThatNameEachOther",
                  {{"a.md5", FoxMd5 + "  b.md5\n"}, {"b.md5", FoxMd5 + "  a.md5\n"}}, true, "a.md5", {"b.md5"}, nullptr,
                  {}},

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-std::string ReferenceSha(TShaAlgorithm algorithm, const void* data, std::size_t size);
-inline std::string ReferenceSha(TShaAlgorithm algorithm, const std::string& bytes)
+std::string ReferenceSha(TDigestKind kind, const void* data, std::size_t size);
+inline std::string ReferenceSha(TDigestKind kind, const std::string& bytes)
 {
-    return ReferenceSha(algorithm, bytes.data(), bytes.size());
+    return ReferenceSha(kind, bytes.data(), bytes.size());
 }

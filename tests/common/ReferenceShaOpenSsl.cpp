@@ -2,20 +2,22 @@
 
 #include <openssl/sha.h>
 
-std::string ReferenceSha(TShaAlgorithm algorithm, const void* data, std::size_t size)
+std::string ReferenceSha(TDigestKind kind, const void* data, std::size_t size)
 {
     unsigned char digest[SHA512_DIGEST_LENGTH];
     const auto* bytes = static_cast<const unsigned char*>(data);
-    switch (algorithm) {
-    case TShaAlgorithm::saSha1:
+    switch (kind) {
+    case TDigestKind::dkMd5:
+        return {};  // not a SHA kind
+    case TDigestKind::dkSha1:
         SHA1(bytes, size, digest);
         break;
-    case TShaAlgorithm::saSha256:
+    case TDigestKind::dkSha256:
         SHA256(bytes, size, digest);
         break;
-    case TShaAlgorithm::saSha512:
+    case TDigestKind::dkSha512:
         SHA512(bytes, size, digest);
         break;
     }
-    return HexOf(digest, ShaDigestSize(algorithm));
+    return HexOf(digest, ShaDigestSize(kind));
 }

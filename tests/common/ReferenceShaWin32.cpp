@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-std::string ReferenceSha(TShaAlgorithm algorithm, const void* data, std::size_t size)
+std::string ReferenceSha(TDigestKind kind, const void* data, std::size_t size)
 {
-    const ALG_ID id = algorithm == TShaAlgorithm::saSha1     ? CALG_SHA1
-                      : algorithm == TShaAlgorithm::saSha256 ? CALG_SHA_256
+    const ALG_ID id = kind == TDigestKind::dkSha1     ? CALG_SHA1
+                      : kind == TDigestKind::dkSha256 ? CALG_SHA_256
                                                              : CALG_SHA_512;
     HCRYPTPROV provider = 0;
     HCRYPTHASH hash = 0;

@@ -720,25 +720,25 @@ TEST_F(Worker, FileBeyondFourGibibytesIsHashedWhole)
 // ---- A SHA digest in the same read ------------------------------------------
 
 struct SideCase {
-    TShaAlgorithm algorithm;
+    TDigestKind kind;
     std::int64_t size;
 };
 
 void PrintTo(const SideCase& c, std::ostream* out)
 {
-    *out << ShaAlgorithmName(c.algorithm) << ", " << c.size << " bytes";
+    *out << DigestKindName(c.kind) << ", " << c.size << " bytes";
 }
 
 std::vector<SideCase> sideCases()
 {
     const std::int64_t b = BufSize;
     std::vector<SideCase> cases;
-    for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512})
+    for (const TDigestKind kind : {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512})
         // Up to more than every buffer of the side holds, each one filled
         // by blocks that do not divide it.
         for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), b, 3 * b + 17, std::int64_t(1 << 20) + 3,
                                         std::int64_t(TReadAhead::DefaultBuffers * TReadAhead::DefaultBufferSize) + 5 * b + 9})
-            cases.push_back({algorithm, size});
+            cases.push_back({kind, size});
     return cases;
 }
 
@@ -754,16 +754,16 @@ TEST_P(SideDigestOfTheRead, ComesWithTheMd5)
     TFileDat job{"side.bin", dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome);
-    worker->FSideAlgorithms = {c.algorithm};
+    worker->FSideKinds = {c.kind};
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{{DigestKindOf(c.algorithm), ReferenceSha(c.algorithm, bytes)}}));
+    EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{{c.kind, ReferenceSha(c.kind, bytes)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Worker, SideDigestOfTheRead, ::testing::ValuesIn(sideCases()), [](const auto& info) {
-    std::string name = ShaAlgorithmName(info.param.algorithm);
+    std::string name = DigestKindName(info.param.kind);
     name.erase(name.find('-'), 1);
     return name + "Of" + std::to_string(info.param.size) + "Bytes";
 });
@@ -787,11 +787,11 @@ TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
     TFileDat job{"several.bin", m_dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome);
-    worker->FSideAlgorithms = {TShaAlgorithm::saSha256, TShaAlgorithm::saSha1};
+    worker->FSideKinds = {TDigestKind::dkSha256, TDigestKind::dkSha1};
     std::thread::id askedOn;
     worker->FPlanRead = [&askedOn] {
         askedOn = std::this_thread::get_id();
-        return CMd5Thread::TReadPlan{std::nullopt, {TShaAlgorithm::saSha512, TShaAlgorithm::saSha256}, std::nullopt};
+        return CMd5Thread::TReadPlan{std::nullopt, {TDigestKind::dkSha512, TDigestKind::dkSha256}, std::nullopt};
     };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
@@ -800,9 +800,9 @@ TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
     EXPECT_NE(askedOn, std::this_thread::get_id());
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
     EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{
-                                  {TDigestKind::dkSha1, ReferenceSha(TShaAlgorithm::saSha1, bytes)},
-                                  {TDigestKind::dkSha256, ReferenceSha(TShaAlgorithm::saSha256, bytes)},
-                                  {TDigestKind::dkSha512, ReferenceSha(TShaAlgorithm::saSha512, bytes)},
+                                  {TDigestKind::dkSha1, ReferenceSha(TDigestKind::dkSha1, bytes)},
+                                  {TDigestKind::dkSha256, ReferenceSha(TDigestKind::dkSha256, bytes)},
+                                  {TDigestKind::dkSha512, ReferenceSha(TDigestKind::dkSha512, bytes)},
                               }));
 }
 
@@ -818,12 +818,12 @@ TEST_F(Worker, APlanThatNamesAnotherFileHasItReadAndNamed)
     TFileDat job{"asked.bin", m_dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome);
-    worker->FPlanRead = [&path] { return CMd5Thread::TReadPlan{path, {TShaAlgorithm::saSha1}, std::nullopt}; };
+    worker->FPlanRead = [&path] { return CMd5Thread::TReadPlan{path, {TDigestKind::dkSha1}, std::nullopt}; };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaDigests.at(TDigestKind::dkSha1), ReferenceSha(TShaAlgorithm::saSha1, bytes));
+    EXPECT_EQ(job.ShaDigests.at(TDigestKind::dkSha1), ReferenceSha(TDigestKind::dkSha1, bytes));
     EXPECT_EQ(job.FileName, "other.bin");
     EXPECT_EQ(IncludeTrailingPathDelimiter(job.FilePath), IncludeTrailingPathDelimiter(other.Path()));
 
@@ -848,7 +848,7 @@ TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
     TFileDat job{"large.bin", m_dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome, &receiver);
-    worker->FSideAlgorithms = {TShaAlgorithm::saSha512, TShaAlgorithm::saSha1};
+    worker->FSideKinds = {TDigestKind::dkSha512, TDigestKind::dkSha1};
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return !receiver.percents.empty(); }));
     stopWorker(worker);  // returns once the side's thread has ended too
@@ -942,7 +942,7 @@ TEST_P(NoRoomForAThreadOfTheRead, EndsTheJobWithTheSystemsError)
     TFileDat job{"fine.bin", dir.Path(), "", {}};
     Outcome outcome;
     CMd5Thread* worker = newWorker(job, outcome);
-    worker->FSideAlgorithms = {TShaAlgorithm::saSha256, TShaAlgorithm::saSha1};
+    worker->FSideKinds = {TDigestKind::dkSha256, TDigestKind::dkSha1};
     TThreadStartRefusal refusal(typeid(TReadAheadThread), GetParam());
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; })) << "the worker did not end";
@@ -971,8 +971,8 @@ TEST(SideDigest, AnyBuffersGiveTheDigestOfTheirBytes)
     for (const std::size_t buffers : {std::size_t(1), std::size_t(3)}) {
         TReadAhead readAhead(buffers, 65536);
         std::vector<std::unique_ptr<TSideDigest>> sides;
-        for (const TShaAlgorithm algorithm : {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512})
-            sides.push_back(std::make_unique<TSideDigest>(algorithm, readAhead, nullptr));
+        for (const TDigestKind kind : {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512})
+            sides.push_back(std::make_unique<TSideDigest>(kind, readAhead, nullptr));
         for (std::size_t at = 0; at < bytes.size();) {
             std::uint8_t* room = readAhead.Room();
             ASSERT_NE(room, nullptr);
@@ -984,14 +984,14 @@ TEST(SideDigest, AnyBuffersGiveTheDigestOfTheirBytes)
         }
         readAhead.End();
         for (const auto& side : sides)
-            EXPECT_EQ(side->Finish(), ReferenceSha(side->Algorithm(), bytes))
-                << ShaAlgorithmName(side->Algorithm()) << " over " << buffers << " buffers";
+            EXPECT_EQ(side->Finish(), ReferenceSha(side->Kind(), bytes))
+                << DigestKindName(side->Kind()) << " over " << buffers << " buffers";
     }
     {
         TReadAhead readAhead(2, 4096);
-        TSideDigest nothing(TShaAlgorithm::saSha256, readAhead, nullptr);
+        TSideDigest nothing(TDigestKind::dkSha256, readAhead, nullptr);
         readAhead.End();
-        EXPECT_EQ(nothing.Finish(), ReferenceSha(TShaAlgorithm::saSha256, std::string()));
+        EXPECT_EQ(nothing.Finish(), ReferenceSha(TDigestKind::dkSha256, std::string()));
     }
 }
 
@@ -1006,7 +1006,7 @@ TEST(SideDigest, AStopGivesTheReadUp)
     std::promise<void> full;
     const std::shared_future<void> isFull = full.get_future().share();
     int asked = 0;
-    TSideDigest side(TShaAlgorithm::saSha512, readAhead, [&asked, isFull] {
+    TSideDigest side(TDigestKind::dkSha512, readAhead, [&asked, isFull] {
         isFull.wait();
         return ++asked > 0;
     });

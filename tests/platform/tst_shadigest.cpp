@@ -10,16 +10,18 @@
 
 #include <algorithm>
 #include <random>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr TShaAlgorithm all[] = {TShaAlgorithm::saSha1, TShaAlgorithm::saSha256, TShaAlgorithm::saSha512};
+constexpr TDigestKind all[] = {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512};
 
-std::string digestOf(TShaAlgorithm algorithm, const std::string& message)
+std::string digestOf(TDigestKind kind, const std::string& message)
 {
-    TShaDigest digest(algorithm);
+    TShaDigest digest(kind);
     digest.Update(message.data(), message.size());
     return digest.HexFinal();
 }
@@ -35,7 +37,7 @@ std::string bytes(std::size_t size, unsigned seed)
 
 struct Example {
     const char* name;
-    TShaAlgorithm algorithm;
+    TDigestKind kind;
     std::string message;
     const char* digest;
 };
@@ -47,23 +49,23 @@ const std::string MillionA(1000000, 'a');
 
 // The examples of FIPS 180's companion documents, and the empty message.
 const Example examples[] = {
-    {"Sha1Empty", TShaAlgorithm::saSha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-    {"Sha1Abc", TShaAlgorithm::saSha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-    {"Sha1TwoBlocks", TShaAlgorithm::saSha1, TwoBlocks256, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-    {"Sha1MillionA", TShaAlgorithm::saSha1, MillionA, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
-    {"Sha256Empty", TShaAlgorithm::saSha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-    {"Sha256Abc", TShaAlgorithm::saSha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-    {"Sha256TwoBlocks", TShaAlgorithm::saSha256, TwoBlocks256,
+    {"Sha1Empty", TDigestKind::dkSha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+    {"Sha1Abc", TDigestKind::dkSha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+    {"Sha1TwoBlocks", TDigestKind::dkSha1, TwoBlocks256, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+    {"Sha1MillionA", TDigestKind::dkSha1, MillionA, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+    {"Sha256Empty", TDigestKind::dkSha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+    {"Sha256Abc", TDigestKind::dkSha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+    {"Sha256TwoBlocks", TDigestKind::dkSha256, TwoBlocks256,
      "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-    {"Sha256MillionA", TShaAlgorithm::saSha256, MillionA,
+    {"Sha256MillionA", TDigestKind::dkSha256, MillionA,
      "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-    {"Sha512Empty", TShaAlgorithm::saSha512, "",
+    {"Sha512Empty", TDigestKind::dkSha512, "",
      "cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"},
-    {"Sha512Abc", TShaAlgorithm::saSha512, "abc",
+    {"Sha512Abc", TDigestKind::dkSha512, "abc",
      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f"},
-    {"Sha512TwoBlocks", TShaAlgorithm::saSha512, TwoBlocks512,
+    {"Sha512TwoBlocks", TDigestKind::dkSha512, TwoBlocks512,
      "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"},
-    {"Sha512MillionA", TShaAlgorithm::saSha512, MillionA,
+    {"Sha512MillionA", TDigestKind::dkSha512, MillionA,
      "e718483d0ce769644e2e42c7bc15b4638e1f98b13b2044285632a803afa973ebde0ff244877ea60a4cb0432ce577c31beb009c5c2c49aa2e4eadb217ad8cc09b"},
 };
 
@@ -72,22 +74,32 @@ class FipsExamples : public ::testing::TestWithParam<Example> {};
 TEST_P(FipsExamples, GiveThePublishedDigest)
 {
     const Example& e = GetParam();
-    EXPECT_EQ(digestOf(e.algorithm, e.message), e.digest);
-    EXPECT_EQ(ReferenceSha(e.algorithm, e.message), e.digest);
+    EXPECT_EQ(digestOf(e.kind, e.message), e.digest);
+    EXPECT_EQ(ReferenceSha(e.kind, e.message), e.digest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sha, FipsExamples, ::testing::ValuesIn(examples),
                          [](const ::testing::TestParamInfo<Example>& info) { return std::string(info.param.name); });
 
-class EachAlgorithm : public ::testing::TestWithParam<TShaAlgorithm> {};
+class EachAlgorithm : public ::testing::TestWithParam<TDigestKind> {};
 
 TEST_P(EachAlgorithm, NamesItsDigestAndItsSize)
 {
-    const std::string name = ShaAlgorithmName(GetParam());
+    const std::string name = DigestKindName(GetParam());
     const std::size_t size = ShaDigestSize(GetParam());
     EXPECT_EQ(digestOf(GetParam(), "x").size(), 2 * size);
-    const std::vector<std::pair<std::string, std::size_t>> known = {{"SHA-1", 20}, {"SHA-256", 32}, {"SHA-512", 64}};
-    EXPECT_EQ(known[static_cast<std::size_t>(GetParam())], std::make_pair(name, size));
+    const std::map<TDigestKind, std::pair<std::string, std::size_t>> known = {
+        {TDigestKind::dkSha1, {"SHA-1", 20}}, {TDigestKind::dkSha256, {"SHA-256", 32}}, {TDigestKind::dkSha512, {"SHA-512", 64}}};
+    EXPECT_EQ(known.at(GetParam()), std::make_pair(name, size));
+    EXPECT_TRUE(IsShaKind(GetParam()));
+}
+
+// MD5 is the program's own: the system's library is never asked for it.
+TEST(Sha, MD5IsNoneOfTheSystemsDigests)
+{
+    EXPECT_FALSE(IsShaKind(TDigestKind::dkMd5));
+    EXPECT_EQ(ShaDigestSize(TDigestKind::dkMd5), 0u);
+    EXPECT_THROW(TShaDigest{TDigestKind::dkMd5}, std::runtime_error);
 }
 
 // Every length across the block and padding boundaries (64 and 128 bytes,
@@ -132,8 +144,8 @@ TEST_P(EachAlgorithm, AnEndedMessageIsFollowedByAFreshOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sha, EachAlgorithm, ::testing::ValuesIn(all),
-                         [](const ::testing::TestParamInfo<TShaAlgorithm>& info) {
-                             std::string name = ShaAlgorithmName(info.param);
+                         [](const ::testing::TestParamInfo<TDigestKind>& info) {
+                             std::string name = DigestKindName(info.param);
                              name.erase(name.find('-'), 1);
                              return name;
                          });

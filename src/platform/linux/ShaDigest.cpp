@@ -19,14 +19,16 @@ struct TShaDigest::Impl {
 
 namespace {
 
-const EVP_MD* typeOf(TShaAlgorithm algorithm)
+const EVP_MD* typeOf(TDigestKind kind)
 {
-    switch (algorithm) {
-    case TShaAlgorithm::saSha1:
+    switch (kind) {
+    case TDigestKind::dkMd5:
+        break;
+    case TDigestKind::dkSha1:
         return EVP_sha1();
-    case TShaAlgorithm::saSha256:
+    case TDigestKind::dkSha256:
         return EVP_sha256();
-    case TShaAlgorithm::saSha512:
+    case TDigestKind::dkSha512:
         return EVP_sha512();
     }
     return nullptr;
@@ -34,9 +36,9 @@ const EVP_MD* typeOf(TShaAlgorithm algorithm)
 
 }  // namespace
 
-TShaDigest::TShaDigest(TShaAlgorithm algorithm) : m(std::make_unique<Impl>()), m_algorithm(algorithm)
+TShaDigest::TShaDigest(TDigestKind kind) : m(std::make_unique<Impl>()), m_kind(kind)
 {
-    m->type = typeOf(algorithm);
+    m->type = typeOf(kind);
     m->context = EVP_MD_CTX_new();
     if (!m->type || !m->context) {
         EVP_MD_CTX_free(m->context);

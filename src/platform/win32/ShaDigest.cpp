@@ -15,14 +15,16 @@
 
 namespace {
 
-const wchar_t* cngNameOf(TShaAlgorithm algorithm)
+const wchar_t* cngNameOf(TDigestKind kind)
 {
-    switch (algorithm) {
-    case TShaAlgorithm::saSha1:
+    switch (kind) {
+    case TDigestKind::dkMd5:
+        break;
+    case TDigestKind::dkSha1:
         return BCRYPT_SHA1_ALGORITHM;
-    case TShaAlgorithm::saSha256:
+    case TDigestKind::dkSha256:
         return BCRYPT_SHA256_ALGORITHM;
-    case TShaAlgorithm::saSha512:
+    case TDigestKind::dkSha512:
         return BCRYPT_SHA512_ALGORITHM;
     }
     return nullptr;
@@ -30,16 +32,16 @@ const wchar_t* cngNameOf(TShaAlgorithm algorithm)
 
 // The providers, opened at first use and kept: opening one costs more than
 // hashing a small file. Safe to share between threads, as CNG documents.
-BCRYPT_ALG_HANDLE providerOf(TShaAlgorithm algorithm)
+BCRYPT_ALG_HANDLE providerOf(TDigestKind kind)
 {
     static std::mutex lock;
-    static BCRYPT_ALG_HANDLE providers[3] = {};
-    const auto index = static_cast<std::size_t>(algorithm);
+    static BCRYPT_ALG_HANDLE providers[4] = {};
+    const auto index = static_cast<std::size_t>(kind);
     std::lock_guard<std::mutex> guard(lock);
     if (!providers[index]) {
         BCRYPT_ALG_HANDLE provider = nullptr;
-        if (BCryptOpenAlgorithmProvider(&provider, cngNameOf(algorithm), nullptr, BCRYPT_HASH_REUSABLE_FLAG) < 0
-            && BCryptOpenAlgorithmProvider(&provider, cngNameOf(algorithm), nullptr, 0) < 0)
+        if (BCryptOpenAlgorithmProvider(&provider, cngNameOf(kind), nullptr, BCRYPT_HASH_REUSABLE_FLAG) < 0
+            && BCryptOpenAlgorithmProvider(&provider, cngNameOf(kind), nullptr, 0) < 0)
             throw std::runtime_error("the system has no such digest");
         providers[index] = provider;
     }
@@ -63,9 +65,9 @@ struct TShaDigest::Impl {
     }
 };
 
-TShaDigest::TShaDigest(TShaAlgorithm algorithm) : m(std::make_unique<Impl>()), m_algorithm(algorithm)
+TShaDigest::TShaDigest(TDigestKind kind) : m(std::make_unique<Impl>()), m_kind(kind)
 {
-    m->provider = providerOf(algorithm);
+    m->provider = providerOf(kind);
     DWORD objectSize = 0;
     ULONG written = 0;
     if (BCryptGetProperty(m->provider, BCRYPT_OBJECT_LENGTH, reinterpret_cast<PUCHAR>(&objectSize),
@@ -98,7 +100,7 @@ void TShaDigest::Update(const void* data, std::size_t size)
 std::string TShaDigest::HexFinal()
 {
     UCHAR digest[64];
-    const auto size = static_cast<ULONG>(ShaDigestSize(m_algorithm));
+    const auto size = static_cast<ULONG>(ShaDigestSize(m_kind));
     if (BCryptFinishHash(m->hash, digest, size, 0) < 0)
         throw std::runtime_error("the system refused to end a digest");
     // A hash object ends with its message; a new one starts the next.
