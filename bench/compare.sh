@@ -101,27 +101,34 @@ if [ "$ours" != "$theirs" ] || [ "$ours" != "$coreutils" ]; then
   exit 1
 fi
 
+# Times the commands in $commands (named by $names) for $runs rounds into
+# the file, a line per timing as ratios.awk reads it: one hyperfine call per
+# round, each starting one command further on, so that they alternate under
+# the same load. The CSV's columns: command,mean,stddev,median,user,system,
+# min,max (one run: all the same).
+alternate() {
+  local timings=$1 round k i count=${#commands[@]}
+  : >"$timings"
+  for ((round = 0; round < runs; round++)); do
+    local args=()
+    for ((k = 0; k < count; k++)); do
+      i=$(((k + round) % count))
+      args+=(-n "${names[i]}" "${commands[i]}")
+    done
+    hyperfine --shell=none --runs 1 --style none --export-csv "$dir/round.csv" "${args[@]}" >/dev/null
+    awk -F, -v round="$round" 'NR > 1 { printf "%s\t%s\t%s\t%s\n", round, $1, $4, $5 + $6 }' \
+      "$dir/round.csv" >>"$timings"
+  done
+}
+
 echo
 echo "== whole process, cached 1 GiB file: $runs rounds, one hyperfine run of each per round"
-# One hyperfine call per round, each starting one command further on, so the
-# three alternate under the same load as the in-process comparisons do; the
-# digests above were their warm-up. The CSV's columns:
-# command,mean,stddev,median,user,system,min,max (one run: all the same).
+# The three alternate under the same load as the in-process comparisons do;
+# the digests above were their warm-up.
 names=(ours "openssl dgst -md5" md5sum)
 commands=("$bench --hash-only $big" "openssl dgst -md5 $big" "md5sum $big")
-timings=$dir/whole-process.tsv
-: >"$timings"
-for ((round = 0; round < runs; round++)); do
-  args=()
-  for k in 0 1 2; do
-    i=$(((k + round) % 3))
-    args+=(-n "${names[i]}" "${commands[i]}")
-  done
-  hyperfine --shell=none --runs 1 --style none --export-csv "$dir/round.csv" "${args[@]}" >/dev/null
-  awk -F, -v round="$round" 'NR > 1 { printf "%s\t%s\t%s\t%s\n", round, $1, $4, $5 + $6 }' \
-    "$dir/round.csv" >>"$timings"
-done
-awk -v num=ours -v bytes=$((1 << 30)) -f bench/ratios.awk "$timings"
+alternate "$dir/whole-process.tsv"
+awk -v num=ours -v bytes=$((1 << 30)) -f bench/ratios.awk "$dir/whole-process.tsv"
 
 echo
 echo "== two equal cached 1 GiB files compared (quorvel-check FILE COPY), against md5sum of one: $runs rounds"
@@ -136,19 +143,8 @@ if [ -x "$check" ]; then
   "$check" "$big" "$copy" | grep -qx "файлы совпадают" || { echo "compare.sh: quorvel-check finds the copy different" >&2; exit 1; }
   names=("two files" md5sum)
   commands=("$check $big $copy" "md5sum $big")
-  timings=$dir/two-files.tsv
-  : >"$timings"
-  for ((round = 0; round < runs; round++)); do
-    args=()
-    for k in 0 1; do
-      i=$(((k + round) % 2))
-      args+=(-n "${names[i]}" "${commands[i]}")
-    done
-    hyperfine --shell=none --runs 1 --style none --export-csv "$dir/round.csv" "${args[@]}" >/dev/null
-    awk -F, -v round="$round" 'NR > 1 { printf "%s\t%s\t%s\t%s\n", round, $1, $4, $5 + $6 }' \
-      "$dir/round.csv" >>"$timings"
-  done
-  awk -v num="two files" -v bytes=$((1 << 30)) -f bench/ratios.awk "$timings"
+  alternate "$dir/two-files.tsv"
+  awk -v num="two files" -v bytes=$((1 << 30)) -f bench/ratios.awk "$dir/two-files.tsv"
 else
   echo "no quorvel-check beside $bench: left out"
 fi
