@@ -64,20 +64,14 @@ void TCheckSession::Reset()
 
 void TCheckSession::PlanJob(CMd5Thread& worker, const std::string& path, std::optional<std::string> second)
 {
-    if (m_clipboardKind && IsShaKind(*m_clipboardKind))
-        worker.FSideKinds.push_back(*m_clipboardKind);
+    if (m_clipboard && m_clipboard->found && IsShaKind(m_clipboard->found->Kind))
+        worker.FSideKinds.push_back(m_clipboard->found->Kind);
     auto plan = std::make_shared<TJobPlan>();
     m_plan = plan;
     worker.FPlanRead = [plan, path, second = std::move(second)] {
         *plan = second ? ::PlanJob(path, *second) : ::PlanJob(path);
         return CMd5Thread::TReadPlan{plan->Read, plan->Kinds(), plan->CompareWith};
     };
-}
-
-void TCheckSession::ClipboardHolds(const std::optional<std::string>& text)
-{
-    const auto found = text ? FindDigest(*text) : std::nullopt;
-    m_clipboardKind = found ? std::optional(found->Kind) : std::nullopt;
 }
 
 void TCheckSession::FollowJob()
@@ -125,38 +119,45 @@ TComputedDigests TCheckSession::Computed() const
 
 // ---- The clipboard ---------------------------------------------------------------
 
-void TCheckSession::ClipboardText(const std::string& held)
+void TCheckSession::ClipboardHolds(const std::optional<std::string>& text)
 {
-    if (!m_onShow)
+    if (!text) {
+        m_clipboard.reset();
+        return;
+    }
+    if (!m_clipboard || m_clipboard->text != *text)
+        m_clipboard = TClipboardDigest{*text, FindDigest(*text)};
+    checkClipboard();
+}
+
+void TCheckSession::checkClipboard()
+{
+    if (!m_onShow || !m_clipboard || !m_clipboard->found)
         return;
     // A SHA digest of a kind the job did not compute is checked once the
     // file has been read for it.
-    const auto found = FindDigest(held);
-    if (found && IsShaKind(found->Kind) && !Computed().contains(found->Kind)) {
-        startCheck(found->Kind, held);
+    const TDigestKind kind = m_clipboard->found->Kind;
+    if (IsShaKind(kind) && !Computed().contains(kind)) {
+        startCheck(kind, *m_clipboard);
         return;
     }
     // Any other digest makes a running check's answer moot.
-    if (found)
-        stopCheck();
-    showClipboardCheck(held);
+    stopCheck();
+    showClipboardCheck(*m_clipboard);
 }
 
-void TCheckSession::showClipboardCheck(const std::string& held)
+void TCheckSession::showClipboardCheck(const TClipboardDigest& held)
 {
-    if (m_lastCopied && held == *m_lastCopied)
+    if ((m_lastCopied && held.text == *m_lastCopied) || !held.found)
         return;
-    const auto found = FindDigest(held);
-    if (!found)
-        return;
-    if (const auto saying = ClipboardSaying(*found, Computed()))
+    if (const auto saying = ClipboardSaying(*held.found, Computed()))
         m_verdict.Say(*saying);
     m_view.VerdictChanged();
 }
 
 // ---- The check of a SHA kind the job did not compute ---------------------
 
-void TCheckSession::startCheck(TDigestKind kind, const std::string& held)
+void TCheckSession::startCheck(TDigestKind kind, const TClipboardDigest& held)
 {
     if (!IsShaKind(kind) || !m_record)
         return;

@@ -59,8 +59,6 @@ public:
     // the file, which of two files is read) is settled on the worker's thread
     // before its read: a slow file system holds up the job, never the window.
     void PlanJob(CMd5Thread& worker, const std::string& path, std::optional<std::string> second);
-    // The clipboard's text as it changed, or nothing when it holds none.
-    void ClipboardHolds(const std::optional<std::string>& text);
     // The job's read has started: the speed line follows it, empty until its
     // first report.
     void FollowJob();
@@ -79,10 +77,13 @@ public:
     bool OnShow() const { return m_onShow; }
 
     // ---- What the user does ------------------------------------------------
-    // The clipboard's text while the digest is on show: its digest is checked
-    // at once, or by a read of the file for a kind the job did not compute.
-    // The window's own copy says nothing about the file.
-    void ClipboardText(const std::string& held);
+    // What the clipboard holds now (nothing when it holds no text), as it
+    // changed or as it was read once the job ended. Its digest's kind is
+    // computed in the next job's read; while the digest is on show it is
+    // checked at once, or by a read of the file for a kind the job did not
+    // compute. The window's own copy says nothing about the file. A text is
+    // looked through for its digest once, however often it is handed over.
+    void ClipboardHolds(const std::optional<std::string>& text);
     // The window put the digest on the clipboard itself.
     void Copied(const std::string& text) { m_lastCopied = text; }
     // Whether a read beside the digest on show runs; Stop ends them, and the
@@ -107,15 +108,21 @@ private:
         std::shared_ptr<TFileDat> record;
         std::chrono::steady_clock::time_point started;
     };
+    // The clipboard's text and the digest found in it.
+    struct TClipboardDigest {
+        std::string text;
+        std::optional<TFoundDigest> found;
+    };
     // The reads whose speed the line can say.
     enum class TSpeedRead { srNone, srJob, srCheck };
 
     void handle(TMessage& message);
-    void startCheck(TDigestKind kind, const std::string& held);
+    void startCheck(TDigestKind kind, const TClipboardDigest& held);
     void checkProgress(std::int32_t percent);
     void checkEnded(TThread* sender);
     void stopCheck();
-    void showClipboardCheck(const std::string& held);
+    void checkClipboard();
+    void showClipboardCheck(const TClipboardDigest& held);
     void sayReading(const TSource& source, const std::string& reading, const std::string& state);
     void stopRead(TRead& read, const TSource& source);
     // Starts a read of the record's file for the SHA kind, of the file the
@@ -131,16 +138,16 @@ private:
     HWND m_handle = nullptr;
     bool m_onShow = false;
     // The job's record, the file as the job found it, what its comparison
-    // found, and its plan; the kind of the digest the clipboard last held.
+    // found, and its plan; what the clipboard last held.
     std::shared_ptr<TFileDat> m_record;
     std::optional<TFileIdentity> m_identity;
     std::optional<TComparison> m_comparison;
     std::shared_ptr<const TJobPlan> m_plan;
-    std::optional<TDigestKind> m_clipboardKind;
+    std::optional<TClipboardDigest> m_clipboard;
     TVerdict m_verdict;
     std::optional<std::string> m_lastCopied;
     TRead m_check;
     std::optional<TDigestKind> m_checkKind;
-    std::string m_checkHeld;  // the clipboard's text the check answers
+    TClipboardDigest m_checkHeld;  // what the check answers
     TSpeedRead m_speedRead = TSpeedRead::srNone;
 };

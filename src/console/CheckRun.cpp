@@ -47,8 +47,8 @@ public:
         }
         outcome.Md5 = record->MD5Str;
         m_session.DigestOnShow(record);
-        if (run.Expected)
-            m_session.ClipboardText(*run.Expected);
+        // The text stands for a clipboard read as the job ends.
+        m_session.ClipboardHolds(run.Expected);
         ServeMainThreadUntil([this] { return !m_session.Reading(); });
         m_progress("");
         outcome.Lines = m_session.Verdict().Lines();

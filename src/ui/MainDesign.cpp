@@ -158,7 +158,6 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     OnDragFiles = [this](TObject* s, const std::vector<std::string>& paths) { return FormDragFiles(s, paths); };
     OnDropFiles = [this](TObject* s, const std::vector<std::string>& paths) { FormDropFiles(s, paths); };
     SetAcceptFiles(true);
-    FClipboardWatch = std::make_unique<TClipboardWatch>([this] { ClipboardChanged(); });
     DoCreate();
-    ClipboardChanged();
+    FClipboard = std::make_unique<TClipboardFollow>(FSession);
 }

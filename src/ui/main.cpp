@@ -84,20 +84,15 @@ void TMainForm::ResetLabel()
     MdLabel->SetCursor(crDefault);
     DigestMark->Hide();
     DigestMark->SetAccessibleName("");
-    FClipboardRead.Cancel();
+    if (FClipboard)
+        FClipboard->DropReadForShown();
     FSession.Reset();
 }
 
 void TMainForm::CheckAgainstClipboard()
 {
-    // The clipboard's owner is another program, which may answer slowly or
-    // never: the window goes on meanwhile, and a read that fails or takes too
-    // long marks nothing. A new job, a stop or a failure drops the answer.
-    const std::string digest = MdLabel->Caption();
-    FClipboardRead.Start([this, digest](const std::optional<std::string>& held) {
-        if (held && FSession.OnShow() && MdLabel->Caption() == digest)
-            FSession.ClipboardText(*held);
-    });
+    // A new job, a stop or a failure drops the answer.
+    FClipboard->ReadForShown([this, digest = MdLabel->Caption()] { return MdLabel->Caption() == digest; });
 }
 
 void TMainForm::VerdictChanged()
@@ -129,33 +124,6 @@ void TMainForm::SpeedChanged(const std::string& text)
 void TMainForm::ReadsChanged()
 {
     UpdateStartCaption();
-}
-
-void TMainForm::ClipboardChanged()
-{
-    ++FClipboardChanges;
-    // An owner answers one request after another, a slow one slowly: a
-    // change while the last one is still read is read once that one has its
-    // answer (or has given up), so that the answer on its way is not dropped
-    // for a second request queued behind it.
-    if (FClipboardWatchRead.Pending()) {
-        FClipboardChangedMeanwhile = true;
-        return;
-    }
-    ReadClipboardChange();
-}
-
-void TMainForm::ReadClipboardChange()
-{
-    FClipboardChangedMeanwhile = false;
-    FClipboardWatchRead.Start([this](const std::optional<std::string>& held) {
-        FSession.ClipboardHolds(held);
-        // A digest copied after the job ended is checked at once.
-        if (held && FSession.OnShow())
-            FSession.ClipboardText(*held);
-        if (FClipboardChangedMeanwhile)
-            ReadClipboardChange();
-    });
 }
 
 void TMainForm::StartBtClick(TObject*)

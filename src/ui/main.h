@@ -4,6 +4,7 @@
 // shows its percentage, then its digest, which a double-click copies.
 
 #include "CheckSession.h"
+#include "ClipboardFollow.h"
 #include "JobPlan.h"
 #include "Clipboard.h"
 #include "DigestText.h"
@@ -78,11 +79,11 @@ public:
     const CMd5Thread* HashThread() const { return FHashThread; }
     const TFileDat* FileDat() const { return FFileDat.get(); }
     // Whether the clipboard is being read for the check of a digest on show.
-    bool CheckingClipboard() const { return FClipboardRead.Pending(); }
+    bool CheckingClipboard() const { return FClipboard && FClipboard->ReadingForShown(); }
     // Whether the clipboard's last change is still being read.
-    bool ReadingClipboardChange() const { return FClipboardWatchRead.Pending(); }
+    bool ReadingClipboardChange() const { return FClipboard && FClipboard->ReadingChange(); }
     // How many changes of the clipboard the window has been told of.
-    int ClipboardChangesSeen() const { return FClipboardChanges; }
+    int ClipboardChangesSeen() const { return FClipboard ? FClipboard->ChangesSeen() : 0; }
     // Whether a read of the file runs to check a SHA digest that was copied
     // after its job, of a kind the job did not compute.
     bool CheckingDigest() const { return FSession.CheckingDigest(); }
@@ -120,11 +121,6 @@ private:
     // The button says Stop while a job, a check or a comparison runs, and
     // Open once none does.
     void UpdateStartCaption();
-    // The clipboard changed (or the window opened): what it holds is read,
-    // without waiting, for the kind of digest a job should compute besides
-    // MD5 in the same read, and checked against a digest on show.
-    void ClipboardChanged();
-    void ReadClipboardChange();
 
     bool FBusy = false;
     CMd5Thread* FHashThread = nullptr;
@@ -141,14 +137,12 @@ private:
     // The open dialog is on show: a drop now would start a job that the
     // dialog's answer then starts again.
     bool FChoosing = false;
-    TClipboardTextRequest FClipboardRead;
-    // The clipboard's changes, and the last read of it they asked for.
-    std::unique_ptr<TClipboardWatch> FClipboardWatch;
-    TClipboardTextRequest FClipboardWatchRead;
-    bool FClipboardChangedMeanwhile = false;
-    int FClipboardChanges = 0;
     // The second file of the next job to start, if it was given two.
     std::optional<std::string> FSecondFile;
     // What each source says of the digest on show, and the reads beside it.
     TCheckSession FSession{*this};
+    // What the clipboard holds, read as it changes and once a digest is on
+    // show, for the session; made once the window is, gone before the
+    // session.
+    std::unique_ptr<TClipboardFollow> FClipboard;
 };

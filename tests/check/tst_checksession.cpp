@@ -127,15 +127,15 @@ TEST_F(CheckSession, TheClipboardsDigestOfAComputedKindIsCheckedAtOnce)
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Fox);
     shown(path, Fox);
     session->Copied(ReferenceMd5(Fox));
-    session->ClipboardText(ReferenceMd5(Fox));
+    session->ClipboardHolds(ReferenceMd5(Fox));
     EXPECT_TRUE(lines().empty());
-    session->ClipboardText(ReferenceMd5(Cog));
+    session->ClipboardHolds(ReferenceMd5(Cog));
     EXPECT_EQ(lines(), (std::vector<std::string>{"не совпадает с суммой из буфера обмена"}));
-    session->ClipboardText(ReferenceMd5(Fox) + "\n");
+    session->ClipboardHolds(ReferenceMd5(Fox) + "\n");
     EXPECT_EQ(lines(), (std::vector<std::string>{"совпадает с суммой из буфера обмена"}));
     EXPECT_TRUE(session->Verdict().Agrees());
     // Text with no digest changes nothing.
-    session->ClipboardText("no digest here");
+    session->ClipboardHolds("no digest here");
     EXPECT_EQ(lines(), (std::vector<std::string>{"совпадает с суммой из буфера обмена"}));
     EXPECT_FALSE(session->Reading());
 }
@@ -149,7 +149,7 @@ TEST_F(CheckSession, TheClipboardsKindIsComputedInTheJobsRead)
     session->ClipboardHolds(sha1);
     const auto record = shown(path, Fox);
     EXPECT_EQ(record->ShaDigests.count(TDigestKind::dkSha1), 1u);
-    session->ClipboardText(sha1);
+    session->ClipboardHolds(sha1);
     EXPECT_FALSE(session->Reading());
     EXPECT_EQ(lines(), (std::vector<std::string>{"SHA-1 совпадает с суммой из буфера обмена"}));
     // Text with no digest asks for nothing more in the next job.
@@ -166,7 +166,7 @@ TEST_F(CheckSession, AKindTheJobDidNotComputeIsCheckedByAReadOfItsOwn)
     const std::string bytes(3 * 31744 + 5, 'f');
     const std::string path = WriteFile(dir.FilePath("file.bin"), bytes);
     const auto record = shown(path, bytes);
-    session->ClipboardText(ReferenceSha(TDigestKind::dkSha512, bytes));
+    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha512, bytes));
     ASSERT_TRUE(session->Reading());
     EXPECT_TRUE(session->CheckingDigest());
     EXPECT_EQ(view.readsChanges, 1);
@@ -179,7 +179,7 @@ TEST_F(CheckSession, AKindTheJobDidNotComputeIsCheckedByAReadOfItsOwn)
     // The record the job left holds the digest from now on: another text of
     // that kind is checked at once.
     EXPECT_EQ(record->ShaDigests.at(TDigestKind::dkSha512), ReferenceSha(TDigestKind::dkSha512, bytes));
-    session->ClipboardText(ReferenceSha(TDigestKind::dkSha512, Fox));
+    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha512, Fox));
     EXPECT_FALSE(session->Reading());
     EXPECT_EQ(lines(), (std::vector<std::string>{"SHA-512 не совпадает с суммой из буфера обмена"}));
     // The speed line followed the read, and is empty once it ended.
@@ -194,7 +194,7 @@ TEST_F(CheckSession, AReadOfAFileReplacedSinceTheJobJudgesNothing)
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Cog);
     shown(path, Cog);
     std::filesystem::rename(FsPath(WriteFile(dir.FilePath("fox.new"), Fox)), FsPath(path));
-    session->ClipboardText(ReferenceSha(TDigestKind::dkSha256, Fox));
+    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha256, Fox));
     ASSERT_TRUE(readsOver());
     EXPECT_EQ(lines(), (std::vector<std::string>{"проверка SHA-256: файл изменился после подсчёта суммы"}));
     EXPECT_FALSE(session->Verdict().Judged());
@@ -242,9 +242,9 @@ TEST_F(CheckSession, StopAndANewJobEndTheReadsBesideTheDigest)
     const std::string bytes(4 * 31744, 'h');
     const std::string path = WriteFile(dir.FilePath("held.bin"), bytes);
     shown(path, bytes);
-    session->ClipboardText(ReferenceMd5(bytes));
+    session->ClipboardHolds(ReferenceMd5(bytes));
     TReadHold hold("held.bin", 31744);
-    session->ClipboardText(ReferenceSha(TDigestKind::dkSha256, bytes));
+    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha256, bytes));
     ASSERT_TRUE(session->Reading());
     ASSERT_TRUE(WaitUntil([&] { return hold.Waited() > 0; }));
     session->StopReads();
@@ -257,13 +257,13 @@ TEST_F(CheckSession, StopAndANewJobEndTheReadsBesideTheDigest)
     ProcessPostedMessages();
     EXPECT_TRUE(lines().empty());
 
-    session->ClipboardText(ReferenceSha(TDigestKind::dkSha256, bytes));
+    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha256, bytes));
     ASSERT_TRUE(session->Reading());
     session->Reset();
     EXPECT_FALSE(session->Reading());
     EXPECT_FALSE(session->OnShow());
     EXPECT_TRUE(lines().empty());
-    session->ClipboardText(ReferenceMd5(bytes));
+    session->ClipboardHolds(ReferenceMd5(bytes));
     EXPECT_TRUE(lines().empty());
     EXPECT_FALSE(session->Reading());
 }
