@@ -183,7 +183,7 @@ std::string OursFileWithSha256(const std::string& path)
     worker.FProgressMsg = 0;
     worker.FSideKinds = {TDigestKind::dkSha256};
     const std::string md5 = Lower(worker.HashFile(path));
-    return md5 + " " + worker.FSideDigests[TDigestKind::dkSha256];
+    return md5 + " " + worker.FResult.Digests[TDigestKind::dkSha256];
 }
 
 // The system's SHA-256 alone over the same reads.

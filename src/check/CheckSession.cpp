@@ -89,8 +89,8 @@ std::string TCheckSession::JobSpeed(const CMd5Thread& worker, std::chrono::stead
 
 void TCheckSession::JobDigestShown(const CMd5Thread* worker)
 {
-    m_identity = worker ? std::optional(worker->FIdentity) : std::nullopt;
-    m_comparison = worker ? worker->FComparison : std::nullopt;
+    m_identity = worker ? std::optional(worker->FResult.Identity) : std::nullopt;
+    m_comparison = worker ? worker->FResult.Comparison : std::nullopt;
     leave(TSpeedRead::srJob);
 }
 

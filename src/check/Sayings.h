@@ -21,7 +21,7 @@ struct TSaying {
 
 // The digests computed of a file, by kind: MD5 once known, and each SHA kind
 // the read computed.
-using TComputedDigests = std::map<TDigestKind, std::string>;
+using TComputedDigests = TDigests;
 TComputedDigests ComputedDigests(const TFileDat& record);
 
 // The clipboard's digest: nothing when no digest of its kind was computed.

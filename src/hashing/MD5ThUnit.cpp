@@ -117,8 +117,9 @@ void CMd5Thread::Execute()
             }
             FFileDat->MD5Str = LowerCase(FDigest);
             FFileDat->ShaDigests.clear();
-            for (const auto& [kind, hex] : FSideDigests)
-                FFileDat->ShaDigests[kind] = hex;
+            for (const auto& [kind, hex] : FResult.Digests)
+                if (IsShaKind(kind))
+                    FFileDat->ShaDigests[kind] = hex;
             if (FShowDigest)
                 FShowDigest();
         });
@@ -129,14 +130,14 @@ std::string CMd5Thread::HashFile(const std::string& path)
 {
     std::string result;
     TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
-    FIdentity = stream.Identity();
-    if (FSameFileAs && !(FIdentity == *FSameFileAs))
+    FResult = TReadResult{};
+    FResult.Identity = stream.Identity();
+    if (FSameFileAs && !(FResult.Identity == *FSameFileAs))
         throw EStreamError(TStreamFailure::sfChangedSince,
                            "File \"" + path + "\" is not the file, or not as it was, when it was read before");
 
     TMD5Context context;
     MD5Init(context);
-    FSideDigests.clear();
     const auto size = static_cast<std::uint64_t>(stream.Size());
     FReportedSize.store(size, std::memory_order_relaxed);
     FBytesRead.store(0, std::memory_order_relaxed);
@@ -169,12 +170,11 @@ std::string CMd5Thread::HashFile(const std::string& path)
     }
     // A second file compared in the same read: one the system has no
     // thread for says so, and the file's digest goes on without it.
-    FComparison.reset();
     if (FCompareWith) {
         try {
             comparison.emplace(*FCompareWith, readAhead, stopAsked);
         } catch (const std::system_error&) {
-            FComparison = TComparison{false, std::current_exception()};
+            FResult.Comparison = TComparison{false, std::current_exception()};
         }
     }
     const std::size_t md5Reader = readAhead.AddReader();
@@ -218,9 +218,9 @@ std::string CMd5Thread::HashFile(const std::string& path)
     if (Terminated())
         return result;
     for (const auto& side : sides)
-        FSideDigests[side->Kind()] = side->Finish();
+        FResult.Digests[side->Kind()] = side->Finish();
     if (comparison)
-        FComparison = comparison->Finish();
+        FResult.Comparison = comparison->Finish();
     if (!FMd5)
         return result;
     std::uint8_t digest[16];
@@ -231,6 +231,7 @@ std::string CMd5Thread::HashFile(const std::string& path)
         result += hexDigits[byte >> 4];
         result += hexDigits[byte & 0x0F];
     }
+    FResult.Digests[TDigestKind::dkMd5] = LowerCase(result);
     return result;
 }
 

@@ -3,6 +3,7 @@
 // the percentage posted to a window and the digest handed to the main thread.
 
 #include "FileStream.h"
+#include "ReadResult.h"
 #include "Messages.h"
 #include "ShaDigest.h"
 #include "SideComparison.h"
@@ -65,12 +66,9 @@ public:
     // and the window's speed and time left would say nothing meanwhile.
     std::uint32_t FSpeedMsg = 0;
     // SHA digests to compute in the same read, each on a thread of its own
-    // (see SideDigest.h); none: MD5 alone. HashFile leaves each in
-    // FSideDigests, lowercase, or none when it was stopped (or empty when
-    // the system's library failed); Execute hands them on as
+    // (see SideDigest.h); none: MD5 alone. Execute hands them on as
     // FFileDat->ShaDigests.
     std::vector<TDigestKind> FSideKinds;
-    std::map<TDigestKind, std::string> FSideDigests;
     // When set, runs on the worker's thread before the file is opened: the
     // creator looks there at what it cannot look at without waiting. It may
     // ask for more SHA kinds, and name another file to read in place of the
@@ -86,17 +84,15 @@ public:
     // leaves it out, and HashFile then gives an empty MD5 digest.
     bool FMd5 = true;
     // A second file HashFile compares with the file byte for byte, in the
-    // same read, on a thread of its own; FComparison says what it found once
-    // HashFile has read the file to its end (none when no file was to be
-    // compared, or the read was stopped).
+    // same read, on a thread of its own.
     std::optional<std::string> FCompareWith;
-    std::optional<TComparison> FComparison;
-    // The file HashFile opened, as it found it. When FSameFileAs is set, the
-    // file must be that one, as it was then: a read that completes an earlier
-    // one must judge the very bytes that read saw, so another file (or this
-    // one rewritten) raises EStreamError (sfChangedSince) before anything is
-    // read.
-    TFileIdentity FIdentity;
+    // What HashFile found: every digest, the file as it opened it, the
+    // comparison.
+    TReadResult FResult;
+    // When set, the file must be that one, as it was then: a read that
+    // completes an earlier one must judge the very bytes that read saw, so
+    // another file (or this one rewritten) raises EStreamError
+    // (sfChangedSince) before anything is read.
     std::optional<TFileIdentity> FSameFileAs;
     // Run on the main thread, through Synchronize, once FFileDat->MD5Str holds
     // the digest. The creator supplies it (the window that shows the digest).

@@ -5,8 +5,13 @@
 // a checksum file to the library's algorithm.
 
 #include <cstddef>
+#include <map>
+#include <string>
 
 enum class TDigestKind { dkMd5, dkSha1, dkSha256, dkSha512 };
+
+// Digests of one file by kind, each in lowercase hex.
+using TDigests = std::map<TDigestKind, std::string>;
 
 // Its name as the windows say it: "MD5", "SHA-1", "SHA-256", "SHA-512".
 constexpr const char* DigestKindName(TDigestKind kind)

@@ -80,9 +80,9 @@ protected:
             record->ShaDigests[kind] = ReferenceSha(kind, bytes);
         for (const TDigestKind kind : plan.More)
             record->ShaDigests[kind] = ReferenceSha(kind, bytes);
-        worker.FIdentity = TFileStream(path, fmOpenRead | fmShareDenyWrite).Identity();
+        worker.FResult.Identity = TFileStream(path, fmOpenRead | fmShareDenyWrite).Identity();
         if (plan.CompareWith)
-            worker.FComparison = compared(bytes, *plan.CompareWith);
+            worker.FResult.Comparison = compared(bytes, *plan.CompareWith);
         session->JobDigestShown(&worker);
         session->DigestOnShow(record);
         return record;

@@ -660,6 +660,25 @@ TEST_F(Worker, FileShortenedWhileHashedGivesNoDigest)
 
 #endif
 
+// One result, whatever the read was for: every digest it computed, MD5 as
+// the label shows it (lowercase) among them unless it was left out, and one
+// read's result never carried into the next.
+TEST_F(Worker, TheReadsResultHoldsEveryDigestItComputed)
+{
+    const std::string bytes = randomBytes(3 * BufSize + 11, 33);
+    const std::string path = WriteFile(m_dir.FilePath("result.bin"), bytes);
+    CMd5Thread worker;
+    worker.FSideKinds = {TDigestKind::dkSha256};
+    ASSERT_EQ(worker.HashFile(path), upper(referenceDigest(path)));
+    EXPECT_EQ(worker.FResult.Digests, (TDigests{{TDigestKind::dkMd5, referenceDigest(path)},
+                                                {TDigestKind::dkSha256, ReferenceSha(TDigestKind::dkSha256, bytes)}}));
+    EXPECT_FALSE(worker.FResult.Comparison);
+    worker.FMd5 = false;
+    worker.FSideKinds = {TDigestKind::dkSha1};
+    EXPECT_EQ(worker.HashFile(path), "");
+    EXPECT_EQ(worker.FResult.Digests, (TDigests{{TDigestKind::dkSha1, ReferenceSha(TDigestKind::dkSha1, bytes)}}));
+}
+
 // A read that must be of the file an earlier read saw reads nothing of
 // another file by that name, or of the same file rewritten, even of the
 // same size: it fails before its first byte.
@@ -669,11 +688,11 @@ TEST_F(Worker, AReadOfTheFileSeenBeforeRefusesAnotherOrAChangedOne)
     WriteFile(path, "abc");
     CMd5Thread first;
     ASSERT_EQ(first.HashFile(path), upper(referenceDigest(path)));
-    const TFileIdentity seen = first.FIdentity;
+    const TFileIdentity seen = first.FResult.Identity;
     CMd5Thread same;
     same.FSameFileAs = seen;
     EXPECT_EQ(same.HashFile(path), upper(referenceDigest(path)));
-    EXPECT_EQ(same.FIdentity, seen);
+    EXPECT_EQ(same.FResult.Identity, seen);
 
     const auto refused = [&] {
         CMd5Thread again;
@@ -905,7 +924,7 @@ TEST_P(ComparedInTheSameRead, SaysWhetherTheBytesAreTheSame)
     worker->FPlanRead = [&second] { return CMd5Thread::TReadPlan{std::nullopt, {}, second}; };
     worker->FShowDigest = [&] {
         outcome.shown = true;
-        found = worker->FComparison;
+        found = worker->FResult.Comparison;
     };
     worker->Resume();
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
