@@ -136,7 +136,7 @@ TEST_P(ScreenDensity, TheMainWindowIsLaidOutAgainScaled)
     answer = makeFile("fox.txt", fox);
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(shown(), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_LE(Driver::CaptionWidth(form->MdLabel), Driver::Geometry(form->MdLabel).width);
 }
 

@@ -41,9 +41,9 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     }
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(shown(), FoxDigest);
     // The label's state and colours are as for any finished job.
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(offered(), Offer::Digest);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(form->MdLabel->Cursor(), crHandPoint);
     EXPECT_TRUE(Driver::NativeHandCursor(form->MdLabel));
@@ -104,7 +104,7 @@ TEST_P(ClipboardCheck, MarksAMatchOrAMismatchBesideTheDigest)
     form->StartBt->Click();
     EXPECT_FALSE(form->DigestMark->Visible());
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(shown(), FoxDigest);
     EXPECT_FALSE(form->DigestMark->Visible());
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
     EXPECT_EQ(Driver::AccessibleName(form->DigestMark), "");
@@ -165,8 +165,8 @@ TEST_F(MainScenario, ADigestCopiedAfterTheJobIsCheckedAtOnce)
     ASSERT_TRUE(copied("SHA256 (fox.txt) = d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"));
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 совпадает с суммой из буфера обмена");
     // The label stays as it was: the digest on show is MD5's.
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(shown(), FoxDigest);
+    EXPECT_EQ(offered(), Offer::Digest);
 }
 
 TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
@@ -182,7 +182,7 @@ TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
     answer = makeBigFile();
     form->StartBt->Click();
     EXPECT_FALSE(form->DigestMark->Visible());
-    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return shown().rfind("обработка: ", 0) == 0; }));
     form->StartBt->Click();
     EXPECT_FALSE(form->Busy());
     EXPECT_FALSE(form->DigestMark->Visible());
@@ -196,7 +196,7 @@ TEST_F(MainScenario, TheMarkGoesWithANewJobAStopAndAFailure)
     answer = dir.FilePath("gone.bin");
     form->StartBt->Click();
     ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 30000));
-    EXPECT_EQ(form->MdLabel->Caption(), "файл не найден");
+    EXPECT_EQ(shown(), "файл не найден");
     EXPECT_FALSE(form->DigestMark->Visible());
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
     EXPECT_EQ(Clipboard().AsText(), FoxDigest);
@@ -245,8 +245,8 @@ TEST_P(ChecksumFilesBeside, SayWhetherTheFileIsTheOneTheyList)
     form->StartBt->Click();
     ASSERT_TRUE(finished());
     // The label is as for any finished job: MD5, ready to copy.
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(shown(), FoxDigest);
+    EXPECT_EQ(offered(), Offer::Digest);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     ExpectVerdict(*form, c.mark, c.lines);
 }
@@ -350,7 +350,7 @@ TEST_F(MainScenario, ADigestOfAnotherKindCopiedLaterIsCheckedByAnotherRead)
     // a change of the clipboard too, which the desktop may tell of later.
     const int seen = form->ClipboardChangesSeen();
     Driver::DoubleClick(form->MdLabel);
-    ASSERT_EQ(form->MdLabel->Tag, 2);
+    ASSERT_EQ(offered(), Offer::Copied);
     ASSERT_TRUE(Driver::WaitUntil(
         [&] { return form->ClipboardChangesSeen() > seen && !form->ReadingClipboardChange(); }));
 
@@ -360,8 +360,8 @@ TEST_F(MainScenario, ADigestOfAnotherKindCopiedLaterIsCheckedByAnotherRead)
     EXPECT_EQ(form->MdLabel->Hint(), matches);
     EXPECT_TRUE(form->DigestMark->Visible());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
-    EXPECT_EQ(form->MdLabel->Tag, 2);
+    EXPECT_EQ(shown(), FoxDigest);
+    EXPECT_EQ(offered(), Offer::Copied);
     EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
     EXPECT_FALSE(form->Busy());
 
@@ -385,7 +385,7 @@ TEST_P(ChangedSinceTheJob, ADigestCopiedThenIsNotJudged)
     answer = makeFile("fox.txt", before);
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    const std::string digest = form->MdLabel->Caption();
+    const std::string digest = shown();
     ASSERT_EQ(digest, ReferenceMd5(before));
     if (std::string(GetParam()) == "replaced") {
         std::filesystem::rename(FsPath(makeFile("fox.new", Fox)), FsPath(answer));
@@ -402,7 +402,7 @@ TEST_P(ChangedSinceTheJob, ADigestCopiedThenIsNotJudged)
     EXPECT_TRUE(Driver::WaitUntil([&] { return !form->CheckingDigest() && form->MdLabel->Hint() == changed; }))
         << form->MdLabel->Hint();
     EXPECT_FALSE(form->DigestMark->Visible());
-    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(shown(), digest);
     EXPECT_TRUE(form->FileDat()->ShaDigests.empty());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
 }
@@ -420,7 +420,7 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     answer = makeBigFile(false);
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    const std::string digest = form->MdLabel->Caption();
+    const std::string digest = shown();
     const int threadsBefore = UnnamedThreadCountAtRest();
     ExpectSpeedLine(*form, "");
 
@@ -431,8 +431,8 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     ASSERT_TRUE(copied(EmptySha256));
     ASSERT_TRUE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
-    EXPECT_EQ(form->MdLabel->Caption(), digest);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(shown(), digest);
+    EXPECT_EQ(offered(), Offer::Digest);
     const std::string reading = CopyHint + "\nпроверка SHA-256: ";
     EXPECT_EQ(form->MdLabel->Hint().rfind(reading, 0), 0u) << form->MdLabel->Hint();
     // The line above the digest says how fast the check reads. A read that
@@ -447,21 +447,21 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     };
     ASSERT_TRUE(Driver::WaitUntil(saysASpeed)) << form->SpeedLabel->Caption();
     ExpectSpeedLine(*form, form->SpeedLabel->Caption());
-    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(shown(), digest);
     if (std::string(GetParam()) == "Button")
         form->StartBt->Click();
     else
         Driver::PressKey(form->ProdList, vkEscape);
     EXPECT_FALSE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
-    EXPECT_EQ(form->MdLabel->Caption(), digest);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(shown(), digest);
+    EXPECT_EQ(offered(), Offer::Digest);
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
     EXPECT_FALSE(form->DigestMark->Visible());
     ExpectSpeedLine(*form, "");
     Driver::Settle();
     EXPECT_FALSE(form->Busy());
-    EXPECT_EQ(form->MdLabel->Caption(), digest);
+    EXPECT_EQ(shown(), digest);
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint);
     EXPECT_EQ(form->SpeedLabel->Caption(), "");
     EXPECT_EQ(dialogs, 1);
@@ -539,9 +539,9 @@ TEST_P(TwoFiles, AreComparedOrOneIsCheckedAgainstTheOther)
     // Compared in the job's read: the verdict comes with the digest.
     EXPECT_FALSE(form->CheckingDigest());
     const auto& hashed = c.hashed == c.first.first ? c.first : c.second;
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(hashed.second));
+    EXPECT_EQ(shown(), ReferenceMd5(hashed.second));
     EXPECT_EQ(form->FileDat()->FileName, hashed.first);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(offered(), Offer::Digest);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     EXPECT_FALSE(form->Busy());
@@ -615,7 +615,7 @@ TEST_P(NoRoomForARead, SaysSoAndJudgesNothing)
         line = "сравнение с other.bin: недостаточно памяти";
     }
     Driver::Settle();
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(shown(), FoxDigest);
     EXPECT_FALSE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     if (check) {
@@ -633,7 +633,7 @@ TEST_F(MainScenario, ASecondFileThatCannotBeReadSaysWhy)
     const std::string first = makeFile("fox.txt", Fox);
     form->OpenCommandLine({first, dir.FilePath("gone.bin")});
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(shown(), FoxDigest);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     ExpectVerdict(*form, "none", {"сравнение с gone.bin: файл не найден"});
 }
@@ -650,7 +650,7 @@ TEST_P(CompareStop, EndsTheJobAndItsComparison)
     std::filesystem::resize_file(FsPath(copy), BigSize);
     const int threadsBefore = UnnamedThreadCountAtRest();
     form->OpenCommandLine({big, copy});
-    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return shown().rfind("обработка: ", 0) == 0; }));
     EXPECT_TRUE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     if (std::string(GetParam()) == "Button")
@@ -659,12 +659,12 @@ TEST_P(CompareStop, EndsTheJobAndItsComparison)
         Driver::PressKey(form->ProdList, vkEscape);
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
-    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(shown(), "");
     EXPECT_EQ(form->MdLabel->Hint(), "");
     EXPECT_FALSE(form->DigestMark->Visible());
     ExpectSpeedLine(*form, "");
     Driver::Settle();
-    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(shown(), "");
     EXPECT_FALSE(form->DigestMark->Visible());
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);

@@ -38,7 +38,7 @@ TEST_P(DropOnMainWindow, OneFileOrTwoAreTakenAnythingElseChangesNothing)
     answer = before;
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    ASSERT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+    ASSERT_EQ(shown(), "900150983cd24fb0d6963f7d28e17f72");
     ASSERT_TRUE(Driver::NativeAcceptsDrops(form.get()));
 
     const std::string bytes = Varied(100000);
@@ -46,14 +46,14 @@ TEST_P(DropOnMainWindow, OneFileOrTwoAreTakenAnythingElseChangesNothing)
     const std::string other = makeFile("other.bin", "x");
     const std::string web = "https://www.rfc-editor.org/rfc/rfc1321.txt";
     Driver::DragData data;
-    TDropActions offered = daCopy | daMove | daLink;
+    TDropActions actions = daCopy | daMove | daLink;
     switch (GetParam().kind) {
     case DropCase::OneFile:
         data.files = {file};
         break;
     case DropCase::OneFileOfferedAsALink:
         data.files = {file};
-        offered = daLink;
+        actions = daLink;
         break;
     case DropCase::TwoFiles:
         data.files = {file, other};
@@ -79,11 +79,11 @@ TEST_P(DropOnMainWindow, OneFileOrTwoAreTakenAnythingElseChangesNothing)
         break;
     case DropCase::MoveOnly:
         data.files = {file};
-        offered = daMove;
+        actions = daMove;
         break;
     }
     const TDropActions taken = GetParam().taken;
-    const Driver::DropAnswers answers = Driver::DragAndDrop(form.get(), data, offered);
+    const Driver::DropAnswers answers = Driver::DragAndDrop(form.get(), data, actions);
     EXPECT_EQ(answers.drop, taken);
     if (taken != daNone || Driver::TraitsOf().dragStepsAfterARefusal) {
         EXPECT_EQ(answers, (Driver::DropAnswers{taken, taken, taken}));
@@ -95,15 +95,15 @@ TEST_P(DropOnMainWindow, OneFileOrTwoAreTakenAnythingElseChangesNothing)
         Driver::Settle();
         EXPECT_FALSE(form->Busy());
         EXPECT_EQ(form->StartBt->Caption(), Idle);
-        EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
-        EXPECT_EQ(form->MdLabel->Tag, 1);
+        EXPECT_EQ(shown(), "900150983cd24fb0d6963f7d28e17f72");
+        EXPECT_EQ(offered(), Offer::Digest);
         EXPECT_EQ(form->FileDat()->FileName, "before.bin");
         EXPECT_EQ(form->OpenDialog->FileName, before);
         return;
     }
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(shown(), ReferenceMd5(bytes));
     EXPECT_EQ(form->FileDat()->FileName, "брошен ✓.bin");
     // The dialog offers the dropped file next time, as if chosen there.
     EXPECT_EQ(form->OpenDialog->FileName, file);
@@ -141,7 +141,7 @@ TEST_F(MainScenario, ADropWhileHashingStopsTheJobAndHashesTheDroppedFile)
     EXPECT_NE(form->FileDat(), running);
     EXPECT_EQ(form->FileDat()->FileName, "small.bin");
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(shown(), ReferenceMd5(bytes));
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     // The big file's threads went with its job, and the small file's with
     // its own.
@@ -159,10 +159,10 @@ TEST_F(MainScenario, ANewJobStartsWithoutTheLastOnesSpeed)
     const std::string bytes = Varied(70000);
     form->ChooseFile(makeFile("small.bin", bytes));
     EXPECT_EQ(form->FileDat()->FileName, "small.bin");
-    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(shown(), "");
     ExpectSpeedLine(*form, "");
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(shown(), ReferenceMd5(bytes));
     ExpectSpeedLine(*form, "");
 }
 
@@ -185,14 +185,14 @@ TEST_F(MainScenario, ADropWhileTheDialogIsOpenIsRefused)
     // Each step the desktop delivered was refused.
     EXPECT_EQ(answers, Driver::DropAnswers{});
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(shown(), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(form->FileDat()->FileName, "chosen.bin");
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
 
     // Once the dialog is closed, drops are taken again.
     EXPECT_EQ(Driver::DragAndDrop(form.get(), data, daCopy).drop, daCopy);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(shown(), ReferenceMd5(bytes));
 }
 
 // ---- The command line ------------------------------------------------------------
@@ -234,15 +234,15 @@ TEST_P(CommandLine, OneFileOrTwoAreTakenAnythingElseGetsTheUsageLine)
         Driver::Settle();
         EXPECT_FALSE(form->Busy());
         EXPECT_EQ(form->StartBt->Caption(), Idle);
-        EXPECT_EQ(form->MdLabel->Caption(), "");
-        EXPECT_EQ(form->MdLabel->Tag, 0);
+        EXPECT_EQ(shown(), "");
+        EXPECT_EQ(offered(), Offer::Nothing);
         EXPECT_EQ(form->FileDat(), nullptr);
         return;
     }
     const bool dashed = std::string(GetParam().hashed) == "DASHFILE";
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(dashed ? dashBytes : bytes));
+    EXPECT_EQ(shown(), ReferenceMd5(dashed ? dashBytes : bytes));
     // The dialog offers the file next time, by its whole path.
     EXPECT_EQ(form->OpenDialog->FileName, dashed ? dashFile : file);
     EXPECT_EQ(dialogs, 0);

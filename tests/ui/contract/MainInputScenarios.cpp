@@ -106,7 +106,7 @@ TEST_P(Keys, ActAsTheirCommands)
     case KeyState::busy:
         answer = makeBigFile();
         form->StartBt->Click();
-        ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+        ASSERT_TRUE(Driver::WaitUntil([this] { return shown().rfind("обработка: ", 0) == 0; }));
         ASSERT_TRUE(form->Busy());
         break;
     case KeyState::copyable:
@@ -114,10 +114,10 @@ TEST_P(Keys, ActAsTheirCommands)
         answer = makeFile("small.bin", small);
         form->StartBt->Click();
         ASSERT_TRUE(finished());
-        ASSERT_EQ(form->MdLabel->Caption(), ReferenceMd5(small));
+        ASSERT_EQ(shown(), ReferenceMd5(small));
         if (c.state == KeyState::copied) {
             form->MdLabelDblClick(form->MdLabel);
-            ASSERT_EQ(form->MdLabel->Tag, 2);
+            ASSERT_EQ(offered(), Offer::Copied);
         }
         break;
     case KeyState::selected:
@@ -128,15 +128,15 @@ TEST_P(Keys, ActAsTheirCommands)
         answer = dir.FilePath("missing.bin");
         form->StartBt->Click();
         ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy() && form->StartBt->Caption() == Idle; }, 30000));
-        ASSERT_EQ(form->MdLabel->Caption(), "файл не найден");
+        ASSERT_EQ(shown(), "файл не найден");
         break;
     case KeyState::idle:
         break;
     }
     Clipboard().SetAsText("left from before");
     const int dialogsBefore = dialogs;
-    const int tagBefore = form->MdLabel->Tag;
-    const std::string captionBefore = form->MdLabel->Caption();
+    const Offer offerBefore = offered();
+    const std::string captionBefore = shown();
     answer = makeFile("next.bin", next);
 
     ASSERT_TRUE(Driver::HasFocus(form->ProdList));  // the list holds the focus
@@ -149,28 +149,28 @@ TEST_P(Keys, ActAsTheirCommands)
     case KeyEffect::opens:
         EXPECT_EQ(dialogs, dialogsBefore + 1);
         EXPECT_TRUE(finished());
-        EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(next));
+        EXPECT_EQ(shown(), ReferenceMd5(next));
         break;
     case KeyEffect::stops:
         EXPECT_EQ(dialogs, dialogsBefore);
         EXPECT_FALSE(form->Busy());
         EXPECT_EQ(form->StartBt->Caption(), Idle);
-        EXPECT_EQ(form->MdLabel->Caption(), "");
-        EXPECT_EQ(form->MdLabel->Tag, 0);
+        EXPECT_EQ(shown(), "");
+        EXPECT_EQ(offered(), Offer::Nothing);
         break;
     case KeyEffect::copies:
         EXPECT_EQ(dialogs, dialogsBefore);
         EXPECT_EQ(Clipboard().AsText(), captionBefore);
-        EXPECT_EQ(form->MdLabel->Tag, 2);
+        EXPECT_EQ(offered(), Offer::Copied);
         EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
         break;
     case KeyEffect::nothing:
         EXPECT_EQ(dialogs, dialogsBefore);
         EXPECT_EQ(Clipboard().AsText(), "left from before");
-        EXPECT_EQ(form->MdLabel->Tag, tagBefore);
+        EXPECT_EQ(offered(), offerBefore);
         EXPECT_EQ(form->Busy(), c.state == KeyState::busy);
         if (c.state != KeyState::busy) {
-            EXPECT_EQ(form->MdLabel->Caption(), captionBefore);
+            EXPECT_EQ(shown(), captionBefore);
         }
         EXPECT_EQ(form->StartBt->Caption(), c.state == KeyState::busy ? Busy : Idle);
         break;

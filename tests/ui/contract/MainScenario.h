@@ -146,6 +146,15 @@ inline void ExpectSpeedLine(TMainForm& form, const std::string& text)
         EXPECT_GT(Driver::PixelsNear(form.SpeedLabel, Muted), 0);
 }
 
+// What a double-click on the digest label offers, as the user meets it:
+// nothing (no hand over the label), the digest to copy (the hand), or the
+// digest copied already (the hand, in purple).
+enum class Offer { Nothing, Digest, Copied };
+inline void PrintTo(Offer offer, std::ostream* out)
+{
+    *out << (offer == Offer::Nothing ? "nothing" : offer == Offer::Digest ? "the digest" : "the digest, copied");
+}
+
 class MainScenario : public ::testing::Test {
 protected:
     TempDir dir;
@@ -180,12 +189,20 @@ protected:
         UnnamedThreadCountAwaiting(threadsAtStart);
     }
 
+    // What the label shows, as the toolkit shows it.
+    std::string shown() const { return Driver::AccessibleName(form->MdLabel); }
+    Offer offered() const
+    {
+        if (!Driver::NativeHandCursor(form->MdLabel))
+            return Offer::Nothing;
+        return form->MdLabel->FontColor() == clPurple ? Offer::Copied : Offer::Digest;
+    }
     // The job is over once the digest shows and the clipboard's check, which
     // the window does not wait for, has its answer.
     bool finished()
     {
-        return Driver::WaitUntil([this] { return !form->Busy() && form->MdLabel->Tag == 1 && !form->CheckingClipboard(); },
-                                 60000);
+        return Driver::WaitUntil(
+            [this] { return !form->Busy() && offered() == Offer::Digest && !form->CheckingClipboard(); }, 60000);
     }
     std::string makeFile(const std::string& name, const std::string& bytes) { return WriteFile(dir.FilePath(name), bytes); }
     // Puts the text on the clipboard and waits until the window has been

@@ -36,7 +36,7 @@ TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
     answer = makeBigFile();
     const int threadsBefore = UnnamedThreadCountAtRest();
     form->StartBt->Click();
-    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return shown().rfind("обработка: ", 0) == 0; }));
     ASSERT_TRUE(form->Busy());
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     // A report as the worker posts it shows as it comes.
@@ -50,7 +50,7 @@ TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
     const std::string speed = form->MdLabel->Hint();
     EXPECT_TRUE(SaysASpeed(speed)) << speed;
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), speed);
-    EXPECT_EQ(form->MdLabel->Caption().rfind("обработка: ", 0), 0u);
+    EXPECT_EQ(shown().rfind("обработка: ", 0), 0u);
     // The line above the label says the same for everyone to see, after
     // every report, and has no hint of its own.
     ExpectSpeedLine(*form, speed);
@@ -60,7 +60,7 @@ TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
         EXPECT_EQ(after.line, after.hint);
     // So does the taskbar button, where the desktop has one.
     EXPECT_EQ(form->TaskbarProgressState(), TTaskbarProgress::tbpNormal);
-    EXPECT_EQ("обработка: " + std::to_string(form->TaskbarProgressPercent()) + "%", form->MdLabel->Caption());
+    EXPECT_EQ("обработка: " + std::to_string(form->TaskbarProgressPercent()) + "%", shown());
 
     if (std::string(GetParam()) == "Button")
         form->StartBt->Click();
@@ -68,9 +68,9 @@ TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
         Driver::PressKey(form->ProdList, vkEscape);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
-    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(shown(), "");
     ExpectSpeedLine(*form, "");
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(form->MdLabel->ShownHint(), "");
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
@@ -91,9 +91,9 @@ TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
     Driver::Settle();
     for (std::size_t k = atStop; k < form->afterReports.size(); ++k)
         EXPECT_EQ(form->afterReports[k], "") << "report " << k;
-    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(shown(), "");
     ExpectSpeedLine(*form, "");
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
 
     // The window is ready for the next job.
@@ -101,7 +101,7 @@ TEST_P(MidJobStop, LeavesAnEmptyLabelAndTheWindowReady)
     answer = makeFile("after-stop.bin", bytes);
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), ReferenceMd5(bytes));
+    EXPECT_EQ(shown(), ReferenceMd5(bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, MidJobStop, ::testing::Values("Button", "Escape"),
@@ -123,7 +123,7 @@ TEST_F(MainScenario, AJobThatFailsPartWayLeavesNoSpeedLine)
         GTEST_SKIP() << "this system lets no one change a file while it is read: " << refused.message();
     }
     ASSERT_TRUE(Driver::WaitUntil([this] { return !form->Busy(); }, 60000));
-    EXPECT_EQ(form->MdLabel->Caption(), "файл изменился во время чтения");
+    EXPECT_EQ(shown(), "файл изменился во время чтения");
     EXPECT_EQ(form->MdLabel->FontColor(), Muted);
     ExpectSpeedLine(*form, "");
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
@@ -148,7 +148,7 @@ TEST_F(MainScenario, AHugeFilesSpeedShowsBeforeItsFirstPercentageAndIsKeptCurren
         EXPECT_TRUE(SaysASpeed(report.speed.line)) << report.speed.line;
         EXPECT_EQ(report.speed.hint, report.speed.line);
     }
-    EXPECT_EQ(form->MdLabel->Caption(), "");
+    EXPECT_EQ(shown(), "");
     form->StartBt->Click();
     EXPECT_FALSE(form->Busy());
     ExpectSpeedLine(*form, "");
@@ -200,8 +200,8 @@ TEST_F(MainScenario, TheWindowOpensAsDesignedAndReady)
 
     // An empty label with nothing to copy, the button ready to open, the
     // list of links with the keyboard focus.
-    EXPECT_EQ(form->MdLabel->Caption(), "");
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(form->MdLabel->Alignment(), TAlignment::taCenter);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
@@ -283,8 +283,8 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     // Pending: the worker starts when the start message is handled.
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(form->StartBt->Caption(), Busy);
-    EXPECT_EQ(form->MdLabel->Caption(), "");
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->HashThread(), nullptr);
     ASSERT_TRUE(finished());
@@ -322,11 +322,11 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     ExpectSpeedLine(*form, "");
 
     // The digest stays on show; the window is idle with a copyable label.
-    EXPECT_EQ(form->MdLabel->Caption(), expected);
+    EXPECT_EQ(shown(), expected);
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     EXPECT_FALSE(form->Busy());
     EXPECT_EQ(form->HashThread(), nullptr);
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(offered(), Offer::Digest);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
     EXPECT_TRUE(Driver::NativeHandCursor(form->MdLabel));
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
@@ -338,7 +338,7 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     const std::size_t atEnd = form->afterReports.size();
     ASSERT_TRUE(PostMessage(form->Handle(), ProgressMessage, 99, 0));
     ASSERT_TRUE(Driver::WaitUntil([&] { return form->afterReports.size() > atEnd; }));
-    EXPECT_EQ(form->MdLabel->Caption(), expected);
+    EXPECT_EQ(shown(), expected);
     EXPECT_EQ(form->SpeedLabel->Caption(), "");
 
     // The line takes nothing: a double-click on it copies nothing, and the
@@ -346,7 +346,7 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     ASSERT_TRUE(Driver::HasFocus(form->ProdList));
     Driver::DoubleClick(form->SpeedLabel);
     EXPECT_EQ(Clipboard().AsText(), "left from before");
-    EXPECT_EQ(form->MdLabel->Tag, 1);
+    EXPECT_EQ(offered(), Offer::Digest);
     EXPECT_TRUE(Driver::HasFocus(form->ProdList));
 
     // Under the mouse and off it, before any copy: blue, then navy.
@@ -365,7 +365,7 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     EXPECT_TRUE(colourBecomes(clBlue));
     Driver::DoubleClick(form->MdLabel);
     EXPECT_EQ(Clipboard().AsText(), expected);
-    EXPECT_EQ(form->MdLabel->Tag, 2);
+    EXPECT_EQ(offered(), Offer::Copied);
     EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
     Driver::MouseAway(form->MdLabel);
     EXPECT_TRUE(colourBecomes(clPurple));
@@ -378,7 +378,7 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     Clipboard().SetAsText("overwritten");
     Driver::DoubleClick(form->MdLabel);
     EXPECT_EQ(Clipboard().AsText(), expected);
-    EXPECT_EQ(form->MdLabel->Tag, 2);
+    EXPECT_EQ(offered(), Offer::Copied);
 
     // A new job brings the label back to state 0: navy, no copy hint (only
     // the speed, once there is one, as the line above says it), the usual
@@ -386,16 +386,16 @@ TEST_F(MainScenario, AWholeJobShowsRisingPercentagesThenTheDigestToCopy)
     // nothing.
     answer = makeBigFile();
     form->StartBt->Click();
-    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return shown().rfind("обработка: ", 0) == 0; }));
     Driver::DoubleClick(form->SpeedLabel);
     EXPECT_EQ(Clipboard().AsText(), expected);
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), form->SpeedLabel->Caption());
     EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     Driver::DoubleClick(form->MdLabel);
     EXPECT_EQ(Clipboard().AsText(), expected);
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(offered(), Offer::Nothing);
     form->StartBt->Click();
     EXPECT_FALSE(form->Busy());
 }
@@ -412,7 +412,7 @@ TEST_P(FileNames, AnyNameIsHashedAndShownWhole)
     answer = makeFile(GetParam().file, "The quick brown fox jumps over the lazy dog");
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), "9e107d9d372bb6826bd81d3542a419d6");
+    EXPECT_EQ(shown(), "9e107d9d372bb6826bd81d3542a419d6");
     EXPECT_EQ(form->FileDat()->FileName, GetParam().file);
 }
 
@@ -456,7 +456,7 @@ TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
         EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore), threadsBefore);
         return;
     }
-    ASSERT_TRUE(Driver::WaitUntil([this] { return form->MdLabel->Caption().rfind("обработка: ", 0) == 0; }));
+    ASSERT_TRUE(Driver::WaitUntil([this] { return shown().rfind("обработка: ", 0) == 0; }));
     EXPECT_EQ(UnnamedThreadCountAwaiting(threadsBefore + JobThreads), threadsBefore + JobThreads);
     if (GetParam() == Ending::destroyed) {
         form.reset();
@@ -467,7 +467,7 @@ TEST_P(ClosingWhileHashing, LetsTheWorkerGoAndNothingRunsOn)
         EXPECT_EQ(form->HashThread(), nullptr);
         // The stopped worker ran no end handler: the label did not turn
         // copyable (its hint is at most the speed the job had reached).
-        EXPECT_EQ(form->MdLabel->Tag, 0);
+        EXPECT_EQ(offered(), Offer::Nothing);
         EXPECT_NE(Driver::NativeHint(form->MdLabel), CopyHint);
         EXPECT_FALSE(Driver::NativeHandCursor(form->MdLabel));
     }
@@ -552,8 +552,8 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
         refusal.reset();
     }
 
-    EXPECT_EQ(form->MdLabel->Caption(), c.reason);
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(shown(), c.reason);
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_EQ(form->MdLabel->FontColor(), Muted);
     ExpectSpeedLine(*form, "");
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), "");
@@ -568,7 +568,7 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     Driver::MouseOver(form->MdLabel);
     EXPECT_EQ(form->MdLabel->FontColor(), Muted);
     Driver::DoubleClick(form->MdLabel);
-    EXPECT_EQ(form->MdLabel->Tag, 0);
+    EXPECT_EQ(offered(), Offer::Nothing);
     EXPECT_EQ(Clipboard().AsText(), "kept by the user");
     Driver::MouseAway(form->MdLabel);
     EXPECT_EQ(form->MdLabel->FontColor(), Muted);
@@ -577,7 +577,7 @@ TEST_P(FailedJob, SaysWhyMutedAndOffersNothingToCopy)
     answer = makeFile("good.bin", Fox);
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Caption(), FoxDigest);
+    EXPECT_EQ(shown(), FoxDigest);
     EXPECT_EQ(form->MdLabel->FontColor(), clNavy);
     EXPECT_EQ(Driver::NativeHint(form->MdLabel), CopyHint);
 }
