@@ -50,7 +50,7 @@
 #include "FileStream.h"
 #include "MD5Kernel.h"
 #include "MD5ThUnit.h"
-#include "ShaDigest.h"
+#include "LibraryDigest.h"
 
 #include <openssl/evp.h>
 
@@ -191,7 +191,7 @@ std::string Sha256File(const std::string& path)
 {
     TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
     std::vector<std::uint8_t> block(BufSize);
-    TShaDigest sha(TDigestKind::dkSha256);
+    TLibraryDigest sha(TDigestKind::dkSha256);
     for (std::int32_t got; (got = stream.Read(block.data(), BufSize)) > 0;)
         sha.Update(block.data(), static_cast<std::size_t>(got));
     return sha.HexFinal();

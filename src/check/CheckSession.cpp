@@ -6,6 +6,7 @@
 #include "SideDigest.h"
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -64,8 +65,11 @@ void TCheckSession::Reset()
 
 void TCheckSession::PlanJob(CMd5Thread& worker, const std::string& path, std::optional<std::string> second)
 {
-    if (m_clipboard && m_clipboard->found && IsShaKind(m_clipboard->found->Kind))
-        worker.FSideKinds.push_back(m_clipboard->found->Kind);
+    if (m_clipboard)
+        for (const TFoundDigest& digest : m_clipboard->DigestsFor(ExtractFileName(path)))
+            for (const TDigestKind kind : digest.Kinds)
+                if (IsLibraryKind(kind))
+                    worker.FSideKinds.push_back(kind);
     auto plan = std::make_shared<TJobPlan>();
     m_plan = plan;
     worker.FPlanRead = [plan, path, second = std::move(second)] {
@@ -101,6 +105,14 @@ void TCheckSession::DigestOnShow(std::shared_ptr<TFileDat> record)
     if (m_plan)
         for (const TSaying& saying : ChecksumFileSayings(m_plan->Listed, Computed()))
             m_verdict.Say(saying);
+    // A list given with the file that does not name it says so, and judges
+    // nothing: it is no file to compare.
+    if (m_plan && m_plan->NotNamedBy) {
+        const std::string list = ExtractFileName(*m_plan->NotNamedBy);
+        m_verdict.Say(TSource::ChecksumFile(*m_plan->NotNamedBy), std::nullopt,
+                      m_plan->OnlyOtherSums ? OnlyOtherSumsLine(list, m_record->FileName)
+                                            : NotNamedLine(list, m_record->FileName));
+    }
     if (m_plan && m_plan->CompareWith) {
         // A second file that could not be read says why, and judges nothing.
         if (m_comparison && m_comparison->Failure)
@@ -125,20 +137,27 @@ void TCheckSession::ClipboardHolds(const std::optional<std::string>& text)
         m_clipboard.reset();
         return;
     }
-    if (!m_clipboard || m_clipboard->text != *text)
-        m_clipboard = TClipboardDigest{*text, FindDigest(*text)};
+    if (!m_clipboard || m_clipboard->Text() != *text)
+        m_clipboard.emplace(*text);
     checkClipboard();
 }
 
 void TCheckSession::checkClipboard()
 {
-    if (!m_onShow || !m_clipboard || !m_clipboard->found)
+    if (!m_onShow || !m_clipboard || !m_record)
         return;
-    // A SHA digest of a kind the job did not compute is checked once the
-    // file has been read for it.
-    const TDigestKind kind = m_clipboard->found->Kind;
-    if (IsShaKind(kind) && !Computed().contains(kind)) {
-        startCheck(kind, *m_clipboard);
+    const std::vector<TFoundDigest> digests = m_clipboard->DigestsFor(m_record->FileName);
+    if (digests.empty())
+        return;
+    // Kinds the job did not compute are checked once the file has been read
+    // for them.
+    std::vector<TDigestKind> missing;
+    for (const TFoundDigest& digest : digests)
+        for (const TDigestKind kind : MissingKinds(digest, Computed()))
+            if (IsLibraryKind(kind) && std::find(missing.begin(), missing.end(), kind) == missing.end())
+                missing.push_back(kind);
+    if (!missing.empty()) {
+        startCheck(missing, *m_clipboard);
         return;
     }
     // Any other digest makes a running check's answer moot.
@@ -146,22 +165,22 @@ void TCheckSession::checkClipboard()
     showClipboardCheck(*m_clipboard);
 }
 
-void TCheckSession::showClipboardCheck(const TClipboardDigest& held)
+void TCheckSession::showClipboardCheck(const TClipboardText& held)
 {
-    if ((m_lastCopied && held.text == *m_lastCopied) || !held.found)
+    if ((m_lastCopied && held.Text() == *m_lastCopied) || !m_record)
         return;
-    if (const auto saying = ClipboardSaying(*held.found, Computed()))
+    if (const auto saying = ClipboardSaying(held.DigestsFor(m_record->FileName), Computed()))
         m_verdict.Say(*saying);
     m_view.VerdictChanged();
 }
 
-// ---- The check of a SHA kind the job did not compute ---------------------
+// ---- The check of the kinds the job did not compute ------------------------
 
-void TCheckSession::startCheck(TDigestKind kind, const TClipboardDigest& held)
+void TCheckSession::startCheck(const std::vector<TDigestKind>& kinds, const TClipboardText& held)
 {
-    if (!IsShaKind(kind) || !m_record)
+    if (kinds.empty() || !m_record)
         return;
-    if (m_check.worker && m_checkKind == kind) {
+    if (m_check.worker && m_checkKinds == kinds) {
         m_checkHeld = held;
         return;
     }
@@ -169,12 +188,12 @@ void TCheckSession::startCheck(TDigestKind kind, const TClipboardDigest& held)
     auto record = std::make_shared<TFileDat>();
     record->FileName = m_record->FileName;
     record->FilePath = m_record->FilePath;
-    const std::string reading = CheckReading(kind);
+    const std::string reading = CheckReading(kinds);
     m_check.started = std::chrono::steady_clock::now();
     try {
         // The file the digest on show came from, as it was: another file by
         // its name, or this one rewritten, is not judged beside that digest.
-        m_check.worker = startRead(record, kind);
+        m_check.worker = startRead(record, kinds);
     } catch (...) {
         // Its line says why, and judges nothing.
         if (!OutOfRoom(std::current_exception()))
@@ -183,7 +202,7 @@ void TCheckSession::startCheck(TDigestKind kind, const TClipboardDigest& held)
         return;
     }
     m_check.record = std::move(record);
-    m_checkKind = kind;
+    m_checkKinds = kinds;
     m_checkHeld = held;
     follow(TSpeedRead::srCheck);
     m_view.ReadsChanged();
@@ -193,9 +212,9 @@ void TCheckSession::startCheck(TDigestKind kind, const TClipboardDigest& held)
 void TCheckSession::checkProgress(std::int32_t percent)
 {
     // A report of a check let go since then says nothing.
-    if (!m_check.worker || !m_checkKind)
+    if (!m_check.worker || m_checkKinds.empty())
         return;
-    sayReading(TSource::Clipboard(), CheckReading(*m_checkKind), std::to_string(percent) + "%");
+    sayReading(TSource::Clipboard(), CheckReading(m_checkKinds), std::to_string(percent) + "%");
     showSpeed(TSpeedRead::srCheck, m_check);
 }
 
@@ -206,17 +225,23 @@ void TCheckSession::checkEnded(TThread* sender)
     m_check.worker = nullptr;
     leave(TSpeedRead::srCheck);
     m_view.ReadsChanged();
-    const TDigestKind kind = *m_checkKind;
-    const auto computed = m_check.record->ShaDigests.find(kind);
-    if (computed != m_check.record->ShaDigests.end() && !computed->second.empty() && m_record) {
-        m_record->ShaDigests[kind] = computed->second;
+    bool any = false;
+    for (const TDigestKind kind : m_checkKinds) {
+        const auto computed = m_check.record->OtherDigests.find(kind);
+        if (computed != m_check.record->OtherDigests.end() && !computed->second.empty() && m_record) {
+            m_record->OtherDigests[kind] = computed->second;
+            any = true;
+        }
+    }
+    if (any && m_checkHeld) {
         m_verdict.Forget(TSource::Clipboard());
-        showClipboardCheck(m_checkHeld);
+        showClipboardCheck(*m_checkHeld);
         m_view.VerdictChanged();
         return;
     }
     // The read failed: the line says why, and judges nothing.
-    sayReading(TSource::Clipboard(), CheckReading(kind), FailureText(sender ? sender->FatalException() : nullptr));
+    sayReading(TSource::Clipboard(), CheckReading(m_checkKinds),
+               FailureText(sender ? sender->FatalException() : nullptr));
 }
 
 void TCheckSession::stopCheck()
@@ -237,7 +262,7 @@ void TCheckSession::LetReadsGo()
     letGo(m_check);
 }
 
-CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, TDigestKind kind)
+CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, const std::vector<TDigestKind>& kinds)
 {
     auto* thread = new CMd5Thread();
     try {
@@ -247,7 +272,7 @@ CMd5Thread* TCheckSession::startRead(const std::shared_ptr<TFileDat>& record, TD
         thread->FProgressWnd = m_handle;
         thread->FFileDat = record;
         thread->FMd5 = false;
-        thread->FSideKinds = {kind};
+        thread->FSideKinds = kinds;
         thread->SetPriority(TThreadPriority::tpLower);
         thread->FreeOnTerminate = true;
         thread->OnTerminate = [this](TThread* sender) { checkEnded(sender); };

@@ -13,6 +13,7 @@
 // gone.
 
 #include "CheckSource.h"
+#include "ClipboardText.h"
 #include "FileStream.h"
 #include "SideComparison.h"
 #include "JobPlan.h"
@@ -108,27 +109,22 @@ private:
         std::shared_ptr<TFileDat> record;
         std::chrono::steady_clock::time_point started;
     };
-    // The clipboard's text and the digest found in it.
-    struct TClipboardDigest {
-        std::string text;
-        std::optional<TFoundDigest> found;
-    };
     // The reads whose speed the line can say.
     enum class TSpeedRead { srNone, srJob, srCheck };
 
     void handle(TMessage& message);
-    void startCheck(TDigestKind kind, const TClipboardDigest& held);
+    void startCheck(const std::vector<TDigestKind>& kinds, const TClipboardText& held);
     void checkProgress(std::int32_t percent);
     void checkEnded(TThread* sender);
     void stopCheck();
     void checkClipboard();
-    void showClipboardCheck(const TClipboardDigest& held);
+    void showClipboardCheck(const TClipboardText& held);
     void sayReading(const TSource& source, const std::string& reading, const std::string& state);
     void stopRead(TRead& read, const TSource& source);
-    // Starts a read of the record's file for the SHA kind, of the file the
-    // job read as it was. Throws as TThread::Resume does when its thread
-    // cannot start.
-    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, TDigestKind kind);
+    // Starts a read of the record's file for the kinds, of the file the job
+    // read as it was. Throws as TThread::Resume does when its thread cannot
+    // start.
+    CMd5Thread* startRead(const std::shared_ptr<TFileDat>& record, const std::vector<TDigestKind>& kinds);
     static void letGo(TRead& read);
     void follow(TSpeedRead read);
     void leave(TSpeedRead read);
@@ -143,11 +139,11 @@ private:
     std::optional<TFileIdentity> m_identity;
     std::optional<TComparison> m_comparison;
     std::shared_ptr<const TJobPlan> m_plan;
-    std::optional<TClipboardDigest> m_clipboard;
+    std::optional<TClipboardText> m_clipboard;
     TVerdict m_verdict;
     std::optional<std::string> m_lastCopied;
     TRead m_check;
-    std::optional<TDigestKind> m_checkKind;
-    TClipboardDigest m_checkHeld;  // what the check answers
+    std::vector<TDigestKind> m_checkKinds;
+    std::optional<TClipboardText> m_checkHeld;  // what the check answers
     TSpeedRead m_speedRead = TSpeedRead::srNone;
 };

@@ -52,9 +52,15 @@ std::string FailureText(const std::exception_ptr& failure)
     return "ошибка чтения файла";
 }
 
-std::string CheckReading(TDigestKind kind)
+std::string CheckReading(const std::vector<TDigestKind>& kinds)
 {
-    return "проверка " + std::string(DigestKindName(kind));
+    std::string reading = "проверка ";
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (i > 0)
+            reading += ", ";
+        reading += DigestKindName(kinds[i]);
+    }
+    return reading;
 }
 
 std::string CompareReading(const std::string& secondName)
@@ -67,15 +73,42 @@ std::string ReadingLine(const std::string& reading, const std::string& state)
     return reading + ": " + state;
 }
 
-std::string ClipboardLine(TDigestKind kind, bool agrees)
+std::string AgreementLine(const std::vector<TDigestKind>& kinds, bool agrees, const std::string& against)
 {
-    const std::string named = kind == TDigestKind::dkMd5 ? std::string() : std::string(DigestKindName(kind)) + " ";
-    return named + (agrees ? "совпадает с суммой из буфера обмена" : "не совпадает с суммой из буфера обмена");
+    std::string named;
+    for (const TDigestKind kind : kinds) {
+        if (!named.empty())
+            named += agrees ? " и " : "/";
+        named += DigestKindName(kind);
+    }
+    const char* verb = !agrees ? " не совпадает с " : kinds.size() > 1 ? " совпадают с " : " совпадает с ";
+    return named + verb + against;
 }
 
-std::string ChecksumFileLine(const std::string& named, bool agrees)
+std::string ListedTwiceLine(const std::string& named)
 {
-    return (agrees ? "совпадает с " : "не совпадает с ") + named;
+    std::string line = "в ";
+    line += named;
+    line += " две разные суммы файла, и совпадает только одна";
+    return line;
+}
+
+std::string NotNamedLine(const std::string& listName, const std::string& fileName)
+{
+    std::string line = listName;
+    line += " не называет ";
+    line += fileName;
+    return line;
+}
+
+std::string OnlyOtherSumsLine(const std::string& listName, const std::string& fileName)
+{
+    std::string line = "в ";
+    line += listName;
+    line += " для ";
+    line += fileName;
+    line += " только CRC, а она не подтверждает файл";
+    return line;
 }
 
 std::string UncheckedSignatureLine(const std::string& named)

@@ -4,83 +4,89 @@
 #include "FileStream.h"
 #include "FileSystem.h"
 #include "SysUtils.h"
+#include "TextNormal.h"
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <string_view>
 
 namespace {
 
-// Whether the name ends with the text and holds more before it.
-bool endsWith(std::string_view name, std::string_view end)
-{
-    return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
-}
-
-// FILE.md5 and its kin: named after the file itself.
 bool namedAfter(const std::string& entry, const std::string& fileName)
 {
-    if (entry.size() <= fileName.size() || entry.compare(0, fileName.size(), fileName) != 0)
-        return false;
-    const std::string extension = LowerCase(entry.substr(fileName.size()));
-    return extension == ".md5" || extension == ".sha1" || extension == ".sha256" || extension == ".sha512";
+    return ListNameOf(entry, fileName) == TListName::lnNamedAfterFile;
 }
 
-// The whole file, when it is a regular file of at most the limit; nothing
-// otherwise. The stream refuses anything else before opening it.
-bool readSmallFile(const std::string& path, std::string& text)
+// The list at the path, read as a stream when it is a regular file of at
+// most the limit (the stream refuses anything else before opening it),
+// keeping only its entries that keep() takes; nothing for anything else.
+// Bytes: how much of it was read.
+std::optional<TChecksumList> readList(const std::string& path, std::function<bool(std::string_view)> keep,
+                                      std::int64_t& bytes)
 {
+    TChecksumReader reader(ExtractFileName(path), std::move(keep));
     try {
         TFileStream stream(path, fmOpenRead | fmShareDenyWrite);
         if (stream.Size() > ChecksumFileLimit)
-            return false;
+            return std::nullopt;
         // The size may be less than the file holds (a virtual file system):
-        // one byte past the limit tells a file that is too large.
-        text.assign(static_cast<std::size_t>(ChecksumFileLimit) + 1, '\0');
-        std::size_t got = 0;
-        while (got < text.size()) {
-            const std::int32_t piece = stream.Read(text.data() + got, static_cast<std::int32_t>(text.size() - got));
-            if (piece <= 0)
+        // the limit counts what is read.
+        std::string piece(1 << 20, '\0');
+        for (;;) {
+            const std::int32_t got = stream.Read(piece.data(), static_cast<std::int32_t>(piece.size()));
+            if (got <= 0)
                 break;
-            got += static_cast<std::size_t>(piece);
+            bytes += got;
+            if (bytes > ChecksumFileLimit)
+                return std::nullopt;
+            reader.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
         }
-        if (got > static_cast<std::size_t>(ChecksumFileLimit))
-            return false;
-        text.resize(got);
-        return true;
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
+    return reader.End();
 }
 
-// What the file at the path says of the file of that name; bytes, how much
-// of it was read.
-std::optional<TListedDigests> listedIn(const std::string& path, const std::string& fileName, std::int64_t& bytes)
+// How the list names the file: by its name, and by its place relative to
+// the list's folder when it lies below it; in Unicode's composed form too.
+TFileNaming namingIn(const std::string& listPath, const std::string& filePath)
 {
-    std::string text;
-    if (!readSmallFile(path, text))
+    TFileNaming naming{ExtractFileName(filePath), ExtractFileName(filePath), ComposedText};
+    const std::string folder = IncludeTrailingPathDelimiter(ExtractFilePath(listPath));
+    if (!ExtractFilePath(listPath).empty() && filePath.size() > folder.size() && filePath.compare(0, folder.size(), folder) == 0) {
+        naming.Place = filePath.substr(folder.size());
+        std::replace(naming.Place.begin(), naming.Place.end(), PathDelim, '/');
+    }
+    return naming;
+}
+
+// The list's entries that may name the file: those of its base name.
+std::function<bool(std::string_view)> keepFor(const TFileNaming& naming)
+{
+    return [naming](std::string_view name) { return NamesBaseName(TChecksumEntry{{}, std::string(name)}, naming); };
+}
+
+// What the list at the path says of the file: only its entries for the file
+// are kept.
+std::optional<TListedDigests> listedIn(const std::string& path, const std::string& filePath, bool namedAfterFile,
+                                       std::int64_t& bytes)
+{
+    const TFileNaming naming = namingIn(path, filePath);
+    const auto list = readList(path, keepFor(naming), bytes);
+    if (!list)
         return std::nullopt;
-    bytes = static_cast<std::int64_t>(text.size());
-    const TChecksumList list = ParseChecksumFile(text);
-    std::vector<TFoundDigest> digests = DigestsFor(list, fileName);
+    std::vector<TFoundDigest> digests = DigestsFor(*list, naming, namedAfterFile);
     if (digests.empty())
         return std::nullopt;
-    return TListedDigests{ExtractFileName(path), path, std::move(digests), list.Signed};
+    return TListedDigests{ExtractFileName(path), path, std::move(digests), list->Signed};
 }
 
 }  // namespace
 
 bool MayListDigestsOf(const std::string& entry, const std::string& fileName)
 {
-    if (entry.empty() || entry == fileName)
-        return false;
-    if (namedAfter(entry, fileName))
-        return true;
-    const std::string lower = LowerCase(entry);
-    for (const std::string_view list : {"md5sums", "sha1sums", "sha256sums", "sha512sums", "checksum"})
-        if (lower == list)
-            return true;
-    return endsWith(lower, ".md5") || endsWith(lower, ".sha256") || endsWith(lower, "-checksum");
+    return ListNameOf(entry, fileName) != TListName::lnNone;
 }
 
 std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName)
@@ -103,7 +109,7 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
         if (!own && (found.size() >= ChecksumFilesRead || bytesLeft <= 0))
             break;  // the rest are not named after the file either: they sort last
         std::int64_t bytes = 0;
-        auto listed = listedIn(prefix + name, fileName, bytes);
+        auto listed = listedIn(prefix + name, prefix + fileName, own, bytes);
         if (!own)
             bytesLeft -= bytes;
         if (listed)
@@ -112,8 +118,28 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
     return found;
 }
 
-std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& fileName)
+std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& filePath)
 {
     std::int64_t bytes = 0;
-    return listedIn(path, fileName, bytes);
+    return listedIn(path, filePath, namedAfter(ExtractFileName(path), ExtractFileName(filePath)), bytes);
+}
+
+bool GivesOnlyOtherSums(const std::string& path, const std::string& filePath)
+{
+    const TFileNaming naming = namingIn(path, filePath);
+    std::int64_t bytes = 0;
+    const auto list = readList(path, keepFor(naming), bytes);
+    return list && !list->OtherSums.empty();
+}
+
+bool IsChecksumList(const std::string& path)
+{
+    if (ListNameOf(ExtractFileName(path), {}) != TListName::lnNone && IsRegularFile(path))
+        return true;
+    // By its content: a list of any name holds at least one entry. None is
+    // kept: only whether there is one counts.
+    bool any = false;
+    std::int64_t bytes = 0;
+    const auto list = readList(path, [&any](std::string_view) { any = true; return false; }, bytes);
+    return list && (any || !list->Entries.empty() || !list->OtherSums.empty());
 }

@@ -25,18 +25,18 @@ struct TListedDigests {
 // many bytes in all; what is no regular file, is too large, or names another
 // file counts toward neither, and the lists named after the file are always
 // read, so that a full Downloads folder hides none that matters.
-inline constexpr std::int64_t ChecksumFileLimit = 1 << 20;
+// A mirror's list of every file it holds runs to tens of megabytes; it is
+// read as a stream, keeping only the lines for the file.
+inline constexpr std::int64_t ChecksumFileLimit = 64ll << 20;
 inline constexpr std::size_t ChecksumFilesRead = 32;
-inline constexpr std::int64_t ChecksumBytesRead = 32 * ChecksumFileLimit;
+inline constexpr std::int64_t ChecksumBytesRead = 2 * ChecksumFileLimit;
 
-// Whether a name in the file's folder is one a checksum file for it goes by:
-// FILE.md5, FILE.sha1, FILE.sha256, FILE.sha512, MD5SUMS, SHA1SUMS,
-// SHA256SUMS, SHA512SUMS, *.md5, *.sha256, CHECKSUM and *-CHECKSUM, letters
-// in either case (the file's own name exactly as it is).
+// Whether a name in the file's folder is one a checksum file for it goes by
+// (ListNameOf): named after the file, or a list by its own name.
 bool MayListDigestsOf(const std::string& entry, const std::string& fileName);
 
 // Looks in the folder for the checksum files that may list the file and
-// reads them: only regular files (a link to one counts), at most
+// reads them as streams: only regular files (a link to one counts), at most
 // ChecksumFileLimit bytes each, within the bounds above, and nothing else is
 // ever opened, so a FIFO, a device or a link that loops is passed over and
 // nothing waits. Gives the files that name the file with at least one
@@ -45,7 +45,16 @@ bool MayListDigestsOf(const std::string& entry, const std::string& fileName);
 std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName);
 
 // What one file, read under the same rules as a checksum file (a regular
-// file of at most ChecksumFileLimit bytes), says of the file of that name:
-// nothing when it names it with no digest, is no list, or cannot be read.
-// Its source is its name, its path the one given.
-std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& fileName);
+// file of at most ChecksumFileLimit bytes), says of the file at filePath (by
+// its place below the list's folder, or its name): nothing when it names it
+// with no digest, is no list, or cannot be read. Its source is its name,
+// its path the one given.
+std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& filePath);
+// Whether that list names the file with sums that prove nothing (CRC) only.
+bool GivesOnlyOtherSums(const std::string& path, const std::string& filePath);
+
+// Whether the file is a checksum list, by its name or by its content (a
+// regular file of at most ChecksumFileLimit bytes that holds an entry): a
+// list is what a download is checked against, never a file to compare it
+// with.
+bool IsChecksumList(const std::string& path);

@@ -14,8 +14,9 @@ std::vector<TDigestKind> TJobPlan::Kinds() const
     };
     for (const TListedDigests& list : Listed)
         for (const TFoundDigest& digest : list.Digests)
-            if (IsShaKind(digest.Kind))
-                add(digest.Kind);
+            for (const TDigestKind kind : digest.Kinds)
+                if (IsLibraryKind(kind))
+                    add(kind);
     return kinds;
 }
 
@@ -43,10 +44,17 @@ TJobPlan CheckedBy(const std::string& read, const std::string& list, TListedDige
 
 TJobPlan PlanJob(const std::string& first, const std::string& second)
 {
-    if (auto listed = ListedDigestsIn(second, ExtractFileName(first)))
+    if (auto listed = ListedDigestsIn(second, first))
         return CheckedBy(first, second, std::move(*listed));
-    if (auto listed = ListedDigestsIn(first, ExtractFileName(second)))
+    if (auto listed = ListedDigestsIn(first, second))
         return CheckedBy(second, first, std::move(*listed));
+    for (const auto& [read, list] : {std::pair(first, second), std::pair(second, first)})
+        if (IsChecksumList(list) && !IsChecksumList(read)) {
+            TJobPlan plan = PlanJob(read);
+            plan.NotNamedBy = list;
+            plan.OnlyOtherSums = GivesOnlyOtherSums(list, read);
+            return plan;
+        }
     TJobPlan plan = PlanJob(first);
     plan.CompareWith = second;
     return plan;

@@ -4,22 +4,12 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string computedOf(const TComputedDigests& computed, TDigestKind kind)
-{
-    const auto found = computed.find(kind);
-    return found == computed.end() ? std::string() : found->second;
-}
-
-}  // namespace
-
 TComputedDigests ComputedDigests(const TFileDat& record)
 {
     // A kind the system's library failed to compute is left empty by the
     // read: not computed.
     TComputedDigests computed;
-    for (const auto& [kind, hex] : record.ShaDigests)
+    for (const auto& [kind, hex] : record.OtherDigests)
         if (!hex.empty())
             computed[kind] = hex;
     if (!record.MD5Str.empty())
@@ -27,13 +17,59 @@ TComputedDigests ComputedDigests(const TFileDat& record)
     return computed;
 }
 
-std::optional<TSaying> ClipboardSaying(const TFoundDigest& found, const TComputedDigests& computed)
+TJudgement JudgeDigests(const std::vector<TFoundDigest>& digests, const TComputedDigests& computed)
 {
-    const TDigestCheck check = CompareDigest(found, found.Kind, computedOf(computed, found.Kind));
-    if (check == TDigestCheck::dcNone)
+    TJudgement judged;
+    std::vector<TDigestKind> matched;
+    std::vector<TDigestKind> tried;
+    bool disagrees = false;
+    std::vector<bool> seen(digests.size(), false);
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+        if (seen[i])
+            continue;
+        // The digests given of the same kinds: one, or the file listed twice.
+        std::vector<TDigestMatch> group;
+        for (std::size_t j = i; j < digests.size(); ++j)
+            if (!seen[j] && digests[j].Kinds == digests[i].Kinds) {
+                seen[j] = true;
+                group.push_back(MatchDigest(digests[j], computed));
+            }
+        const auto count = [&group](TDigestCheck check) {
+            return std::count_if(group.begin(), group.end(), [check](const TDigestMatch& m) { return m.Check == check; });
+        };
+        const auto matches = count(TDigestCheck::dcMatch);
+        const auto mismatches = count(TDigestCheck::dcMismatch);
+        if (group.size() == 1 && matches == 1) {
+            matched.push_back(group.front().Kinds.front());
+        } else if (mismatches == static_cast<std::ptrdiff_t>(group.size())) {
+            disagrees = true;
+            for (const TDigestKind kind : group.front().Kinds)
+                if (std::find(tried.begin(), tried.end(), kind) == tried.end())
+                    tried.push_back(kind);
+        } else if (matches > 0) {
+            judged.ListedTwice = true;
+        }
+    }
+    if (disagrees) {
+        judged.Agrees = false;
+        judged.Kinds = tried;
+        judged.ListedTwice = false;
+    } else if (!matched.empty()) {
+        judged.Agrees = true;
+        judged.Kinds = matched;
+        judged.ListedTwice = false;
+    }
+    return judged;
+}
+
+std::optional<TSaying> ClipboardSaying(const std::vector<TFoundDigest>& digests, const TComputedDigests& computed)
+{
+    const TJudgement judged = JudgeDigests(digests, computed);
+    if (judged.ListedTwice)
+        return TSaying{TSource::Clipboard(), std::nullopt, ListedTwiceLine(ClipboardPlace)};
+    if (!judged.Agrees)
         return std::nullopt;
-    const bool agrees = check == TDigestCheck::dcMatch;
-    return TSaying{TSource::Clipboard(), agrees, ClipboardLine(found.Kind, agrees)};
+    return TSaying{TSource::Clipboard(), judged.Agrees, AgreementLine(judged.Kinds, *judged.Agrees, ClipboardName)};
 }
 
 std::vector<TSaying> ChecksumFileSayings(const std::vector<TListedDigests>& listed, const TComputedDigests& computed)
@@ -44,15 +80,14 @@ std::vector<TSaying> ChecksumFileSayings(const std::vector<TListedDigests>& list
             return other.Source == list.Source && other.Path != list.Path;
         });
         const std::string& named = namesake ? list.Path : list.Source;
-        std::optional<bool> agrees;
-        for (const TFoundDigest& digest : list.Digests) {
-            const TDigestCheck check = CompareDigest(digest, digest.Kind, computedOf(computed, digest.Kind));
-            if (check != TDigestCheck::dcNone)
-                agrees = agrees.value_or(true) && check == TDigestCheck::dcMatch;
-        }
-        if (!agrees)
+        const TJudgement judged = JudgeDigests(list.Digests, computed);
+        const TSource source = TSource::ChecksumFile(list.Path);
+        if (judged.ListedTwice)
+            sayings.push_back({source, std::nullopt, ListedTwiceLine(named)});
+        else if (judged.Agrees)
+            sayings.push_back({source, judged.Agrees, AgreementLine(judged.Kinds, *judged.Agrees, named)});
+        else
             continue;
-        sayings.push_back({TSource::ChecksumFile(list.Path), agrees, ChecksumFileLine(named, *agrees)});
         // Whoever could write the file beside the download could write its
         // list too; only its signature would say otherwise.
         if (list.Signed)

@@ -24,8 +24,24 @@ struct TSaying {
 using TComputedDigests = TDigests;
 TComputedDigests ComputedDigests(const TFileDat& record);
 
-// The clipboard's digest: nothing when no digest of its kind was computed.
-std::optional<TSaying> ClipboardSaying(const TFoundDigest& found, const TComputedDigests& computed);
+// What the digests one source gives the file say, under the rules every
+// source shares: a digest agrees under the kind whose digest equals it, and
+// disagrees only once every kind it may be was computed and none equals it;
+// two different digests of the same kinds (the file listed twice) say
+// nothing when one of them matches, and disagree when neither does. The
+// source agrees when every digest that spoke agrees, and disagrees when any
+// one disagrees; it says nothing while none has spoken.
+struct TJudgement {
+    std::optional<bool> Agrees;
+    // Agreeing: the kinds that matched; disagreeing: those tried.
+    std::vector<TDigestKind> Kinds;
+    // Nothing else spoke, and the file was listed twice differently.
+    bool ListedTwice = false;
+};
+TJudgement JudgeDigests(const std::vector<TFoundDigest>& digests, const TComputedDigests& computed);
+
+// The clipboard's digests for the file: nothing while none has spoken.
+std::optional<TSaying> ClipboardSaying(const std::vector<TFoundDigest>& digests, const TComputedDigests& computed);
 
 // The checksum files that name the file: each agrees when every digest it
 // gives of a kind computed matches, and says nothing while none is of such

@@ -116,10 +116,10 @@ void CMd5Thread::Execute()
                 FFileDat->FilePath = ExtractFilePath(path);
             }
             FFileDat->MD5Str = LowerCase(FDigest);
-            FFileDat->ShaDigests.clear();
+            FFileDat->OtherDigests.clear();
             for (const auto& [kind, hex] : FResult.Digests)
-                if (IsShaKind(kind))
-                    FFileDat->ShaDigests[kind] = hex;
+                if (IsLibraryKind(kind))
+                    FFileDat->OtherDigests[kind] = hex;
             if (FShowDigest)
                 FShowDigest();
         });

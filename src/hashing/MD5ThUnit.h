@@ -5,7 +5,7 @@
 #include "FileStream.h"
 #include "ReadResult.h"
 #include "Messages.h"
-#include "ShaDigest.h"
+#include "LibraryDigest.h"
 #include "SideComparison.h"
 #include "Thread.h"
 #include "support.h"
@@ -67,7 +67,7 @@ public:
     std::uint32_t FSpeedMsg = 0;
     // SHA digests to compute in the same read, each on a thread of its own
     // (see SideDigest.h); none: MD5 alone. Execute hands them on as
-    // FFileDat->ShaDigests.
+    // FFileDat->OtherDigests.
     std::vector<TDigestKind> FSideKinds;
     // When set, runs on the worker's thread before the file is opened: the
     // creator looks there at what it cannot look at without waiting. It may

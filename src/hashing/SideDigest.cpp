@@ -21,7 +21,7 @@ std::string TSideDigest::Finish()
 void TSideDigest::hash()
 {
     try {
-        TShaDigest sha(m_kind);
+        TLibraryDigest sha(m_kind);
         const auto piece = [this, &sha](std::span<const std::uint8_t> bytes, std::uint64_t) {
             sha.Update(bytes.data(), bytes.size());
             return !(m_stopAsked && m_stopAsked());

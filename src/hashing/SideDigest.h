@@ -6,7 +6,7 @@
 
 #include "DigestText.h"
 #include "ReadAhead.h"
-#include "ShaDigest.h"
+#include "LibraryDigest.h"
 
 #include <cstddef>
 #include <functional>

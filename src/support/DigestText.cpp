@@ -16,50 +16,59 @@ bool isHex(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-struct KindInfo {
-    TDigestKind kind;
-    std::size_t digits;
-    const char* bsdTag;
-};
-
-constexpr std::array<KindInfo, 4> kinds = {{
-    {TDigestKind::dkMd5, 32, "MD5"},
-    {TDigestKind::dkSha1, 40, "SHA1"},
-    {TDigestKind::dkSha256, 64, "SHA256"},
-    {TDigestKind::dkSha512, 128, "SHA512"},
-}};
-
-std::optional<TFoundDigest> asDigest(std::string_view word)
+bool isWordChar(char c)
 {
-    if (!std::all_of(word.begin(), word.end(), isHex))
-        return std::nullopt;
-    for (const KindInfo& info : kinds)
-        if (word.size() == info.digits) {
-            std::string lower(word);
-            for (char& c : lower)
-                if (c >= 'A' && c <= 'F')
-                    c = static_cast<char>(c - 'A' + 'a');
-            return TFoundDigest{info.kind, lower};
-        }
-    return std::nullopt;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'
+           || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// "TAG (NAME) = DIGEST": the tag names the kind, the name may hold anything,
-// also " = ", so the digest is what follows the last one.
-std::optional<TFoundDigest> bsdLine(std::string_view line)
+char lower(char c)
 {
-    const std::size_t open = line.find(" (");
-    const std::size_t equals = line.rfind(") = ");
-    if (open == std::string_view::npos || equals == std::string_view::npos || equals < open)
-        return std::nullopt;
-    const std::string_view tag = line.substr(0, open);
-    const auto found = asDigest(line.substr(equals + 4));
-    if (!found)
-        return std::nullopt;
-    for (const KindInfo& info : kinds)
-        if (info.kind == found->Kind && tag == info.bsdTag)
-            return found;
-    return std::nullopt;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = lower(c);
+    return out;
+}
+
+// The spaces a web page or a word processor puts around a copied digest
+// that are no ASCII space: no-break (U+00A0, U+202F), zero-width (U+200B to
+// U+200D, U+2060) and the byte-order mark (U+FEFF). Each becomes a space.
+std::string plainSpaces(const std::string& text)
+{
+    static constexpr std::array<std::string_view, 8> wide = {
+        "\xC2\xA0", "\xE2\x80\xAF", "\xE2\x80\x8B", "\xE2\x80\x8C", "\xE2\x80\x8D", "\xE2\x81\xA0", "\xEF\xBB\xBF",
+        "\xE2\x80\x89",  // a thin space
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            for (const std::string_view space : wide)
+                if (std::string_view(text).substr(i, space.size()) == space) {
+                    out += ' ';
+                    i += space.size();
+                    replaced = true;
+                    break;
+                }
+        if (!replaced)
+            out += text[i++];
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 // Groups of one size, 2 to 16 digits, one separator between each two.
@@ -85,63 +94,147 @@ std::optional<TFoundDigest> grouped(std::string_view text)
             start = end + 1;
         }
         if (regular)
-            if (auto found = asDigest(digits))
+            if (auto found = DigestOfWord(digits))
                 return found;
     }
     return std::nullopt;
+}
+
+// The words of the text: runs of letters, digits and '_' (and of any
+// character beyond ASCII), with '-' inside a run kept, so that "SHA-256" and
+// "SHA3-256" are one word each.
+std::vector<std::string_view> wordsOf(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size()
+               && (isWordChar(text[end]) || (text[end] == '-' && end + 1 < text.size() && isWordChar(text[end + 1]))))
+            ++end;
+        words.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+// The one digest a text holds among other words (a sentence, a table row, a
+// label before it, a piece of JSON): the only word of hex digits of a
+// kind's length, or the same digest each time it appears; and the kind a
+// label in the text says, when every label there says the same one and
+// that kind has the digest's length. Two different digests, or labels of
+// two kinds, hold none: which one the person meant is not known.
+std::optional<TFoundDigest> amongWords(std::string_view text)
+{
+    std::optional<TFoundDigest> found;
+    std::optional<TDigestKind> labelled;
+    bool labelsDiffer = false;
+    for (const std::string_view word : wordsOf(text)) {
+        if (auto digest = DigestOfWord(word)) {
+            if (found && found->Hex != digest->Hex)
+                return std::nullopt;
+            found = std::move(digest);
+            continue;
+        }
+        // A label glued to its digest by a colon was split from it above;
+        // "sha256" in "sha256:HEX" is a word of its own.
+        if (const auto kind = DigestKindOfLabel(word)) {
+            if (labelled && *labelled != *kind)
+                labelsDiffer = true;
+            labelled = kind;
+        }
+    }
+    if (!found)
+        return std::nullopt;
+    if (labelled && !labelsDiffer && 2 * DigestSize(*labelled) == found->Hex.size())
+        found->Kinds = {*labelled};
+    return found;
 }
 
 }  // namespace
 
 std::optional<TFoundDigest> DigestOfWord(std::string_view word)
 {
-    return asDigest(word);
+    if (word.empty() || !std::all_of(word.begin(), word.end(), isHex))
+        return std::nullopt;
+    std::vector<TDigestKind> kinds = KindsOfLength(word.size());
+    if (kinds.empty())
+        return std::nullopt;
+    return TFoundDigest{std::move(kinds), lowered(word)};
 }
 
-std::optional<TDigestKind> DigestKindOfTag(std::string_view tag)
+std::optional<TFoundDigest> DigestOfWord(std::string_view word, TDigestKind kind)
 {
-    for (const KindInfo& info : kinds)
-        if (tag == info.bsdTag)
-            return info.kind;
+    if (word.size() != 2 * DigestSize(kind) || !std::all_of(word.begin(), word.end(), isHex))
+        return std::nullopt;
+    return TFoundDigest{{kind}, lowered(word)};
+}
+
+std::optional<TDigestKind> DigestKindOfLabel(std::string_view label)
+{
+    std::string plain;
+    for (const char c : label)
+        if (c != '-' && c != '_')
+            plain += lower(c);
+    struct Name {
+        const char* plain;
+        TDigestKind kind;
+    };
+    static constexpr Name names[] = {
+        {"md5", TDigestKind::dkMd5},           {"sha1", TDigestKind::dkSha1},
+        {"sha224", TDigestKind::dkSha224},     {"sha2224", TDigestKind::dkSha224},
+        {"sha256", TDigestKind::dkSha256},     {"sha2256", TDigestKind::dkSha256},
+        {"sha384", TDigestKind::dkSha384},     {"sha2384", TDigestKind::dkSha384},
+        {"sha512", TDigestKind::dkSha512},     {"sha2512", TDigestKind::dkSha512},
+        {"sha3256", TDigestKind::dkSha3_256},  {"sha3512", TDigestKind::dkSha3_512},
+        {"blake2b", TDigestKind::dkBlake2b},   {"blake2b512", TDigestKind::dkBlake2b},
+        {"b2", TDigestKind::dkBlake2b},
+    };
+    for (const Name& name : names)
+        if (plain == name.plain)
+            return name.kind;
     return std::nullopt;
 }
 
 std::optional<TFoundDigest> FindDigest(const std::string& text)
 {
-    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
-    if (first >= last)
+    const std::string plain = plainSpaces(text);
+    const std::string_view whole = trimmed(plain);
+    if (whole.empty())
         return std::nullopt;
-    const std::string_view trimmed(&*first, static_cast<std::size_t>(last - first));
-
-    if (auto found = grouped(trimmed))
+    if (auto found = grouped(whole))
         return found;
-    const std::string_view line = trimmed.substr(0, trimmed.find_first_of("\r\n"));
-    if (auto found = bsdLine(line))
-        return found;
-    // The digest alone, or the first word of the first line: a sum tool's
-    // "DIGEST  NAME" or "DIGEST *NAME", copied from a terminal or a
-    // published checksum file; a leading backslash marks a name the tool had
-    // to escape.
-    const std::size_t start = line[0] == '\\' ? 1 : 0;
-    const auto end = std::find_if(line.begin() + static_cast<std::ptrdiff_t>(start), line.end(), isSpace);
-    return asDigest(line.substr(start, static_cast<std::size_t>(end - line.begin()) - start));
+    return amongWords(whole);
 }
 
-TDigestCheck CompareDigest(const TFoundDigest& found, TDigestKind kind, const std::string& computed)
+TDigestMatch MatchDigest(const TFoundDigest& found, const TDigests& computed)
 {
-    if (found.Kind != kind || computed.empty())
-        return TDigestCheck::dcNone;
-    const auto own = asDigest(computed);
-    return own && *own == found ? TDigestCheck::dcMatch : TDigestCheck::dcMismatch;
+    bool allComputed = true;
+    for (const TDigestKind kind : found.Kinds) {
+        const auto own = computed.find(kind);
+        if (own == computed.end() || own->second.empty()) {
+            allComputed = false;
+            continue;
+        }
+        if (lowered(own->second) == found.Hex)
+            return {TDigestCheck::dcMatch, {kind}};
+    }
+    if (!allComputed || found.Kinds.empty())
+        return {};
+    return {TDigestCheck::dcMismatch, found.Kinds};
 }
 
-TDigestCheck CheckDigest(const std::string& shown, const std::string& clipboardText)
+std::vector<TDigestKind> MissingKinds(const TFoundDigest& found, const TDigests& computed)
 {
-    const auto found = FindDigest(clipboardText);
-    if (!found || found->Kind != TDigestKind::dkMd5)
-        return TDigestCheck::dcNone;
-    // Anything on show that is no digest (a failure's reason) matches nothing.
-    const auto own = asDigest(shown);
-    return own && *own == *found ? TDigestCheck::dcMatch : TDigestCheck::dcMismatch;
+    std::vector<TDigestKind> missing;
+    for (const TDigestKind kind : found.Kinds) {
+        const auto own = computed.find(kind);
+        if (own == computed.end() || own->second.empty())
+            missing.push_back(kind);
+    }
+    return missing;
 }

@@ -1,28 +1,36 @@
 #pragma once
-// Finds a digest in a text someone put on the clipboard, to tell them
-// whether the file they just hashed is the one they expected. Knows nothing
-// of windows or of the clipboard itself.
+// The digests people copy and lists give: a word of hex digits, the kind of
+// digest it is (said by a label, a tag or a name, or only by its length), and
+// how it compares with the file's digests. Knows nothing of windows or of the
+// clipboard itself.
 
 #include "DigestKind.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// The digests download pages publish are told apart by their length: 32,
-// 40, 64 and 128 hex digits.
+#include <vector>
 
 struct TFoundDigest {
-    TDigestKind Kind;
+    // The kinds it may be: the one a label, a tag or a list's name says;
+    // otherwise every kind of its length (KindsOfLength), the likeliest
+    // first, for a length alone never tells SHA-512 from BLAKE2b.
+    std::vector<TDigestKind> Kinds;
     std::string Hex;  // lowercase
     friend bool operator==(const TFoundDigest&, const TFoundDigest&) = default;
 };
 
 // A word of hex digits, in either case, of one of the kinds' lengths; none
-// for anything else.
+// for anything else. With a kind said beside it, the word must be of that
+// kind's length.
 std::optional<TFoundDigest> DigestOfWord(std::string_view word);
-// The kind whose BSD tag this is: "MD5", "SHA1", "SHA256", "SHA512".
-std::optional<TDigestKind> DigestKindOfTag(std::string_view tag);
+std::optional<TFoundDigest> DigestOfWord(std::string_view word, TDigestKind kind);
+
+// The kind a label names, as tools and pages write it, in any case, with or
+// without a hyphen or an underscore: "MD5", "SHA1", "SHA-256", "SHA256",
+// "SHA2-256" (OpenSSL 3), "SHA3-256", "SHA3_512", "BLAKE2b", "BLAKE2B-512",
+// "BLAKE2b512", "b2". None for anything else, a CRC among them.
+std::optional<TDigestKind> DigestKindOfLabel(std::string_view label);
 
 // The digest the text holds, in any of the forms pages and tools print it,
 // the text's spaces and line ends around it ignored:
@@ -30,8 +38,7 @@ std::optional<TDigestKind> DigestKindOfTag(std::string_view tag);
 // - the first word of the first line, as md5sum and sha256sum print a line:
 //   "DIGEST  NAME", "DIGEST *NAME", a single space, and "\DIGEST  NAME" for
 //   a name the tool had to escape;
-// - the BSD tag form "SHA256 (NAME) = DIGEST" (MD5, SHA1, SHA256, SHA512),
-//   whose tag must name the digest's length;
+// - the BSD tag form "SHA256 (NAME) = DIGEST", whose tag says the kind;
 // - the whole text in groups of 2, 4, 8 or 16 digits split by single
 //   spaces or colons ("e3b0c442 98fc1c14 ...", "E3:B0:C4:..."), as some
 //   pages print long digests.
@@ -40,11 +47,15 @@ std::optional<TFoundDigest> FindDigest(const std::string& text);
 
 enum class TDigestCheck { dcNone, dcMatch, dcMismatch };
 
-// How a digest found compares with the file's digest of a kind: no check
-// when the kinds differ or the file's is not known; upper and lower case are
-// the same digit.
-TDigestCheck CompareDigest(const TFoundDigest& found, TDigestKind kind, const std::string& computed);
-
-// How an MD5 digest on show compares with a text from the clipboard: no
-// check when the text holds no MD5 digest.
-TDigestCheck CheckDigest(const std::string& shown, const std::string& clipboardText);
+// How a digest found compares with the file's digests: a match under the
+// kind whose digest equals it; a mismatch only once every kind it may be
+// was computed and none equals it; nothing while a kind it may be is not
+// computed yet. Upper and lower case are the same digit.
+struct TDigestMatch {
+    TDigestCheck Check = TDigestCheck::dcNone;
+    std::vector<TDigestKind> Kinds;  // a match: the kind that matched; a mismatch: every kind tried
+};
+TDigestMatch MatchDigest(const TFoundDigest& found, const TDigests& computed);
+// The kinds it may be whose digest is not computed: what a read must still
+// compute before it is judged.
+std::vector<TDigestKind> MissingKinds(const TFoundDigest& found, const TDigests& computed);

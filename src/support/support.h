@@ -12,5 +12,5 @@ struct TFileDat {
     std::string MD5Str;    // the digest as 32 lowercase hex digits; empty until done
     // The SHA digests computed in the same read, in lowercase hex, by kind;
     // empty when none was asked for, or until done.
-    std::map<TDigestKind, std::string> ShaDigests;
+    std::map<TDigestKind, std::string> OtherDigests;
 };

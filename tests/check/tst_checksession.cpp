@@ -11,7 +11,7 @@
 #include "MessagePump.h"
 #include "ReadHold.h"
 #include "ReferenceMd5.h"
-#include "ReferenceSha.h"
+#include "ReferenceDigest.h"
 #include "SideDigest.h"
 #include "SysUtils.h"
 #include "TestFiles.h"
@@ -77,9 +77,9 @@ protected:
         record->FilePath = ExtractFilePath(path);
         record->MD5Str = ReferenceMd5(bytes);
         for (const TDigestKind kind : worker.FSideKinds)
-            record->ShaDigests[kind] = ReferenceSha(kind, bytes);
+            record->OtherDigests[kind] = ReferenceDigest(kind, bytes);
         for (const TDigestKind kind : plan.More)
-            record->ShaDigests[kind] = ReferenceSha(kind, bytes);
+            record->OtherDigests[kind] = ReferenceDigest(kind, bytes);
         worker.FResult.Identity = TFileStream(path, fmOpenRead | fmShareDenyWrite).Identity();
         if (plan.CompareWith)
             worker.FResult.Comparison = compared(bytes, *plan.CompareWith);
@@ -106,14 +106,14 @@ protected:
 TEST_F(CheckSession, TheListsOfThePlanSpeakOnceTheDigestIsOnShow)
 {
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Fox);
-    WriteFile(dir.FilePath("SHA256SUMS"), ReferenceSha(TDigestKind::dkSha256, Fox) + "  fox.txt\n");
+    WriteFile(dir.FilePath("SHA256SUMS"), ReferenceDigest(TDigestKind::dkSha256, Fox) + "  fox.txt\n");
     WriteFile(dir.FilePath("fox.txt.md5"), ReferenceMd5(Cog) + "  fox.txt\n");
     EXPECT_FALSE(session->OnShow());
     const auto record = shown(path, Fox);
     // The lists' kinds were computed in the job's read.
-    EXPECT_EQ(record->ShaDigests.count(TDigestKind::dkSha256), 1u);
+    EXPECT_EQ(record->OtherDigests.count(TDigestKind::dkSha256), 1u);
     EXPECT_TRUE(session->OnShow());
-    EXPECT_EQ(lines(), (std::vector<std::string>{"не совпадает с fox.txt.md5", "совпадает с SHA256SUMS"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MD5 не совпадает с fox.txt.md5", "SHA-256 совпадает с SHA256SUMS"}));
     EXPECT_TRUE(session->Verdict().Judged());
     EXPECT_FALSE(session->Verdict().Agrees());
     EXPECT_EQ(view.verdictChanges, 1);
@@ -130,13 +130,13 @@ TEST_F(CheckSession, TheClipboardsDigestOfAComputedKindIsCheckedAtOnce)
     session->ClipboardHolds(ReferenceMd5(Fox));
     EXPECT_TRUE(lines().empty());
     session->ClipboardHolds(ReferenceMd5(Cog));
-    EXPECT_EQ(lines(), (std::vector<std::string>{"не совпадает с суммой из буфера обмена"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MD5 не совпадает с суммой из буфера обмена"}));
     session->ClipboardHolds(ReferenceMd5(Fox) + "\n");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"совпадает с суммой из буфера обмена"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MD5 совпадает с суммой из буфера обмена"}));
     EXPECT_TRUE(session->Verdict().Agrees());
     // Text with no digest changes nothing.
     session->ClipboardHolds("no digest here");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"совпадает с суммой из буфера обмена"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"MD5 совпадает с суммой из буфера обмена"}));
     EXPECT_FALSE(session->Reading());
 }
 
@@ -145,18 +145,18 @@ TEST_F(CheckSession, TheClipboardsDigestOfAComputedKindIsCheckedAtOnce)
 TEST_F(CheckSession, TheClipboardsKindIsComputedInTheJobsRead)
 {
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Fox);
-    const std::string sha1 = ReferenceSha(TDigestKind::dkSha1, Fox);
+    const std::string sha1 = ReferenceDigest(TDigestKind::dkSha1, Fox);
     session->ClipboardHolds(sha1);
     const auto record = shown(path, Fox);
-    EXPECT_EQ(record->ShaDigests.count(TDigestKind::dkSha1), 1u);
+    EXPECT_EQ(record->OtherDigests.count(TDigestKind::dkSha1), 1u);
     session->ClipboardHolds(sha1);
     EXPECT_FALSE(session->Reading());
     EXPECT_EQ(lines(), (std::vector<std::string>{"SHA-1 совпадает с суммой из буфера обмена"}));
     // Text with no digest asks for nothing more in the next job.
     session->ClipboardHolds(std::string("no digest"));
-    EXPECT_TRUE(shown(path, Fox)->ShaDigests.empty());
+    EXPECT_TRUE(shown(path, Fox)->OtherDigests.empty());
     session->ClipboardHolds(std::nullopt);
-    EXPECT_TRUE(shown(path, Fox)->ShaDigests.empty());
+    EXPECT_TRUE(shown(path, Fox)->OtherDigests.empty());
 }
 
 // A kind the job did not compute: the file is read again for it, the line
@@ -166,11 +166,11 @@ TEST_F(CheckSession, AKindTheJobDidNotComputeIsCheckedByAReadOfItsOwn)
     const std::string bytes(3 * 31744 + 5, 'f');
     const std::string path = WriteFile(dir.FilePath("file.bin"), bytes);
     const auto record = shown(path, bytes);
-    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha512, bytes));
+    session->ClipboardHolds(ReferenceDigest(TDigestKind::dkSha512, bytes));
     ASSERT_TRUE(session->Reading());
     EXPECT_TRUE(session->CheckingDigest());
     EXPECT_EQ(view.readsChanges, 1);
-    EXPECT_EQ(lines(), (std::vector<std::string>{"проверка SHA-512: 0%"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"проверка SHA-512, SHA3-512, BLAKE2b: 0%"}));
     EXPECT_FALSE(session->Verdict().Judged());
     ASSERT_TRUE(readsOver());
     EXPECT_EQ(view.readsChanges, 2);
@@ -178,10 +178,10 @@ TEST_F(CheckSession, AKindTheJobDidNotComputeIsCheckedByAReadOfItsOwn)
     EXPECT_TRUE(session->Verdict().Agrees());
     // The record the job left holds the digest from now on: another text of
     // that kind is checked at once.
-    EXPECT_EQ(record->ShaDigests.at(TDigestKind::dkSha512), ReferenceSha(TDigestKind::dkSha512, bytes));
-    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha512, Fox));
+    EXPECT_EQ(record->OtherDigests.at(TDigestKind::dkSha512), ReferenceDigest(TDigestKind::dkSha512, bytes));
+    session->ClipboardHolds(ReferenceDigest(TDigestKind::dkSha512, Fox));
     EXPECT_FALSE(session->Reading());
-    EXPECT_EQ(lines(), (std::vector<std::string>{"SHA-512 не совпадает с суммой из буфера обмена"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"SHA-512/SHA3-512/BLAKE2b не совпадает с суммой из буфера обмена"}));
     // The speed line followed the read, and is empty once it ended.
     ASSERT_FALSE(view.speeds.empty());
     EXPECT_EQ(view.speeds.back(), "");
@@ -194,9 +194,9 @@ TEST_F(CheckSession, AReadOfAFileReplacedSinceTheJobJudgesNothing)
     const std::string path = WriteFile(dir.FilePath("fox.txt"), Cog);
     shown(path, Cog);
     std::filesystem::rename(FsPath(WriteFile(dir.FilePath("fox.new"), Fox)), FsPath(path));
-    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha256, Fox));
+    session->ClipboardHolds(ReferenceDigest(TDigestKind::dkSha256, Fox));
     ASSERT_TRUE(readsOver());
-    EXPECT_EQ(lines(), (std::vector<std::string>{"проверка SHA-256: файл изменился после подсчёта суммы"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"проверка SHA-256, SHA3-256: файл изменился после подсчёта суммы"}));
     EXPECT_FALSE(session->Verdict().Judged());
 }
 
@@ -244,7 +244,7 @@ TEST_F(CheckSession, StopAndANewJobEndTheReadsBesideTheDigest)
     shown(path, bytes);
     session->ClipboardHolds(ReferenceMd5(bytes));
     TReadHold hold("held.bin", 31744);
-    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha256, bytes));
+    session->ClipboardHolds(ReferenceDigest(TDigestKind::dkSha256, bytes));
     ASSERT_TRUE(session->Reading());
     ASSERT_TRUE(WaitUntil([&] { return hold.Waited() > 0; }));
     session->StopReads();
@@ -257,7 +257,7 @@ TEST_F(CheckSession, StopAndANewJobEndTheReadsBesideTheDigest)
     ProcessPostedMessages();
     EXPECT_TRUE(lines().empty());
 
-    session->ClipboardHolds(ReferenceSha(TDigestKind::dkSha256, bytes));
+    session->ClipboardHolds(ReferenceDigest(TDigestKind::dkSha256, bytes));
     ASSERT_TRUE(session->Reading());
     session->Reset();
     EXPECT_FALSE(session->Reading());

@@ -52,12 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"image.iso.Sha256", true}, NameCase{"MD5SUMS", true}, NameCase{"SHA1SUMS", true},
                       NameCase{"SHA256SUMS", true}, NameCase{"sha512sums", true}, NameCase{"CHECKSUM", true},
                       NameCase{"Fedora-Workstation-40-x86_64-CHECKSUM", true}, NameCase{"release.md5", true},
-                      NameCase{"release.sha256", true},
-                      // Another file's own list, which no pattern for lists takes.
-                      NameCase{"other.iso.sha1", false}, NameCase{"other.iso.sha512", false},
+                      NameCase{"release.sha256", true}, NameCase{"sha256sums.txt", true},
+                      NameCase{"SHASUMS256.txt", true}, NameCase{"b2sums.txt", true},
+                      NameCase{"image.iso.DIGESTS", true}, NameCase{"image.iso.sha256.txt", true},
+                      // Another file's list may list this one too.
+                      NameCase{"other.iso.sha1", true}, NameCase{"other.iso.sha512", true},
                       NameCase{"image.iso", false}, NameCase{"image.iso.part", false},
-                      NameCase{"SHA256SUMS.gpg", false}, NameCase{"readme.txt", false}, NameCase{".md5", false},
-                      NameCase{"-CHECKSUM", false}, NameCase{"", false}),
+                      NameCase{"SHA256SUMS.gpg", false}, NameCase{"image.iso.sha256.asc", false},
+                      NameCase{"readme.txt", false}, NameCase{"", false}),
     [](const auto& info) {
         std::string name;
         for (const char c : std::string(info.param.entry))
@@ -76,7 +78,7 @@ TEST(ChecksumFiles, TheFilesOwnListsFirstThenByNameEachWithWhatItSays)
     const std::vector<TListedDigests> listed = ListedDigestsBeside(dir.Path(), "fox.txt");
     EXPECT_EQ(sources(listed), (std::vector<std::string>{"fox.txt.md5", "MD5SUMS", "SHA256SUMS"}));
     ASSERT_EQ(listed.size(), 3u);
-    EXPECT_EQ(listed[2].Digests, (std::vector<TFoundDigest>{{TDigestKind::dkSha256, FoxSha256}}));
+    EXPECT_EQ(listed[2].Digests, (std::vector<TFoundDigest>{{{TDigestKind::dkSha256}, FoxSha256}}));
     EXPECT_FALSE(listed[2].Signed);
     // The folder with a delimiter at its end is the same folder.
     EXPECT_EQ(sources(ListedDigestsBeside(dir.Path() + TestPathDelim, "fox.txt")), sources(listed));
@@ -179,7 +181,19 @@ struct PlanCase {
     std::vector<std::string> listed;
     const char* compareWith;  // nullptr: no comparison
     std::vector<TDigestKind> algorithms;
+    const char* notNamedBy = nullptr;  // a list given that does not name the file read
 };
+
+// ASCII as UTF-16 little endian.
+std::string utf16(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
 
 class JobPlans : public ::testing::TestWithParam<PlanCase> {};
 
@@ -195,6 +209,7 @@ TEST_P(JobPlans, ReadTheFileTheListsNameOrCompareTheTwo)
     EXPECT_EQ(sources(plan.Listed), c.listed);
     EXPECT_EQ(plan.CompareWith, c.compareWith ? std::optional(dir.FilePath(c.compareWith)) : std::nullopt);
     EXPECT_EQ(plan.Kinds(), c.algorithms);
+    EXPECT_EQ(plan.NotNamedBy, c.notNamedBy ? std::optional(dir.FilePath(c.notNamedBy)) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,13 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
         // The lists beside the file read come along, the given one first.
         PlanCase{"TheListsBesideTheFileReadComeAlong",
                  {{"sums.txt", FoxMd5 + "  fox.txt\n"}, {"fox.txt", Fox}, {"fox.txt.sha1", FoxSha1 + "  fox.txt\n"}},
-                 true, "fox.txt", {"sums.txt", "fox.txt.sha1"}, nullptr, {TDigestKind::dkSha1}},
+                 true, "fox.txt", {"fox.txt.sha1", "sums.txt"}, nullptr, {TDigestKind::dkSha1}},
         PlanCase{"TwoListsThatNameEachOther",
                  {{"a.md5", FoxMd5 + "  b.md5\n"}, {"b.md5", FoxMd5 + "  a.md5\n"}}, true, "a.md5", {"b.md5"}, nullptr,
                  {}},
-        PlanCase{"AListThatNamesAnotherFileIsCompared",
-                 {{"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  other.iso\n"}}, true, "fox.txt", {}, "SHA256SUMS",
-                 {}}),
+        // A list is no file to compare, whatever its name.
+        PlanCase{"AListThatNamesAnotherFileIsNotCompared",
+                 {{"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  other.iso\n"}}, true, "fox.txt", {}, nullptr, {},
+                 "SHA256SUMS"},
+        PlanCase{"AListOfAnyNameFirst", {{"notes", FoxSha256 + "  other.iso\n"}, {"fox.txt", Fox}}, true, "fox.txt", {},
+                 nullptr, {}, "notes"},
+        PlanCase{"AUtf16ListThatNamesTheFile",
+                 {{"fox.txt", Fox}, {"hashes", std::string("\xFF\xFE") + utf16(FoxSha256 + "  fox.txt\r\n")}}, true,
+                 "fox.txt", {"hashes"}, nullptr, {TDigestKind::dkSha256, TDigestKind::dkSha3_256}},
+        PlanCase{"ABareDigestNamedAfterTheFile", {{"fox.txt", Fox}, {"fox.txt.sha256", FoxSha256 + "\n"}}, true,
+                 "fox.txt", {"fox.txt.sha256"}, nullptr, {TDigestKind::dkSha256}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32

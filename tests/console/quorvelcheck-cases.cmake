@@ -78,14 +78,14 @@ fresh(sums_agree)
 file(WRITE "${dir}/fox.txt" "${fox}")
 file(WRITE "${dir}/other.iso" "${cog}")
 tool_list(sha256sum SHA256SUMS fox.txt other.iso)
-expect(sums_agree ARGS fox.txt CODE 0 LINES ${foxMd5} "совпадает с SHA256SUMS")
+expect(sums_agree ARGS fox.txt CODE 0 LINES ${foxMd5} "SHA-256 совпадает с SHA256SUMS")
 oracle(0 sha256sum SHA256SUMS)
 
 fresh(sums_disagree)
 file(WRITE "${dir}/fox.txt" "${cog}")
 tool_list(sha256sum SHA256SUMS fox.txt)
 file(WRITE "${dir}/fox.txt" "${fox}")
-expect(sums_disagree ARGS fox.txt CODE 1 LINES ${foxMd5} "не совпадает с SHA256SUMS")
+expect(sums_disagree ARGS fox.txt CODE 1 LINES ${foxMd5} "SHA-256 не совпадает с SHA256SUMS")
 oracle(1 sha256sum SHA256SUMS)
 
 # Every list that names the file speaks; one that disagrees decides.
@@ -93,7 +93,7 @@ fresh(two_lists)
 file(WRITE "${dir}/fox.txt" "${fox}")
 tool_list(md5sum MD5SUMS fox.txt)
 tool_list(sha512sum fox.txt.sha512 fox.txt)
-expect(two_lists ARGS fox.txt CODE 0 LINES ${foxMd5} "совпадает с fox.txt.sha512" "совпадает с MD5SUMS")
+expect(two_lists ARGS fox.txt CODE 0 LINES ${foxMd5} "SHA-512 совпадает с fox.txt.sha512" "MD5 совпадает с MD5SUMS")
 oracle(0 md5sum MD5SUMS)
 oracle(0 sha512sum fox.txt.sha512)
 
@@ -102,19 +102,19 @@ file(WRITE "${dir}/fox.txt" "${cog}")
 tool_list(sha1sum SHA1SUMS fox.txt)
 file(WRITE "${dir}/fox.txt" "${fox}")
 tool_list(md5sum MD5SUMS fox.txt)
-expect(two_lists_one_disagrees ARGS fox.txt CODE 1 LINES ${foxMd5} "совпадает с MD5SUMS" "не совпадает с SHA1SUMS")
+expect(two_lists_one_disagrees ARGS fox.txt CODE 1 LINES ${foxMd5} "MD5 совпадает с MD5SUMS" "SHA-1 не совпадает с SHA1SUMS")
 oracle(1 sha1sum SHA1SUMS)
 
 # ---- A digest expected, as if on the clipboard --------------------------------
 
 fresh(expect_md5)
 file(WRITE "${dir}/fox.txt" "${fox}")
-expect(expect_md5 ARGS --expect ${foxMd5} fox.txt CODE 0 LINES ${foxMd5} "совпадает с суммой из буфера обмена")
+expect(expect_md5 ARGS --expect ${foxMd5} fox.txt CODE 0 LINES ${foxMd5} "MD5 совпадает с суммой из буфера обмена")
 
 fresh(expect_other_sha256)
 file(WRITE "${dir}/fox.txt" "${fox}")
 expect(expect_other_sha256 ARGS "--expect=e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" fox.txt
-       CODE 1 LINES ${foxMd5} "SHA-256 не совпадает с суммой из буфера обмена")
+       CODE 1 LINES ${foxMd5} "SHA-256/SHA3-256 не совпадает с суммой из буфера обмена")
 
 # A sum tool's line, copied as it printed it.
 fresh(expect_tool_line)
@@ -140,8 +140,8 @@ fresh(given_list)
 file(WRITE "${dir}/fox.txt" "${fox}")
 file(MAKE_DIRECTORY "${dir}/official")
 execute_process(COMMAND sha256sum fox.txt WORKING_DIRECTORY "${dir}" OUTPUT_FILE "${dir}/official/SHA256SUMS")
-expect(given_list ARGS fox.txt official/SHA256SUMS CODE 0 LINES ${foxMd5} "совпадает с SHA256SUMS")
-expect(given_list_first ARGS official/SHA256SUMS fox.txt CODE 0 LINES ${foxMd5} "совпадает с SHA256SUMS")
+expect(given_list ARGS fox.txt official/SHA256SUMS CODE 0 LINES ${foxMd5} "SHA-256 совпадает с SHA256SUMS")
+expect(given_list_first ARGS official/SHA256SUMS fox.txt CODE 0 LINES ${foxMd5} "SHA-256 совпадает с SHA256SUMS")
 
 # ---- What cannot be checked --------------------------------------------------
 

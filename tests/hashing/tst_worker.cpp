@@ -6,7 +6,7 @@
 
 #include "MessagePump.h"
 #include "ReferenceMd5.h"
-#include "ReferenceSha.h"
+#include "ReferenceDigest.h"
 #include "ReadAhead.h"
 #include "ThreadStartRefusal.h"
 #include "SideDigest.h"
@@ -671,12 +671,12 @@ TEST_F(Worker, TheReadsResultHoldsEveryDigestItComputed)
     worker.FSideKinds = {TDigestKind::dkSha256};
     ASSERT_EQ(worker.HashFile(path), upper(referenceDigest(path)));
     EXPECT_EQ(worker.FResult.Digests, (TDigests{{TDigestKind::dkMd5, referenceDigest(path)},
-                                                {TDigestKind::dkSha256, ReferenceSha(TDigestKind::dkSha256, bytes)}}));
+                                                {TDigestKind::dkSha256, ReferenceDigest(TDigestKind::dkSha256, bytes)}}));
     EXPECT_FALSE(worker.FResult.Comparison);
     worker.FMd5 = false;
     worker.FSideKinds = {TDigestKind::dkSha1};
     EXPECT_EQ(worker.HashFile(path), "");
-    EXPECT_EQ(worker.FResult.Digests, (TDigests{{TDigestKind::dkSha1, ReferenceSha(TDigestKind::dkSha1, bytes)}}));
+    EXPECT_EQ(worker.FResult.Digests, (TDigests{{TDigestKind::dkSha1, ReferenceDigest(TDigestKind::dkSha1, bytes)}}));
 }
 
 // A read that must be of the file an earlier read saw reads nothing of
@@ -752,7 +752,8 @@ std::vector<SideCase> sideCases()
 {
     const std::int64_t b = BufSize;
     std::vector<SideCase> cases;
-    for (const TDigestKind kind : {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512})
+    for (const TDigestKind kind : {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512, TDigestKind::dkSha3_256,
+                                    TDigestKind::dkBlake2b})
         // Up to more than every buffer of the side holds, each one filled
         // by blocks that do not divide it.
         for (const std::int64_t size : {std::int64_t(0), std::int64_t(1), b, 3 * b + 17, std::int64_t(1 << 20) + 3,
@@ -778,12 +779,12 @@ TEST_P(SideDigestOfTheRead, ComesWithTheMd5)
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{{c.kind, ReferenceSha(c.kind, bytes)}}));
+    EXPECT_EQ(job.OtherDigests, (std::map<TDigestKind, std::string>{{c.kind, ReferenceDigest(c.kind, bytes)}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Worker, SideDigestOfTheRead, ::testing::ValuesIn(sideCases()), [](const auto& info) {
     std::string name = DigestKindName(info.param.kind);
-    name.erase(name.find('-'), 1);
+    std::erase(name, '-');
     return name + "Of" + std::to_string(info.param.size) + "Bytes";
 });
 
@@ -794,7 +795,7 @@ TEST_F(Worker, NoSideDigestIsAskedForByDefault)
     const Outcome outcome = runJob(job);
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_TRUE(job.ShaDigests.empty());
+    EXPECT_TRUE(job.OtherDigests.empty());
 }
 
 // Several kinds at once, each once however often asked for; the creator's
@@ -818,10 +819,10 @@ TEST_F(Worker, SeveralSideDigestsAndThoseAskedForOnTheWorkersThread)
     EXPECT_NE(askedOn, std::thread::id());
     EXPECT_NE(askedOn, std::this_thread::get_id());
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaDigests, (std::map<TDigestKind, std::string>{
-                                  {TDigestKind::dkSha1, ReferenceSha(TDigestKind::dkSha1, bytes)},
-                                  {TDigestKind::dkSha256, ReferenceSha(TDigestKind::dkSha256, bytes)},
-                                  {TDigestKind::dkSha512, ReferenceSha(TDigestKind::dkSha512, bytes)},
+    EXPECT_EQ(job.OtherDigests, (std::map<TDigestKind, std::string>{
+                                  {TDigestKind::dkSha1, ReferenceDigest(TDigestKind::dkSha1, bytes)},
+                                  {TDigestKind::dkSha256, ReferenceDigest(TDigestKind::dkSha256, bytes)},
+                                  {TDigestKind::dkSha512, ReferenceDigest(TDigestKind::dkSha512, bytes)},
                               }));
 }
 
@@ -842,7 +843,7 @@ TEST_F(Worker, APlanThatNamesAnotherFileHasItReadAndNamed)
     ASSERT_TRUE(WaitUntil([&] { return outcome.ended; }));
     EXPECT_TRUE(outcome.shown);
     EXPECT_EQ(job.MD5Str, referenceDigest(path));
-    EXPECT_EQ(job.ShaDigests.at(TDigestKind::dkSha1), ReferenceSha(TDigestKind::dkSha1, bytes));
+    EXPECT_EQ(job.OtherDigests.at(TDigestKind::dkSha1), ReferenceDigest(TDigestKind::dkSha1, bytes));
     EXPECT_EQ(job.FileName, "other.bin");
     EXPECT_EQ(IncludeTrailingPathDelimiter(job.FilePath), IncludeTrailingPathDelimiter(other.Path()));
 
@@ -873,7 +874,7 @@ TEST_F(Worker, AStoppedJobGivesNoSideDigestAndLeavesNoThread)
     stopWorker(worker);  // returns once the side's thread has ended too
     ProcessPostedMessages();
     EXPECT_FALSE(outcome.shown);
-    EXPECT_TRUE(job.ShaDigests.empty());
+    EXPECT_TRUE(job.OtherDigests.empty());
 }
 
 // A second file compared with the file in the same read, byte for byte:
@@ -990,7 +991,8 @@ TEST(SideDigest, AnyBuffersGiveTheDigestOfTheirBytes)
     for (const std::size_t buffers : {std::size_t(1), std::size_t(3)}) {
         TReadAhead readAhead(buffers, 65536);
         std::vector<std::unique_ptr<TSideDigest>> sides;
-        for (const TDigestKind kind : {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512})
+        for (const TDigestKind kind : {TDigestKind::dkSha1, TDigestKind::dkSha256, TDigestKind::dkSha512, TDigestKind::dkSha3_256,
+                                    TDigestKind::dkBlake2b})
             sides.push_back(std::make_unique<TSideDigest>(kind, readAhead, nullptr));
         for (std::size_t at = 0; at < bytes.size();) {
             std::uint8_t* room = readAhead.Room();
@@ -1003,14 +1005,14 @@ TEST(SideDigest, AnyBuffersGiveTheDigestOfTheirBytes)
         }
         readAhead.End();
         for (const auto& side : sides)
-            EXPECT_EQ(side->Finish(), ReferenceSha(side->Kind(), bytes))
+            EXPECT_EQ(side->Finish(), ReferenceDigest(side->Kind(), bytes))
                 << DigestKindName(side->Kind()) << " over " << buffers << " buffers";
     }
     {
         TReadAhead readAhead(2, 4096);
         TSideDigest nothing(TDigestKind::dkSha256, readAhead, nullptr);
         readAhead.End();
-        EXPECT_EQ(nothing.Finish(), ReferenceSha(TDigestKind::dkSha256, std::string()));
+        EXPECT_EQ(nothing.Finish(), ReferenceDigest(TDigestKind::dkSha256, std::string()));
     }
 }
 

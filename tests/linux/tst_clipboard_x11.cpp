@@ -165,7 +165,7 @@ void TestClipboardX11::owners()
     QVERIFY(!form.CheckingClipboard());
     QCOMPARE(form.DigestMark->Visible(), marked);
     if (marked)
-        QVERIFY(QText(form.MdLabel->Hint()).endsWith(QStringLiteral("\nсовпадает с суммой из буфера обмена")));
+        QVERIFY(QText(form.MdLabel->Hint()).endsWith(QStringLiteral("\nMD5 совпадает с суммой из буфера обмена")));
     else
         QCOMPARE(QText(form.MdLabel->Hint()), QStringLiteral("двойной щелчёк - копировать в буфер"));
     QCOMPARE(QText(form.MdLabel->Caption()), FoxDigest);

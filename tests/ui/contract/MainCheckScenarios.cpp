@@ -18,7 +18,7 @@ struct ClipCheckCase {
     const char* name;
     const char* held;  // nullptr: the window's own copy of this very digest
     const char* mark;  // "none", "match", "mismatch"
-    const char* named = "";  // how the verdict names the digest: nothing for MD5
+    const char* named = "MD5 ";  // how the verdict names the digest's kind
 };
 
 class ClipboardCheck : public MainScenario, public ::testing::WithParamInterface<ClipCheckCase> {};
@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCheckCase{"UpperCaseDigest", "9E107D9D372BB6826BD81D3542A419D6", "match"},
                       ClipCheckCase{"Md5sumLine", "9e107d9d372bb6826bd81d3542a419d6  fox.txt\n", "match"},
                       ClipCheckCase{"Md5sumBinaryLineCrLf", "9e107d9d372bb6826bd81d3542a419d6 *fox.txt\r\n", "match"},
-                      ClipCheckCase{"Md5sumLineOfAnotherFile", "d41d8cd98f00b204e9800998ecf8427e *empty", "mismatch"},
+                      // A line of another file's says nothing of this one.
+                      ClipCheckCase{"Md5sumLineOfAnotherFile", "d41d8cd98f00b204e9800998ecf8427e *empty", "none"},
+                      ClipCheckCase{"Md5OfAnotherFile", "MD5: d41d8cd98f00b204e9800998ecf8427e", "mismatch"},
                       ClipCheckCase{"NoDigest", "left from before", "none"},
                       ClipCheckCase{"Md5BsdLine", "MD5 (fox.txt) = 9e107d9d372bb6826bd81d3542a419d6", "match"},
                       ClipCheckCase{"Md5InGroups", "9e107d9d 372bb682 6bd81d35 42a419d6", "match"},
@@ -125,7 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCheckCase{"Sha256", "D7A8FBB307D7809469CA9ABCB0082E4F8D5651E46D3CDB762D02D0BF37C9E592",
                                     "match", "SHA-256 "},
                       ClipCheckCase{"Sha256LineOfAnotherFile",
-                                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 empty", "mismatch",
+                                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855 empty", "none"},
+                      // A length alone: wrong under every kind of it.
+                      ClipCheckCase{"Sha256LengthOfAnotherFile",
+                                    "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", "mismatch",
+                                    "SHA-256/SHA3-256 "},
+                      ClipCheckCase{"Sha256Labelled",
+                                    "sha256:d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592", "match",
                                     "SHA-256 "},
                       ClipCheckCase{"Sha256InGroupsOfFour",
                                     "d7a8:fbb3:07d7:8094:69ca:9abc:b008:2e4f:8d56:51e4:6d3c:db76:2d02:d0bf:37c9:e592",
@@ -148,20 +156,20 @@ TEST_F(MainScenario, ADigestCopiedAfterTheJobIsCheckedAtOnce)
 
     ASSERT_TRUE(copied(FoxDigest + "  fox.txt"));
     EXPECT_TRUE(form->DigestMark->Visible());
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nсовпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nMD5 совпадает с суммой из буфера обмена");
     ASSERT_TRUE(copied("d41d8cd98f00b204e9800998ecf8427e"));
     EXPECT_TRUE(form->DigestMark->Visible());
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nне совпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nMD5 не совпадает с суммой из буфера обмена");
 
     // A SHA-256 digest, which this job did not compute: the file is read
     // for it (another file's digest).
     ASSERT_TRUE(copied("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
     ASSERT_TRUE(Driver::WaitUntil([this] { return !form->CheckingDigest(); }));
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 не совпадает с суммой из буфера обмена");
-    // The next job computes it besides MD5, in the same read.
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256/SHA3-256 не совпадает с суммой из буфера обмена");
+    // The next job computes them besides MD5, in the same read.
     form->StartBt->Click();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 не совпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256/SHA3-256 не совпадает с суммой из буфера обмена");
     ASSERT_TRUE(copied("SHA256 (fox.txt) = d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf37c9e592"));
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 совпадает с суммой из буфера обмена");
     // The label stays as it was: the digest on show is MD5's.
@@ -255,7 +263,7 @@ TEST_P(ChecksumFilesBeside, SayWhetherTheFileIsTheOneTheyList)
 std::string oversizedList()
 {
     std::string text = FoxSha256 + "  fox.txt\n";
-    while (text.size() <= (1u << 20))
+    while (text.size() <= static_cast<std::size_t>(ChecksumFileLimit))
         text += "# " + std::string(78, '-') + "\n";
     return text;
 }
@@ -272,35 +280,46 @@ INSTANTIATE_TEST_SUITE_P(
     MainWindow, ChecksumFilesBeside,
     ::testing::Values(
         BesideCase{"Sha256Sums", {{"SHA256SUMS", EmptySha256 + "  other.iso\n" + FoxSha256 + "  fox.txt\n"}}, "match",
-                   {"совпадает с SHA256SUMS"}},
+                   {"SHA-256 совпадает с SHA256SUMS"}},
         BesideCase{"Sha256SumsOfAnotherFox", {{"SHA256SUMS", EmptySha256 + " *fox.txt\n"}}, "mismatch",
-                   {"не совпадает с SHA256SUMS"}},
+                   {"SHA-256 не совпадает с SHA256SUMS"}},
         BesideCase{"OwnFileBsdLineCrLfByteOrderMark",
                    {{"fox.txt.SHA256", "\xEF\xBB\xBFSHA256 (fox.txt) = " + FoxSha256 + "\r\n"}}, "match",
-                   {"совпадает с fox.txt.SHA256"}},
+                   {"SHA-256 совпадает с fox.txt.SHA256"}},
         BesideCase{"Md5SingleSpaceFirstLine", {{"fox.txt.md5", FoxDigest + " fox.txt"}}, "match",
-                   {"совпадает с fox.txt.md5"}},
+                   {"MD5 совпадает с fox.txt.md5"}},
         BesideCase{"PathsInTheLines",
                    {{"MD5SUMS", FoxDigest + "  ./downloads/fox.txt\n"},
                     {"SHA1SUMS", FoxSha1 + " *C:\\Users\\me\\fox.txt\r\n"}},
-                   "match", {"совпадает с MD5SUMS", "совпадает с SHA1SUMS"}},
-        BesideCase{"EscapedNameAndAStarMd5",
-                   {{"list.md5", "\\" + FoxDigest + "  dir\\\\fox.txt\n"}}, "match", {"совпадает с list.md5"}},
+                   "match", {"MD5 совпадает с MD5SUMS", "SHA-1 совпадает с SHA1SUMS"}},
+        // The name coreutils escaped holds a backslash: no folder of it.
+        BesideCase{"EscapedBackslashNamesAnotherFile",
+                   {{"list.md5", "\\" + EmptySha256.substr(0, 32) + "  dir\\\\fox.txt\n"}}, "none", {}},
+        BesideCase{"EscapedNameOfTheFile", {{"list.md5", "\\" + FoxDigest + "  fox.txt\n"}}, "match",
+                   {"MD5 совпадает с list.md5"}},
         BesideCase{"ClearSigned",
                    {{"SHA512SUMS", "-----BEGIN PGP SIGNED MESSAGE-----\nHash: SHA512\n\n" + FoxSha512
                                        + "  fox.txt\n-----BEGIN PGP SIGNATURE-----\n\niQIz\n-----END PGP SIGNATURE-----\n"}},
-                   "match", {"совпадает с SHA512SUMS", "подпись в SHA512SUMS не проверялась"}},
+                   "match", {"SHA-512 совпадает с SHA512SUMS", "подпись в SHA512SUMS не проверялась"}},
         BesideCase{"SeveralKindsInOneChecksumFile",
                    {{"CHECKSUM", "SHA1 (fox.txt) = " + FoxSha1 + "\nSHA256 (fox.txt) = " + FoxSha256 + "\n"}},
-                   "match", {"совпадает с CHECKSUM"}},
+                   "match", {"SHA-1 и SHA-256 совпадают с CHECKSUM"}},
         BesideCase{"OneKindAgreesAnotherNot",
                    {{"Fedora-CHECKSUM", "MD5 (fox.txt) = " + FoxDigest + "\nSHA256 (fox.txt) = " + EmptySha256 + "\n"}},
-                   "mismatch", {"не совпадает с Fedora-CHECKSUM"}},
+                   "mismatch", {"SHA-256 не совпадает с Fedora-CHECKSUM"}},
         BesideCase{"OneFileAgreesAnotherNot",
                    {{"MD5SUMS", FoxDigest + "  fox.txt\n"}, {"SHA256SUMS", EmptySha256 + "  fox.txt\n"}}, "mismatch",
-                   {"совпадает с MD5SUMS", "не совпадает с SHA256SUMS"}},
+                   {"MD5 совпадает с MD5SUMS", "SHA-256 не совпадает с SHA256SUMS"}},
         BesideCase{"ListedTwiceWithDifferentDigests",
-                   {{"SHA256SUMS", FoxSha256 + "  fox.txt\n" + EmptySha256 + "  fox.txt\n"}}, "none", {}},
+                   {{"SHA256SUMS", FoxSha256 + "  fox.txt\n" + EmptySha256 + "  fox.txt\n"}}, "none",
+                   {"в SHA256SUMS две разные суммы файла, и совпадает только одна"}},
+        BesideCase{"ListedTwiceMatchingNeither",
+                   {{"SHA256SUMS", EmptySha256 + "  fox.txt\n" + std::string(64, 'e') + "  fox.txt\n"}}, "mismatch",
+                   {"SHA-256 не совпадает с SHA256SUMS"}},
+        // The list's name says the kind of a length SHA-512 shares.
+        BesideCase{"Blake2bSums", {{"b2sums.txt", FoxBlake2b + "  fox.txt\n"}}, "match", {"BLAKE2b совпадает с b2sums.txt"}},
+        BesideCase{"BareDigestNamedAfterTheFile", {{"fox.txt.sha256", FoxSha256 + "\n"}}, "match",
+                   {"SHA-256 совпадает с fox.txt.sha256"}},
         BesideCase{"OnlyOtherFilesListed", {{"SHA256SUMS", EmptySha256 + "  fox.txt.bak\n"}}, "none", {}},
         BesideCase{"NotAChecksumFileName", {{"notes.txt", FoxSha256 + "  fox.txt\n"}}, "none", {}},
         BesideCase{"LargerThanAChecksumFile", {{"SHA256SUMS", oversizedList()}}, "none", {}},
@@ -317,9 +336,9 @@ TEST_F(MainScenario, TheClipboardAndTheChecksumFilesGiveOneVerdict)
     ASSERT_TRUE(finished());
     EXPECT_TRUE(form->DigestMark->Visible());
     EXPECT_EQ(form->MdLabel->Hint(),
-              CopyHint + "\nсовпадает с SHA256SUMS\nSHA-1 совпадает с суммой из буфера обмена");
+              CopyHint + "\nSHA-256 совпадает с SHA256SUMS\nSHA-1 совпадает с суммой из буфера обмена");
     EXPECT_EQ(Driver::AccessibleName(form->DigestMark),
-              "совпадает с SHA256SUMS; SHA-1 совпадает с суммой из буфера обмена");
+              "SHA-256 совпадает с SHA256SUMS; SHA-1 совпадает с суммой из буфера обмена");
     if (Driver::TraitsOf().drawsPictureColours) {
         EXPECT_GT(Driver::PixelsNear(form->DigestMark, MatchGreen), 10);
     }
@@ -327,14 +346,14 @@ TEST_F(MainScenario, TheClipboardAndTheChecksumFilesGiveOneVerdict)
     // Another file's digest on the clipboard: the one disagreeing source
     // turns the whole verdict.
     ASSERT_TRUE(copied("d41d8cd98f00b204e9800998ecf8427e"));
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nсовпадает с SHA256SUMS\nне совпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 совпадает с SHA256SUMS\nMD5 не совпадает с суммой из буфера обмена");
     EXPECT_EQ(Driver::PixelsNear(form->DigestMark, MatchGreen), 0);
     if (Driver::TraitsOf().drawsPictureColours) {
         EXPECT_GT(Driver::PixelsNear(form->DigestMark, MismatchRed), 10);
     }
     // And back.
     ASSERT_TRUE(copied(FoxDigest));
-    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nсовпадает с SHA256SUMS\nсовпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-256 совпадает с SHA256SUMS\nMD5 совпадает с суммой из буфера обмена");
     EXPECT_EQ(Driver::PixelsNear(form->DigestMark, MismatchRed), 0);
 }
 
@@ -365,8 +384,9 @@ TEST_F(MainScenario, ADigestOfAnotherKindCopiedLaterIsCheckedByAnotherRead)
     EXPECT_EQ(form->MdLabel->FontColor(), clPurple);
     EXPECT_FALSE(form->Busy());
 
-    // Once read, that kind is checked at once, without reading again.
-    ASSERT_TRUE(copied("cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"));
+    // Once read, that kind is checked at once, without reading again
+    // (labelled: by its length alone it might be SHA3-512 or BLAKE2b too).
+    ASSERT_TRUE(copied("SHA-512: cf83e1357eefb8bdf1542850d66d8007d620e4050b5715dc83f4a921d36ce9ce47d0d13c5d85f2b0ff8318d2877eec2f63b931bd47417a81a538327af927da3e"));
     EXPECT_FALSE(form->CheckingDigest());
     EXPECT_EQ(form->MdLabel->Hint(), CopyHint + "\nSHA-512 не совпадает с суммой из буфера обмена");
     EXPECT_EQ(dialogs, 1);
@@ -398,12 +418,12 @@ TEST_P(ChangedSinceTheJob, ADigestCopiedThenIsNotJudged)
     }
 
     ASSERT_TRUE(copied(FoxSha256));
-    const std::string changed = CopyHint + "\nпроверка SHA-256: файл изменился после подсчёта суммы";
+    const std::string changed = CopyHint + "\nпроверка SHA-256, SHA3-256: файл изменился после подсчёта суммы";
     EXPECT_TRUE(Driver::WaitUntil([&] { return !form->CheckingDigest() && form->MdLabel->Hint() == changed; }))
         << form->MdLabel->Hint();
     EXPECT_FALSE(form->DigestMark->Visible());
     EXPECT_EQ(shown(), digest);
-    EXPECT_TRUE(form->FileDat()->ShaDigests.empty());
+    EXPECT_TRUE(form->FileDat()->OtherDigests.empty());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
 }
 
@@ -433,7 +453,7 @@ TEST_P(CheckReadStop, EndsTheReadAndLeavesTheLabelAsItWas)
     EXPECT_EQ(form->StartBt->Caption(), Busy);
     EXPECT_EQ(shown(), digest);
     EXPECT_EQ(offered(), Offer::Digest);
-    const std::string reading = CopyHint + "\nпроверка SHA-256: ";
+    const std::string reading = CopyHint + "\nпроверка SHA-256, SHA3-256: ";
     EXPECT_EQ(form->MdLabel->Hint().rfind(reading, 0), 0u) << form->MdLabel->Hint();
     // The line above the digest says how fast the check reads. A read that
     // reached the hold before the speed showed posts nothing more: its last
@@ -564,25 +584,30 @@ INSTANTIATE_TEST_SUITE_P(
             PairCase{"OneMd5TwoSha256", {"a.bin", md5Collision(false)}, {"b.bin", md5Collision(true)}, false, "a.bin",
                      "mismatch", {"файлы различаются"}},
             PairCase{"TheSecondListsTheFirst", {"fox.txt", Fox}, {"sums.txt", FoxSha256 + "  fox.txt\n"}, false,
-                     "fox.txt", "match", {"совпадает с sums.txt"}},
+                     "fox.txt", "match", {"SHA-256 совпадает с sums.txt"}},
             PairCase{"TheFirstListsTheSecond", {"sums.txt", FoxSha256 + "  fox.txt\n"}, {"fox.txt", Fox}, false,
-                     "fox.txt", "match", {"совпадает с sums.txt"}},
+                     "fox.txt", "match", {"SHA-256 совпадает с sums.txt"}},
             PairCase{"AListInAnotherFolder", {"fox.md5", FoxDigest + " *fox.txt\r\n"}, {"fox.txt", Fox}, true,
-                     "fox.txt", "match", {"совпадает с fox.md5"}},
+                     "fox.txt", "match", {"MD5 совпадает с fox.md5"}},
             PairCase{"AListWithAnotherDigest", {"fox.txt", Fox}, {"sums.txt", EmptySha256 + "  fox.txt\n"}, false,
-                     "fox.txt", "mismatch", {"не совпадает с sums.txt"}},
+                     "fox.txt", "mismatch", {"SHA-256/SHA3-256 не совпадает с sums.txt"}},
             // The list is beside the file as well: it speaks once.
             PairCase{"AListBesideItToo", {"fox.txt", Fox}, {"SHA256SUMS", FoxSha256 + "  fox.txt\n"}, false,
-                     "fox.txt", "match", {"совпадает с SHA256SUMS"}},
+                     "fox.txt", "match", {"SHA-256 совпадает с SHA256SUMS"}},
+            // A list is never a file to compare: one that does not name the
+            // file says so, whatever its name or form.
             PairCase{"AListThatNamesAnotherFile", {"fox.txt", Fox}, {"SHA256SUMS", EmptySha256 + "  other.iso\n"},
-                     false, "fox.txt", "mismatch", {"файлы различаются"}},
+                     false, "fox.txt", "none", {"SHA256SUMS не называет fox.txt"}},
+            PairCase{"AListOfAnyNameThatNamesAnotherFile", {"notes", EmptySha256 + "  other.iso\n"}, {"fox.txt", Fox},
+                     true, "fox.txt", "none", {"notes не называет fox.txt"}},
             // The list given says the file does not match; one of the same
             // name beside the file says it does: each speaks, by its place.
             PairCase{"AGivenListAndItsNamesakeBesideTheFile", {"fox.txt", Fox},
                      {"SHA256SUMS", EmptySha256 + "  fox.txt\n"}, true, "fox.txt", "mismatch",
-                     {"не совпадает с %second", "совпадает с %beside"}, std::pair{"SHA256SUMS", FoxSha256 + "  fox.txt\n"}},
+                     {"SHA-256 не совпадает с %second", "SHA-256 совпадает с %beside"},
+                     std::pair{"SHA256SUMS", FoxSha256 + "  fox.txt\n"}},
             PairCase{"AGivenListFirstAndItsNamesakeBesideTheFile", {"SHA256SUMS", EmptySha256 + "  fox.txt\n"},
-                     {"fox.txt", Fox}, true, "fox.txt", "mismatch", {"не совпадает с %first", "совпадает с %beside"},
+                     {"fox.txt", Fox}, true, "fox.txt", "mismatch", {"SHA-256 не совпадает с %first", "SHA-256 совпадает с %beside"},
                      std::pair{"SHA256SUMS", FoxSha256 + "  fox.txt\n"}}),
         ::testing::Values("Drop", "CommandLine")),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + std::get<1>(info.param); });
@@ -604,7 +629,7 @@ TEST_P(NoRoomForARead, SaysSoAndJudgesNothing)
         TThreadStartRefusal refusal(typeid(CMd5Thread));
         ASSERT_TRUE(copied(FoxSha256));
         ASSERT_TRUE(Driver::WaitUntil([&] { return refusal.Refused(); }));
-        line = "проверка SHA-256: недостаточно памяти";
+        line = "проверка SHA-256, SHA3-256: недостаточно памяти";
     } else {
         // The comparison's thread in the job's read is refused; the job's
         // digest comes all the same.
@@ -619,7 +644,7 @@ TEST_P(NoRoomForARead, SaysSoAndJudgesNothing)
     EXPECT_FALSE(form->CheckingDigest());
     EXPECT_EQ(form->StartBt->Caption(), Idle);
     if (check) {
-        EXPECT_EQ(form->FileDat()->ShaDigests.count(TDigestKind::dkSha256), 0u);
+        EXPECT_EQ(form->FileDat()->OtherDigests.count(TDigestKind::dkSha256), 0u);
     }
     ExpectVerdict(*form, "none", {line});
 }

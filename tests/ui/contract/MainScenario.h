@@ -9,6 +9,7 @@
 // the compiler takes side by side.
 
 #include "Application.h"
+#include "ChecksumFiles.h"
 #include "Clipboard.h"
 #include "ExtCtrls.h"
 #include "HeaderPin.h"
@@ -268,6 +269,9 @@ const std::string FoxSha256 = "d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762
 const std::string FoxSha512 =
     "07e547d9586f6a73f73fbac0435ed76951218fb7d0c8d788a309d785436bbb642e93a252a954f23912547d1e8a3b5ed6e1bfd7097821233fa0538f3db854fee6";
 const std::string EmptySha256 = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+// As b2sum prints it.
+const std::string FoxBlake2b =
+    "a8add4bdddfd93e4877d2746e62817b116364a1fa7bc148d95090bc7333b3673f82401cf7aa2e4cb1ecd90296e3f14cb5413f8ed77be73045b13914cdcd6a918";
 
 // ---- The links
 

@@ -165,7 +165,7 @@ TEST_F(MainWindow, ADigestAnotherProgramCopiesLaterIsCheckedAtOnce)
     EXPECT_FALSE(IsWindowVisible(mark));
     owner.Release();
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(mark) != FALSE; }));
-    EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nсовпадает с суммой из буфера обмена");
+    EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nMD5 совпадает с суммой из буфера обмена");
     EXPECT_TRUE(WaitUntil([this] { return !form->ReadingClipboardChange(); }));
 }
 
@@ -251,7 +251,7 @@ TEST_P(ClipboardOwnerAtTheEnd, WindowGoesOnAndMarksOnceAnswered)
     const bool marked = std::string(c.mark) == "match";
     EXPECT_EQ(IsWindowVisible(mark) != FALSE, marked);
     if (marked) {
-        EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nсовпадает с суммой из буфера обмена");
+        EXPECT_EQ(form->MdLabel->Hint(), "двойной щелчёк - копировать в буфер\nMD5 совпадает с суммой из буфера обмена");
     }
     if (owner) {
         EXPECT_EQ(owner->RenderRequests(), c.kind == OwnerAtTheEndCase::Stuck ? 0 : 1);

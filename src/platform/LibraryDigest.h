@@ -1,7 +1,9 @@
 #pragma once
-// The SHA digests that download pages publish (FIPS 180-4), from the
-// system's own libraries: OpenSSL's libcrypto on Linux, CNG (bcrypt.dll) on
-// Windows. The program computes none of them itself.
+// The digests besides MD5 that download pages publish (DigestKind.h), from
+// libraries made for the job: OpenSSL's libcrypto on Linux; on Windows the
+// system's CNG (bcrypt.dll) for the SHA-1 and SHA-2 kinds it has, and
+// libgcrypt, linked in, for the rest. The program computes none of them
+// itself.
 
 #include "DigestKind.h"
 
@@ -9,18 +11,15 @@
 #include <memory>
 #include <string>
 
-// A SHA kind's digest size in bytes: 20, 32, 64.
-std::size_t ShaDigestSize(TDigestKind kind);
-
 // One message's digest, fed in pieces of any size.
-class TShaDigest {
+class TLibraryDigest {
 public:
-    // A SHA kind (IsShaKind). Throws std::runtime_error when the system's
+    // A library's kind (IsLibraryKind). Throws std::runtime_error when the system's
     // library refuses, or has no such digest (MD5 is the program's own).
-    explicit TShaDigest(TDigestKind kind);
-    ~TShaDigest();
-    TShaDigest(const TShaDigest&) = delete;
-    TShaDigest& operator=(const TShaDigest&) = delete;
+    explicit TLibraryDigest(TDigestKind kind);
+    ~TLibraryDigest();
+    TLibraryDigest(const TLibraryDigest&) = delete;
+    TLibraryDigest& operator=(const TLibraryDigest&) = delete;
 
     TDigestKind Kind() const { return m_kind; }
     void Update(const void* data, std::size_t size);

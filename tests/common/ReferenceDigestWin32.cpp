@@ -1,15 +1,29 @@
-#include "ReferenceSha.h"
+#include "ReferenceDigest.h"
 #include "TestWin32.h"
 
 #include <wincrypt.h>
 
 #include <algorithm>
 
-std::string ReferenceSha(TDigestKind kind, const void* data, std::size_t size)
+std::string ReferenceDigest(TDigestKind kind, const void* data, std::size_t size)
 {
-    const ALG_ID id = kind == TDigestKind::dkSha1     ? CALG_SHA1
-                      : kind == TDigestKind::dkSha256 ? CALG_SHA_256
-                                                             : CALG_SHA_512;
+    ALG_ID id = 0;
+    switch (kind) {
+    case TDigestKind::dkSha1:
+        id = CALG_SHA1;
+        break;
+    case TDigestKind::dkSha256:
+        id = CALG_SHA_256;
+        break;
+    case TDigestKind::dkSha384:
+        id = CALG_SHA_384;
+        break;
+    case TDigestKind::dkSha512:
+        id = CALG_SHA_512;
+        break;
+    default:
+        return GcryptDigest(kind, data, size);
+    }
     HCRYPTPROV provider = 0;
     HCRYPTHASH hash = 0;
     std::string result;

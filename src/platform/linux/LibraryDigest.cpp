@@ -1,12 +1,12 @@
-// The SHA digests over OpenSSL's libcrypto (EVP).
+// The library's digests over OpenSSL's libcrypto (EVP).
 
-#include "ShaDigest.h"
+#include "LibraryDigest.h"
 
 #include <openssl/evp.h>
 
 #include <stdexcept>
 
-struct TShaDigest::Impl {
+struct TLibraryDigest::Impl {
     EVP_MD_CTX* context = nullptr;
     const EVP_MD* type = nullptr;
 
@@ -26,17 +26,27 @@ const EVP_MD* typeOf(TDigestKind kind)
         break;
     case TDigestKind::dkSha1:
         return EVP_sha1();
+    case TDigestKind::dkSha224:
+        return EVP_sha224();
     case TDigestKind::dkSha256:
         return EVP_sha256();
+    case TDigestKind::dkSha384:
+        return EVP_sha384();
     case TDigestKind::dkSha512:
         return EVP_sha512();
+    case TDigestKind::dkSha3_256:
+        return EVP_sha3_256();
+    case TDigestKind::dkSha3_512:
+        return EVP_sha3_512();
+    case TDigestKind::dkBlake2b:
+        return EVP_blake2b512();
     }
     return nullptr;
 }
 
 }  // namespace
 
-TShaDigest::TShaDigest(TDigestKind kind) : m(std::make_unique<Impl>()), m_kind(kind)
+TLibraryDigest::TLibraryDigest(TDigestKind kind) : m(std::make_unique<Impl>()), m_kind(kind)
 {
     m->type = typeOf(kind);
     m->context = EVP_MD_CTX_new();
@@ -52,18 +62,18 @@ TShaDigest::TShaDigest(TDigestKind kind) : m(std::make_unique<Impl>()), m_kind(k
     }
 }
 
-TShaDigest::~TShaDigest()
+TLibraryDigest::~TLibraryDigest()
 {
     EVP_MD_CTX_free(m->context);
 }
 
-void TShaDigest::Update(const void* data, std::size_t size)
+void TLibraryDigest::Update(const void* data, std::size_t size)
 {
     if (size > 0 && EVP_DigestUpdate(m->context, data, size) != 1)
         throw std::runtime_error("libcrypto refused a digest's data");
 }
 
-std::string TShaDigest::HexFinal()
+std::string TLibraryDigest::HexFinal()
 {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
