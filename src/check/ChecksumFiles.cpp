@@ -64,7 +64,7 @@ TFileNaming namingIn(const std::string& listPath, const std::string& filePath)
 // The list's entries that may name the file: those of its base name.
 std::function<bool(std::string_view)> keepFor(const TFileNaming& naming)
 {
-    return [naming](std::string_view name) { return NamesBaseName(TChecksumEntry{{}, std::string(name)}, naming); };
+    return [naming](std::string_view name) { return NamesBaseName(name, false, naming); };
 }
 
 // What the list at the path says of the file: only its entries for the file

@@ -1,5 +1,7 @@
 #include "ClipboardText.h"
 
+#include "TextNormal.h"
+
 #include <algorithm>
 
 TClipboardText::TClipboardText(std::string text) : m_text(std::move(text))
@@ -13,7 +15,7 @@ TClipboardText::TClipboardText(std::string text) : m_text(std::move(text))
 std::vector<TFoundDigest> TClipboardText::DigestsFor(const std::string& fileName) const
 {
     if (!m_list.Entries.empty())
-        return ::DigestsFor(m_list, fileName);
+        return ::DigestsFor(m_list, TFileNaming{fileName, fileName, ComposedText});
     if (m_alone)
         return {*m_alone};
     return {};

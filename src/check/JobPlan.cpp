@@ -22,7 +22,10 @@ std::vector<TDigestKind> TJobPlan::Kinds() const
 
 TJobPlan PlanJob(const std::string& file)
 {
-    return {file, ListedDigestsBeside(ExtractFilePath(file), ExtractFileName(file)), std::nullopt};
+    TJobPlan plan;
+    plan.Read = file;
+    plan.Listed = ListedDigestsBeside(ExtractFilePath(file), ExtractFileName(file));
+    return plan;
 }
 
 namespace {

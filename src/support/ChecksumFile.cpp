@@ -139,9 +139,9 @@ std::vector<TDigestKind> kindsNamedBy(const std::vector<std::string>& words)
                 break;
             }
         if (startsWith(word, "shasums") && word.size() > 7)
-            word = "sha" + word.substr(7);
+            word.replace(0, 7, "sha");
         else if (startsWith(word, "shasum") && word.size() > 6)
-            word = "sha" + word.substr(6);
+            word.replace(0, 6, "sha");
         return word;
     };
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -733,14 +733,13 @@ bool namesPlace(const TChecksumEntry& entry, const TFileNaming& file)
 
 }  // namespace
 
-bool NamesBaseName(const TChecksumEntry& entry, const TFileNaming& file)
+bool NamesBaseName(std::string_view name, bool escaped, const TFileNaming& file)
 {
     if (file.Name.empty())
         return false;
-    const std::string_view name = entry.Name;
     const std::size_t slash = name.find_last_of('/');
     const std::string_view afterSlash = slash == std::string_view::npos ? name : name.substr(slash + 1);
-    return same(afterSlash, file.Name, file) || (!entry.Escaped && same(LastPathPart(name), file.Name, file));
+    return same(afterSlash, file.Name, file) || (!escaped && same(LastPathPart(name), file.Name, file));
 }
 
 std::vector<TFoundDigest> DigestsFor(const TChecksumList& list, const TFileNaming& file, bool namedAfterFile)
@@ -759,7 +758,7 @@ std::vector<TFoundDigest> DigestsFor(const TChecksumList& list, const TFileNamin
     for (const TChecksumEntry& entry : list.Entries) {
         const bool named = entry.Name.empty()       ? namedAfterFile
                            : placed                 ? namesPlace(entry, file)
-                                                    : NamesBaseName(entry, file);
+                                                    : NamesBaseName(entry.Name, entry.Escaped, file);
         if (named)
             add(entry.Digest);
     }

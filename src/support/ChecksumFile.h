@@ -119,7 +119,7 @@ struct TFileNaming {
 // Whether an entry's name is the file's base name, as a list may write it:
 // its last part after '/', or after '\' (the separator of a list made on
 // Windows) unless the name came escaped.
-bool NamesBaseName(const TChecksumEntry& entry, const TFileNaming& file);
+bool NamesBaseName(std::string_view name, bool escaped, const TFileNaming& file);
 
 // The digests the list gives for the file: the entries whose path is the
 // file's place relative to the list's folder, if any are; otherwise those

@@ -128,18 +128,31 @@ std::vector<std::string_view> wordsOf(std::string_view text)
 // label in the text says, when every label there says the same one and
 // that kind has the digest's length. Two different digests, or labels of
 // two kinds, hold none: which one the person meant is not known.
+// Words that say a digest is near.
+bool isDigestWord(std::string_view word)
+{
+    static constexpr std::string_view words[] = {"checksum", "checksums", "hash", "hashes", "digest",
+                                                 "digests",  "sum",       "sums", "hashsum", "fingerprint"};
+    const std::string plain = lowered(word);
+    return std::find(std::begin(words), std::end(words), plain) != std::end(words);
+}
+
 std::optional<TFoundDigest> amongWords(std::string_view text)
 {
     std::optional<TFoundDigest> found;
     std::optional<TDigestKind> labelled;
     bool labelsDiffer = false;
+    bool spokenOf = false;
+    std::size_t count = 0;
     for (const std::string_view word : wordsOf(text)) {
+        spokenOf = spokenOf || isDigestWord(word);
         if (auto digest = DigestOfWord(word)) {
             if (found && found->Hex != digest->Hex)
                 return std::nullopt;
             found = std::move(digest);
             continue;
         }
+        ++count;  // the words beside the digest
         // A label glued to its digest by a colon was split from it above;
         // "sha256" in "sha256:HEX" is a word of its own.
         if (const auto kind = DigestKindOfLabel(word)) {
@@ -149,6 +162,13 @@ std::optional<TFoundDigest> amongWords(std::string_view text)
         }
     }
     if (!found)
+        return std::nullopt;
+    // Among other words, a string of hex digits is a digest only where the
+    // text says it is one (a label, "checksum", "hash"), or in a table's
+    // row: a commit's hash or an identifier quoted in a message is none,
+    // and a cross for it would call a good file bad.
+    const bool row = text.find('\t') != std::string_view::npos && text.find('\n') == std::string_view::npos;
+    if (count > 0 && !labelled && !spokenOf && !row)
         return std::nullopt;
     if (labelled && !labelsDiffer && 2 * DigestSize(*labelled) == found->Hex.size())
         found->Kinds = {*labelled};

@@ -41,8 +41,14 @@ std::optional<TDigestKind> DigestKindOfLabel(std::string_view label);
 // - the BSD tag form "SHA256 (NAME) = DIGEST", whose tag says the kind;
 // - the whole text in groups of 2, 4, 8 or 16 digits split by single
 //   spaces or colons ("e3b0c442 98fc1c14 ...", "E3:B0:C4:..."), as some
-//   pages print long digests.
-// Anything else holds none.
+//   pages print long digests;
+// - the one word of hex digits of a kind's length among other words, where
+//   the text says it is a digest (a label such as "SHA256:" or "sha256:",
+//   which also says its kind; "checksum", "hash") or is a table's row (a
+//   line with tabs): "The SHA-256 checksum is …", `"sha256": "…"`;
+// - spaces of the kinds a page puts around it (no-break, zero-width).
+// Anything else holds none: two different digests, or hex digits in prose
+// that does not speak of a digest (a commit's hash in a message).
 std::optional<TFoundDigest> FindDigest(const std::string& text);
 
 enum class TDigestCheck { dcNone, dcMatch, dcMismatch };

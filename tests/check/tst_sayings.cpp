@@ -68,22 +68,6 @@ TListedDigests list(const std::string& name, const std::string& folder, std::vec
 
 // ---- The clipboard -----------------------------------------------------------
 
-// What the job computed, by name: both kinds, MD5 alone, nothing.
-enum class TComputed { both, md5Only, nothing };
-
-TComputedDigests computedOf(TComputed computed)
-{
-    switch (computed) {
-    case TComputed::both:
-        return Fox;
-    case TComputed::md5Only:
-        return FoxMd5Only;
-    case TComputed::nothing:
-        break;
-    }
-    return {};
-}
-
 struct ClipboardCase {
     const char* name;
     std::vector<TFoundDigest> digests;

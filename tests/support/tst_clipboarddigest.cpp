@@ -81,6 +81,10 @@ const FindCase findCases[] = {
     {"glued_to_a_name", s(FoxMd5, "fox.txt"), {}, nullptr},
     {"groups_of_unequal_sizes", "9e107d9d 372bb6826bd81d35 42a419d6", {}, nullptr},
     {"a_crc", "CRC32: 414fa339", {}, nullptr},
+    // Hex digits in prose that speaks of no digest: a commit, an id.
+    {"a_commit_in_a_message", s("Merge ", FoxSha1, " into main"), {}, nullptr},
+    {"an_id_in_a_sentence", s("Your order ", FoxMd5, " has shipped."), {}, nullptr},
+    {"hash_spoken_of", s("hash: ", FoxSha1), Sha1Kinds, FoxSha1},
 };
 
 class FoundDigest : public ::testing::TestWithParam<FindCase> {};

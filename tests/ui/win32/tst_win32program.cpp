@@ -140,9 +140,11 @@ TEST(ProgramImports, AreOnlyWindowsOwnDlls)
         imported.push_back(name);
     }
     std::sort(imported.begin(), imported.end());
-    const std::vector<std::string> system = {"bcrypt.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",
-                                             "kernel32.dll", "msvcrt.dll",  "ole32.dll",    "shell32.dll",
-                                             "user32.dll"};
+    // Every one ships with Windows: advapi32 and ws2_32 for the linked-in
+    // libgcrypt, normaliz for Unicode's composed form of names.
+    const std::vector<std::string> system = {"advapi32.dll", "bcrypt.dll",  "comctl32.dll", "comdlg32.dll",
+                                             "gdi32.dll",    "kernel32.dll", "msvcrt.dll",   "normaliz.dll",
+                                             "ole32.dll",    "shell32.dll", "user32.dll",   "ws2_32.dll"};
     EXPECT_EQ(imported, system);
 }
 
