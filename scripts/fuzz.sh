@@ -10,9 +10,12 @@
 #   fuzz_digest  MD5Update/MD5UpdateBuffer in arbitrary pieces, through every
 #                MD5 block kernel the build has, against OpenSSL's
 #                MD5; seeds in tests/fuzz/corpus/digest
-#   fuzz_checksumfile  ParseChecksumFile, DigestsFor and FindDigest on arbitrary
-#                bytes, entries written back and read again; seeds in
-#                tests/fuzz/corpus/checksumfile
+#   fuzz_checksumfile  the checksum list's reader (whole and in pieces),
+#                DigestsFor, the verdict's rules (red only for a digest of
+#                the name tried under every kind it may be) and FindDigest on
+#                arbitrary bytes, entries written back and read again; seeds
+#                in tests/fuzz/corpus/checksumfile, among them every form the
+#                corpus's real tools write (form-*)
 #
 # The seed corpus is copied to a temporary folder first: libFuzzer adds the
 # inputs it finds interesting to the corpus folder it runs on, and a run must

@@ -23,7 +23,7 @@ bool namedAfter(const std::string& entry, const std::string& fileName)
 // keeping only its entries that keep() takes; nothing for anything else.
 // Bytes: how much of it was read.
 std::optional<TChecksumList> readList(const std::string& path, std::function<bool(std::string_view)> keep,
-                                      std::int64_t& bytes)
+                                      std::int64_t& bytes, std::int64_t upTo = ChecksumFileLimit)
 {
     TChecksumReader reader(ExtractFileName(path), std::move(keep));
     try {
@@ -41,6 +41,8 @@ std::optional<TChecksumList> readList(const std::string& path, std::function<boo
             if (bytes > ChecksumFileLimit)
                 return std::nullopt;
             reader.Feed(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+            if (bytes >= upTo)
+                break;
         }
     } catch (const std::exception&) {
         return std::nullopt;
@@ -136,10 +138,11 @@ bool IsChecksumList(const std::string& path)
 {
     if (ListNameOf(ExtractFileName(path), {}) != TListName::lnNone && IsRegularFile(path))
         return true;
-    // By its content: a list of any name holds at least one entry. None is
-    // kept: only whether there is one counts.
+    // By its content: a list of any name holds an entry, and its first
+    // lines show one; a download of tens of megabytes is not read through to
+    // say that it is none. No entry is kept: only whether there is one.
     bool any = false;
     std::int64_t bytes = 0;
-    const auto list = readList(path, [&any](std::string_view) { any = true; return false; }, bytes);
+    const auto list = readList(path, [&any](std::string_view) { any = true; return false; }, bytes, ListSniffSize);
     return list && (any || !list->Entries.empty() || !list->OtherSums.empty());
 }

@@ -54,7 +54,8 @@ std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std
 bool GivesOnlyOtherSums(const std::string& path, const std::string& filePath);
 
 // Whether the file is a checksum list, by its name or by its content (a
-// regular file of at most ChecksumFileLimit bytes that holds an entry): a
-// list is what a download is checked against, never a file to compare it
-// with.
+// regular file of at most ChecksumFileLimit bytes whose first ListSniffSize
+// bytes hold an entry): a list is what a download is checked against, never
+// a file to compare it with.
+inline constexpr std::int64_t ListSniffSize = 1 << 20;
 bool IsChecksumList(const std::string& path);

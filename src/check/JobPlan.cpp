@@ -47,17 +47,24 @@ TJobPlan CheckedBy(const std::string& read, const std::string& list, TListedDige
 
 TJobPlan PlanJob(const std::string& first, const std::string& second)
 {
-    if (auto listed = ListedDigestsIn(second, first))
-        return CheckedBy(first, second, std::move(*listed));
-    if (auto listed = ListedDigestsIn(first, second))
-        return CheckedBy(second, first, std::move(*listed));
-    for (const auto& [read, list] : {std::pair(first, second), std::pair(second, first)})
-        if (IsChecksumList(list) && !IsChecksumList(read)) {
-            TJobPlan plan = PlanJob(read);
-            plan.NotNamedBy = list;
-            plan.OnlyOtherSums = GivesOnlyOtherSums(list, read);
-            return plan;
-        }
+    // Only a list is read as one: two large downloads are not read through
+    // for entries before their job.
+    const bool firstIsList = IsChecksumList(first);
+    const bool secondIsList = IsChecksumList(second);
+    if (secondIsList)
+        if (auto listed = ListedDigestsIn(second, first))
+            return CheckedBy(first, second, std::move(*listed));
+    if (firstIsList)
+        if (auto listed = ListedDigestsIn(first, second))
+            return CheckedBy(second, first, std::move(*listed));
+    if (firstIsList != secondIsList) {
+        const std::string& read = firstIsList ? second : first;
+        const std::string& list = firstIsList ? first : second;
+        TJobPlan plan = PlanJob(read);
+        plan.NotNamedBy = list;
+        plan.OnlyOtherSums = GivesOnlyOtherSums(list, read);
+        return plan;
+    }
     TJobPlan plan = PlanJob(first);
     plan.CompareWith = second;
     return plan;
