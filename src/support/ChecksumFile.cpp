@@ -215,8 +215,12 @@ std::optional<TDigestKind> KindOfListName(std::string_view listName, std::string
     std::string name(listName);
     if (!fileName.empty()) {
         const std::size_t at = name.find(fileName);
-        if (at != std::string::npos)
-            name.replace(at, fileName.size(), " ");
+        if (at != std::string::npos) {
+            // In two steps: GCC 12 takes a replace here for an overlapping
+            // copy and warns.
+            name.erase(at, fileName.size());
+            name.insert(at, 1, ' ');
+        }
     }
     const std::vector<TDigestKind> kinds = kindsNamedBy(wordsOf(name));
     return kinds.size() == 1 ? std::optional(kinds.front()) : std::nullopt;

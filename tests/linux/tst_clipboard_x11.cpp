@@ -2,9 +2,12 @@
 // at once, slowly, never, only in part, or with far too much, on a real X
 // server (the suite runs under Xvfb). Whatever the owner does, the job ends
 // while the owner keeps the read waiting and the window goes on answering
-// meanwhile; a digest that does arrive in time is still checked.
+// meanwhile; a digest that does arrive in time is still checked. And a
+// clipboard that holds only HTML, as some pages and browsers copy, is read
+// over the same X path as its text.
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "Form.h"
 #include "ExtCtrls.h"
 #include "Label.h"
@@ -15,14 +18,18 @@
 
 #include "ProcessThreads.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -47,6 +54,17 @@ bool turnedWhileReading(const TMainForm& form)
     return called && reading;
 }
 
+// Makes this program the clipboard's owner, holding the HTML and, unless it
+// is null, the text: its main thread answers the window's reads from then on.
+void ownClipboard(const QString& text, const QString& html)
+{
+    auto* data = new QMimeData;
+    if (!text.isNull())
+        data->setText(text);
+    data->setHtml(html);
+    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
 }  // namespace
 
 class TestClipboardX11 final : public QObject {
@@ -67,6 +85,9 @@ private slots:
     void owners();
     void closeWhileReading_data();
     void closeWhileReading();
+    void htmlAlone_data();
+    void htmlAlone();
+    void htmlAloneChecksTheDigest();
 };
 
 void TestClipboardX11::initTestCase()
@@ -88,6 +109,8 @@ void TestClipboardX11::initTestCase()
 void TestClipboardX11::cleanup()
 {
     stopOwner();
+    // The clipboard this program held has no owner after it.
+    QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
 }
 
 bool TestClipboardX11::startOwner(const QString& mode, const QString& text)
@@ -217,6 +240,62 @@ void TestClipboardX11::closeWhileReading()
     form.reset();
     // The readers let go give up on their own and go.
     QTRY_COMPARE_WITH_TIMEOUT(UnnamedThreadCount(), threadsBefore, ClipboardWaitMs + 30000);
+}
+
+void TestClipboardX11::htmlAlone_data()
+{
+    QTest::addColumn<QString>("text");  // null: none beside the HTML
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a digest in code")
+        << QString()
+        << QStringLiteral("<meta charset='utf-8'><code style=\"font-family: monospace\">%1</code>").arg(FoxDigest)
+        << FoxDigest;
+    QTest::newRow("a table row")
+        << QString() << QStringLiteral("<table>\n<tr>\n<td>fox.txt</td>\n<td>%1</td>\n</tr>\n</table>").arg(FoxDigest)
+        << QStringLiteral("fox.txt\t%1\n").arg(FoxDigest);
+    QTest::newRow("Cyrillic and references")
+        << QString() << QStringLiteral("<p>сумма&nbsp;файла &amp; &#x444;</p>")
+        << QStringLiteral("сумма\u00A0файла & ф\n");
+    // Past the HTML's limit nothing is read: a comment longer than it hides
+    // the digest after it.
+    QTest::newRow("markup past the limit")
+        << QString()
+        << QStringLiteral("<!--%1-->%2").arg(QString(qsizetype(ClipboardHtmlReadLimit), QLatin1Char('-')), FoxDigest)
+        << QString();
+    QTest::newRow("text beside the HTML")
+        << FoxDigest << QStringLiteral("<b>d41d8cd98f00b204e9800998ecf8427e</b>") << FoxDigest;
+}
+
+// The request asks this program, the owner, over a connection of its own,
+// off the main thread, as the window's reads do.
+void TestClipboardX11::htmlAlone()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, html);
+    QFETCH(QString, answer);
+    ownClipboard(text, html);
+    TClipboardTextRequest request;
+    std::optional<std::optional<std::string>> answered;
+    request.Start([&](const std::optional<std::string>& held) { answered = held; });
+    QTRY_VERIFY_WITH_TIMEOUT(answered.has_value(), ClipboardWaitMs + 30000);
+    QVERIFY(answered->has_value());
+    QCOMPARE(QText(**answered), answer);
+}
+
+// The window checks a digest that a page copied as HTML alone, in a row.
+void TestClipboardX11::htmlAloneChecksTheDigest()
+{
+    ownClipboard(QString(),
+                 QStringLiteral("<table><tr><td>fox.txt</td><td><code>%1</code></td></tr></table>").arg(FoxDigest));
+    TMainForm form;
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(QtNative(&form)));
+    QTest::mouseClick(QtNative(form.StartBt), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(form.MdLabel->Tag, 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.CheckingClipboard(), ClipboardWaitMs + 30000);
+    QVERIFY(form.DigestMark->Visible());
+    QVERIFY(QText(form.MdLabel->Hint()).endsWith(QStringLiteral("\nMD5 совпадает с суммой из буфера обмена")));
 }
 
 int main(int argc, char* argv[])

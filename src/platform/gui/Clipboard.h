@@ -25,13 +25,21 @@ TClipboard Clipboard();
 
 // How much of the clipboard's text a request reads: a digest line is short.
 inline constexpr std::size_t ClipboardReadLimit = 4096;
-// How long a request waits for the clipboard's owner before it gives up.
+// How much of the clipboard's HTML a request reads when it holds no text: a
+// page's markup (a browser's inline styles on each element) is many times
+// the text it shows.
+inline constexpr std::size_t ClipboardHtmlReadLimit = 64 * 1024;
+// How long a request waits for the clipboard's owner before it gives up,
+// for its text and its HTML together.
 inline constexpr int ClipboardWaitMs = 2000;
 
 // One read of the clipboard's text that answers later, on the main thread:
 // the first ClipboardReadLimit bytes of its text (UTF-8, cut at a character's
 // end), or nothing when it holds no text, its owner does not answer within
-// ClipboardWaitMs, or the read fails. The main thread never waits for it.
+// ClipboardWaitMs, or the read fails. A clipboard that holds no text but
+// HTML (as some pages and browsers copy) gives the HTML's text instead
+// (HtmlText.h), of its first ClipboardHtmlReadLimit bytes, cut the same way.
+// The main thread never waits for it.
 class TClipboardTextRequest {
 public:
     using THandler = std::function<void(const std::optional<std::string>& text)>;

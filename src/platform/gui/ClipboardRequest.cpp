@@ -6,10 +6,12 @@
 
 #include "Clipboard.h"
 #include "Application.h"
+#include "HtmlText.h"
 #include "hooks/ClipboardHooks.h"
 
 #include "Thread.h"
 
+#include <chrono>
 #include <system_error>
 
 void TClipboard::SetAsText(const std::string& text)
@@ -47,7 +49,7 @@ protected:
         std::optional<std::string> text;
         const auto read = [&text] {
             try {
-                text = ClipboardHooks::ReadText(ClipboardReadLimit, ClipboardWaitMs);
+                text = readTextOrHtml();
             } catch (...) {
                 text.reset();
             }
@@ -57,7 +59,7 @@ protected:
         else
             Synchronize(read);
         if (text)
-            CutAtCharacter(*text);
+            CutAtCharacter(*text, ClipboardReadLimit);
         if (Terminated())
             return;
         Synchronize([this, &text] {
@@ -75,12 +77,31 @@ protected:
     }
 
 private:
-    // UTF-8: a cut inside a character would leave half of it.
-    static void CutAtCharacter(std::string& text)
+    // The text; where there is none, the HTML's text: some pages and
+    // browsers copy only markup. One wait for both: an owner that kept the
+    // text's read waiting until the time was up is not asked again.
+    static std::optional<std::string> readTextOrHtml()
     {
-        if (text.size() <= ClipboardReadLimit)
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ClipboardWaitMs);
+        if (std::optional<std::string> text = ClipboardHooks::ReadText(ClipboardReadLimit, ClipboardWaitMs))
+            return text;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return std::nullopt;
+        std::optional<std::string> html = ClipboardHooks::ReadHtml(ClipboardHtmlReadLimit, static_cast<int>(left));
+        if (!html)
+            return std::nullopt;
+        CutAtCharacter(*html, ClipboardHtmlReadLimit);
+        return TextOfHtml(*html);
+    }
+
+    // UTF-8: a cut inside a character would leave half of it.
+    static void CutAtCharacter(std::string& text, std::size_t limit)
+    {
+        if (text.size() <= limit)
             return;
-        std::size_t end = ClipboardReadLimit;
+        std::size_t end = limit;
         while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
         text.resize(end);

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -852,6 +853,171 @@ TEST_F(Win32Gui, ClipboardRequestCutsAtTheLimit)
         ASSERT_TRUE(answer->has_value());
         EXPECT_EQ(**answer, expected);
     }
+}
+
+// ---- A clipboard that holds HTML, as a browser leaves it ----------------
+
+// A block of the "HTML Format" as browsers write it: a header of ten-digit
+// byte offsets, then the page's HTML around the copied fragment.
+std::string htmlFormatBlock(const std::string& before, const std::string& fragment, const std::string& after)
+{
+    const auto offset = [](std::size_t value) {
+        const std::string digits = std::to_string(value);
+        std::string number(digits.size() < 10 ? 10 - digits.size() : 0, '0');
+        number += digits;
+        return number;
+    };
+    const auto header = [&](std::size_t startHtml, std::size_t endHtml, std::size_t startFragment,
+                            std::size_t endFragment) {
+        std::string text = "Version:0.9\r\nStartHTML:";
+        text += offset(startHtml);
+        text += "\r\nEndHTML:";
+        text += offset(endHtml);
+        text += "\r\nStartFragment:";
+        text += offset(startFragment);
+        text += "\r\nEndFragment:";
+        text += offset(endFragment);
+        text += "\r\n";
+        return text;
+    };
+    const std::size_t start = header(0, 0, 0, 0).size();
+    std::string block = header(start, start + before.size() + fragment.size() + after.size(), start + before.size(),
+                               start + before.size() + fragment.size());
+    block += before;
+    block += fragment;
+    block += after;
+    return block;
+}
+
+// Puts the HTML block on the clipboard through the Windows API, as another
+// program does, with the text beside it when there is one; nothing else.
+bool putHtmlOnClipboard(const std::string& block, const std::optional<std::wstring>& text = std::nullopt)
+{
+    // A clipboard emptied for no window takes no data.
+    static const HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                              GetModuleHandleW(nullptr), nullptr);
+    const auto memory = [](const void* bytes, std::size_t size) {
+        // With a zero after it, as browsers end the format's text.
+        const HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size + sizeof(wchar_t));
+        std::memcpy(GlobalLock(handle), bytes, size);
+        GlobalUnlock(handle);
+        return handle;
+    };
+    // Another reader may hold the clipboard open for a moment.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!OpenClipboard(owner)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Sleep(10);
+    }
+    EmptyClipboard();
+    const UINT htmlFormat = RegisterClipboardFormatW(L"HTML Format");
+    bool put = SetClipboardData(htmlFormat, memory(block.data(), block.size())) != nullptr;
+    if (text)
+        put = SetClipboardData(CF_UNICODETEXT, memory(text->c_str(), text->size() * sizeof(wchar_t))) != nullptr && put;
+    CloseClipboard();
+    return put;
+}
+
+std::optional<std::string> requestAnswer()
+{
+    TClipboardTextRequest request;
+    std::optional<std::optional<std::string>> answer;
+    request.Start([&](const std::optional<std::string>& held) { answer = held; });
+    EXPECT_TRUE(WaitUntil([&] { return answer.has_value(); })) << "no answer";
+    return answer.value_or(std::nullopt);
+}
+
+const std::string htmlDigest = "9e107d9d372bb6826bd81d3542a419d6";
+// Two bytes a letter before the fragment: its offsets count bytes.
+const std::string pageBefore = "<html><body><h1>\xD0\xA1\xD1\x83\xD0\xBC\xD0\xBC\xD1\x8B</h1><!--StartFragment-->";
+const std::string pageAfter = "<!--EndFragment--><p>\xD0\xB5\xD1\x89\xD1\x91</p></body></html>";
+
+struct HtmlClipboardCase {
+    const char* name;
+    std::string block;
+    std::optional<std::wstring> text;  // beside the HTML
+    std::string answer;
+};
+
+void PrintTo(const HtmlClipboardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string withOffset(std::string block, const std::string& name, const std::string& value)
+{
+    const std::size_t at = block.find(name) + name.size() + 1;
+    block.replace(at, block.find('\r', at) - at, value);
+    return block;
+}
+
+std::string rowOf(const std::string& name, const std::string& digest)
+{
+    std::string row = "<table><tbody><tr><td>";
+    row += name;
+    row += "</td><td><code>";
+    row += digest;
+    row += "</code></td></tr></tbody></table>";
+    return row;
+}
+
+std::string textOfRow(const std::string& name, const std::string& digest)
+{
+    std::string text = name;
+    text += '\t';
+    text += digest;
+    text += '\n';
+    return text;
+}
+
+// The whole page's text, as the fragment's offsets are bad.
+std::string pageTextOf(const std::string& row)
+{
+    std::string text = "\xD0\xA1\xD1\x83\xD0\xBC\xD0\xBC\xD1\x8B\n";
+    text += row;
+    text += "\xD0\xB5\xD1\x89\xD1\x91\n";
+    return text;
+}
+
+const HtmlClipboardCase htmlClipboardCases[] = {
+    {"Fragment", htmlFormatBlock(pageBefore, rowOf("fox.txt", htmlDigest), pageAfter), std::nullopt,
+     textOfRow("fox.txt", htmlDigest)},
+    {"CyrillicFragment", htmlFormatBlock(pageBefore, rowOf("\xD1\x84.txt", htmlDigest), pageAfter), std::nullopt,
+     textOfRow("\xD1\x84.txt", htmlDigest)},
+    // Offsets past the block's end: the whole page.
+    {"BadOffsets",
+     withOffset(htmlFormatBlock(pageBefore, rowOf("fox.txt", htmlDigest), pageAfter), "EndFragment", "0000099999"),
+     std::nullopt, pageTextOf(textOfRow("fox.txt", htmlDigest))},
+    {"TextBesideTheHtml", htmlFormatBlock(pageBefore, rowOf("fox.txt", "d41d8cd98f00b204e9800998ecf8427e"), pageAfter),
+     std::wstring(L"9e107d9d372bb6826bd81d3542a419d6"), htmlDigest},
+};
+
+class ClipboardHtml : public Win32Gui, public ::testing::WithParamInterface<HtmlClipboardCase> {};
+
+TEST_P(ClipboardHtml, HtmlAloneIsReadAsItsText)
+{
+    const HtmlClipboardCase& c = GetParam();
+    ASSERT_TRUE(putHtmlOnClipboard(c.block, c.text));
+    EXPECT_EQ(requestAnswer(), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32Gui, ClipboardHtml, ::testing::ValuesIn(htmlClipboardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The backend reads not much more of the fragment than the limit, and the
+// request's answer is cut as text is.
+TEST_F(Win32Gui, ClipboardHtmlIsReadToTheLimit)
+{
+    const std::string fragment(100000, 'a');
+    ASSERT_TRUE(putHtmlOnClipboard(htmlFormatBlock("<html><body>", fragment, "</body></html>")));
+    EXPECT_EQ(ClipboardHooks::ReadHtml(4096, ClipboardWaitMs), std::string(4097, 'a'));
+    EXPECT_EQ(ClipboardHooks::ReadText(4096, ClipboardWaitMs), std::nullopt);
+    EXPECT_EQ(requestAnswer(), std::string(ClipboardReadLimit, 'a'));
+    // Text of the program's own takes the HTML's place.
+    Clipboard().SetAsText(htmlDigest);
+    EXPECT_EQ(ClipboardHooks::ReadHtml(4096, ClipboardWaitMs), std::nullopt);
+    EXPECT_EQ(requestAnswer(), htmlDigest);
 }
 
 // Owners that freeze a reader: the request answers without the main thread

@@ -1,5 +1,6 @@
-// The clipboard as plain text over QClipboard; on X11 the reads that the
-// windows make go over a connection of their own, off the main thread.
+// The clipboard as plain text over QClipboard, and its HTML; on X11 the reads
+// that the windows make go over a connection of their own, off the main
+// thread.
 //
 // QClipboard reads an X selection by waiting on the main thread, up to five
 // seconds at a time and more than once, for an owner that may never answer
@@ -7,6 +8,7 @@
 // must not stop for it: a helper thread asks the owner over its own
 // connection, waits a bounded time, takes the first few KiB of a direct
 // answer and gives up on anything else (an incremental transfer included).
+// The HTML is asked for in the same way.
 
 #include "Clipboard.h"
 #include "hooks/ClipboardHooks.h"
@@ -16,6 +18,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStringDecoder>
 
 #include <xcb/xcb.h>
 
@@ -25,7 +28,9 @@
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 struct TClipboardWatch::Impl {
     QMetaObject::Connection connection;
@@ -98,11 +103,36 @@ std::string utf8FromLatin1(const std::string& latin1)
     return out;
 }
 
+// The bytes of a text/html target as UTF-8. Most owners send UTF-8; some
+// (Firefox, Thunderbird) UTF-16, with a byte-order mark or without, which
+// the zero byte of its first ASCII character tells. A unit cut by the read's
+// limit is left out.
+std::string utf8FromHtmlTarget(const std::string& bytes)
+{
+    if (bytes.size() < 2)
+        return bytes;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    std::optional<QStringConverter::Encoding> utf16;
+    if ((first == 0xFF && second == 0xFE) || (first != 0 && second == 0))
+        utf16 = QStringConverter::Utf16LE;
+    else if ((first == 0xFE && second == 0xFF) || (first == 0 && second != 0))
+        utf16 = QStringConverter::Utf16BE;
+    if (!utf16)
+        return bytes;
+    QStringDecoder decode(*utf16);
+    const QString text = decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return StdText(text);
+}
+
 class SelectionReader {
 public:
     SelectionReader(std::size_t limitBytes, Clock::time_point deadline) : m_limit(limitBytes), m_deadline(deadline) {}
 
-    std::optional<std::string> Read()
+    // What the owner gives for the first of the targets it does not
+    // refuse, and that target's name; nothing when it refuses them all,
+    // does not answer in time or the connection breaks.
+    std::optional<std::pair<std::string, std::string>> Read(std::initializer_list<const char*> targets)
     {
         m_connection.reset(xcb_connect(nullptr, nullptr));
         xcb_connection_t* c = m_connection.get();
@@ -116,13 +146,13 @@ public:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK, &events);
         const xcb_atom_t clipboard = internAtom(c, "CLIPBOARD");
-        const xcb_atom_t utf8 = internAtom(c, "UTF8_STRING");
         m_property = internAtom(c, "QUORVEL_SELECTION");
-        if (clipboard == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE || m_property == XCB_ATOM_NONE)
+        if (clipboard == XCB_ATOM_NONE || m_property == XCB_ATOM_NONE)
             return std::nullopt;
-        // Plain text as UTF-8 first; an owner that offers only Latin-1 text
-        // refuses that, and is asked once more.
-        for (const xcb_atom_t target : {utf8, xcb_atom_t(XCB_ATOM_STRING)}) {
+        for (const char* name : targets) {
+            const xcb_atom_t target = internAtom(c, name);
+            if (target == XCB_ATOM_NONE)
+                return std::nullopt;
             xcb_convert_selection(c, m_window, clipboard, target, m_property, XCB_CURRENT_TIME);
             xcb_flush(c);
             const std::optional<bool> answered = awaitNotify();
@@ -130,10 +160,10 @@ public:
                 return std::nullopt;  // no answer in time, or the connection broke
             if (!*answered)
                 continue;             // this target refused
-            std::optional<std::string> text = takeProperty();
-            if (text && target == XCB_ATOM_STRING)
-                text = utf8FromLatin1(*text);
-            return text;
+            std::optional<std::string> bytes = takeProperty();
+            if (!bytes)
+                return std::nullopt;
+            return std::make_pair(std::string(name), std::move(*bytes));
         }
         return std::nullopt;
     }
@@ -165,12 +195,14 @@ private:
         }
     }
 
-    // The text the owner put in the property, its first limit bytes; nothing
-    // for an incremental transfer, which only much longer texts use.
+    // What the owner put in the property: more than its first limit
+    // bytes, when it has more, so that the request can tell where the last
+    // whole character within the limit ends. Nothing for an incremental
+    // transfer, which only much longer texts use.
     std::optional<std::string> takeProperty()
     {
         xcb_connection_t* c = m_connection.get();
-        const auto words = static_cast<std::uint32_t>((m_limit + 3) / 4);
+        const auto words = static_cast<std::uint32_t>(m_limit / 4 + 1);
         const xcb_get_property_cookie_t cookie =
             xcb_get_property(c, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, words);
         const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
@@ -208,8 +240,17 @@ bool ReadsOffMainThread()
 
 std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
 {
-    if (onX11())
-        return SelectionReader(limitBytes, Clock::now() + std::chrono::milliseconds(waitMs)).Read();
+    if (onX11()) {
+        // Plain text as UTF-8 first; an owner that offers only Latin-1 text
+        // refuses that, and is asked once more.
+        auto read = SelectionReader(limitBytes, Clock::now() + std::chrono::milliseconds(waitMs))
+                        .Read({"UTF8_STRING", "STRING"});
+        if (!read)
+            return std::nullopt;
+        if (read->first == "STRING")
+            return utf8FromLatin1(read->second);
+        return std::move(read->second);
+    }
     // Elsewhere Qt's clipboard is read on the main thread, where the request
     // runs this: in-process on the offscreen platform, and with the
     // toolkit's own bounded wait on others.
@@ -220,6 +261,23 @@ std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
     if (text.size() > limitBytes + 4)
         text.resize(limitBytes + 4);
     return text;
+}
+
+std::optional<std::string> ReadHtml(std::size_t limitBytes, int waitMs)
+{
+    if (onX11()) {
+        auto read = SelectionReader(limitBytes, Clock::now() + std::chrono::milliseconds(waitMs)).Read({"text/html"});
+        if (!read)
+            return std::nullopt;
+        return utf8FromHtmlTarget(read->second);
+    }
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasHtml())
+        return std::nullopt;
+    std::string html = StdText(data->html());
+    if (html.size() > limitBytes + 4)
+        html.resize(limitBytes + 4);
+    return html;
 }
 
 }  // namespace ClipboardHooks

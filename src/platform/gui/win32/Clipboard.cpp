@@ -7,9 +7,11 @@
 // waits for the owner's answer, with no bound. So the windows read on a
 // helper thread (TClipboardTextRequest), which first makes sure the owner
 // answers at all; an owner that answers that but never renders holds only
-// the helper thread, which the request lets go.
+// the helper thread, which the request lets go. Its HTML, the registered
+// "HTML Format" (CF_HTML), is read the same way.
 
 #include "Clipboard.h"
+#include "HtmlText.h"
 #include "hooks/ClipboardHooks.h"
 
 #include "Win32Backend.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -169,18 +172,16 @@ std::string ClipboardHooks::Text()
     return Utf8(textOfBlock(data, std::size_t(-1)));
 }
 
-namespace ClipboardHooks {
+namespace {
 
-bool ReadsOffMainThread()
-{
-    // The clipboard may be opened by any thread, for no window at all.
-    return true;
-}
-
-std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
+// The clipboard's block of the format, handed to take while the clipboard is
+// open, once its owner has been seen to answer; nothing when the clipboard
+// holds no such block or the time is up first.
+template <class Take>
+std::optional<std::string> readBlock(UINT format, int waitMs, Take take)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT))
+    if (!format || !IsClipboardFormatAvailable(format))
         return std::nullopt;
     // Asked before the clipboard is opened, so that a slow answer keeps no
     // one else from the clipboard meanwhile.
@@ -199,12 +200,48 @@ std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
     // The owner may have changed since it was asked.
     if (const HWND now = GetClipboardOwner(); now != owner && !answers(now, deadline))
         return std::nullopt;
-    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const HANDLE data = GetClipboardData(format);
     if (!data)
         return std::nullopt;
-    // Each UTF-16 unit gives at least one byte of UTF-8: one unit more than
-    // the limit is enough to fill it and to tell that the text goes on.
-    return Utf8(textOfBlock(data, limitBytes + 1));
+    return take(data);
+}
+
+}  // namespace
+
+namespace ClipboardHooks {
+
+bool ReadsOffMainThread()
+{
+    // The clipboard may be opened by any thread, for no window at all.
+    return true;
+}
+
+std::optional<std::string> ReadText(std::size_t limitBytes, int waitMs)
+{
+    return readBlock(CF_UNICODETEXT, waitMs, [limitBytes](HANDLE data) -> std::optional<std::string> {
+        // Each UTF-16 unit gives at least one byte of UTF-8: one unit more
+        // than the limit is enough to fill it and to tell that the text
+        // goes on.
+        return Utf8(textOfBlock(data, limitBytes + 1));
+    });
+}
+
+std::optional<std::string> ReadHtml(std::size_t limitBytes, int waitMs)
+{
+    // The same number in every program for as long as the session lasts.
+    static const UINT htmlFormat = RegisterClipboardFormatW(L"HTML Format");
+    return readBlock(htmlFormat, waitMs, [limitBytes](HANDLE data) -> std::optional<std::string> {
+        // UTF-8 with byte offsets, never read past the block's end; a byte
+        // more than the limit, so that the request can tell where the last
+        // whole character within it ends.
+        const auto* bytes = static_cast<const char*>(GlobalLock(data));
+        if (!bytes)
+            return std::nullopt;
+        const std::string_view html = HtmlOfClipboardBlock(std::string_view(bytes, GlobalSize(data)));
+        std::string out(html.substr(0, limitBytes + 1));
+        GlobalUnlock(data);
+        return out;
+    });
 }
 
 }  // namespace ClipboardHooks
