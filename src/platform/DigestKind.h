@@ -81,7 +81,6 @@ constexpr bool IsLibraryKind(TDigestKind kind)
 // The kinds a digest of so many hex digits may be, when nothing else says
 // which: the likeliest first (SHA-2 before SHA-3 and BLAKE2b). None for a
 // length no kind has.
-std::vector<TDigestKind> KindsOfLength(std::size_t hexDigits);
 inline std::vector<TDigestKind> KindsOfLength(std::size_t hexDigits)
 {
     std::vector<TDigestKind> kinds;

@@ -355,6 +355,12 @@ struct TChecksumReader::State {
         }
         if (!hashdeepColumns.empty() && hashdeepRow(line))
             return;
+        // The sums tools' own lines, nearly all of a mirror's list, go
+        // straight to their reading; a table's rows also start with a digest.
+        if (!sevenZipRows && !crcRows && startsWithDigest(line)) {
+            gnuLine(raw);
+            return;
+        }
         if (tableHeader(line) || tableRow(line) || otherSum(line))
             return;
         // A line that starts with a digest is the sums tools' own.
@@ -615,6 +621,20 @@ struct TChecksumReader::State {
         return false;
     }
 
+    // Whether the line starts with a word of hex digits of a kind's length,
+    // maybe after coreutils' escape mark.
+    static bool startsWithDigest(std::string_view line)
+    {
+        if (!line.empty() && line[0] == '\\')
+            line.remove_prefix(1);
+        std::size_t digits = 0;
+        while (digits < line.size() && isHex(line[digits]))
+            ++digits;
+        return (digits == line.size() || isBlank(line[digits]))
+               && std::any_of(AllDigestKinds.begin(), AllDigestKinds.end(),
+                              [digits](TDigestKind kind) { return 2 * DigestSize(kind) == digits; });
+    }
+
     // "DIGEST  NAME" as the sums tools write it, or "DIGEST" alone.
     void gnuLine(std::string_view line)
     {
@@ -625,9 +645,6 @@ struct TChecksumReader::State {
             line.remove_prefix(1);
         const auto end = std::find_if(line.begin(), line.end(), isBlank);
         const auto wordSize = static_cast<std::size_t>(end - line.begin());
-        auto digest = digestOf(line.substr(0, wordSize), saidKind());
-        if (!digest)
-            return;
         std::string_view name = line.substr(wordSize);
         // The mode: a second space for text, '*' for binary, '^' for
         // shasum's universal mode; a tab or a single space too.
@@ -637,6 +654,12 @@ struct TChecksumReader::State {
             name.remove_prefix(1);
         while (!name.empty() && isBlank(name.back()))
             name.remove_suffix(1);
+        // A mirror's list names many files: only the lines kept are read on.
+        if (!name.empty() && !escaped && keep && !keep(name))
+            return;
+        auto digest = digestOf(line.substr(0, wordSize), saidKind());
+        if (!digest)
+            return;
         if (name.empty()) {
             // A digest alone on its line, unless its mode said a name follows.
             if (line.size() == wordSize || trimmed(line.substr(wordSize)).empty())
@@ -726,7 +749,13 @@ std::string slashed(std::string_view name)
 // Equal as bytes, or in the naming's normal form.
 bool same(std::string_view a, std::string_view b, const TFileNaming& file)
 {
-    return a == b || (file.Normal && file.Normal(a) == file.Normal(b));
+    if (a == b)
+        return true;
+    // Names of ASCII alone have one form only.
+    const auto ascii = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    return file.Normal && !(ascii(a) && ascii(b)) && file.Normal(a) == file.Normal(b);
 }
 
 bool namesPlace(const TChecksumEntry& entry, const TFileNaming& file)

@@ -152,8 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool allWritable = true;
     for (const TChecksumEntry& entry : list.Entries) {
         Check(wellFormed(entry.Digest), "an entry's digest is not well formed");
+        // Written as it came, a name that ends with a carriage return would
+        // lose it to the line's end.
         allWritable = allWritable && writable(entry.Name)
-                      && (entry.Escaped || entry.Name.find('\n') == std::string::npos);
+                      && (entry.Escaped || (entry.Name.find('\n') == std::string::npos && entry.Name.back() != '\r'));
         written += lineOf(entry);
 
         const std::string name(LastPathPart(entry.Name));
