@@ -71,17 +71,18 @@ std::function<bool(std::string_view)> keepFor(const TFileNaming& naming)
 
 // What the list at the path says of the file: only its entries for the file
 // are kept.
-std::optional<TListedDigests> listedIn(const std::string& path, const std::string& filePath, bool namedAfterFile,
-                                       std::int64_t& bytes)
+TGivenList givenIn(const std::string& path, const std::string& filePath, bool namedAfterFile, std::int64_t& bytes)
 {
     const TFileNaming naming = namingIn(path, filePath);
     const auto list = readList(path, keepFor(naming), bytes);
     if (!list)
-        return std::nullopt;
+        return {};
+    TGivenList given;
+    given.OnlyOtherSums = !list->OtherSums.empty();
     std::vector<TFoundDigest> digests = DigestsFor(*list, naming, namedAfterFile);
-    if (digests.empty())
-        return std::nullopt;
-    return TListedDigests{ExtractFileName(path), path, std::move(digests), list->Signed};
+    if (!digests.empty())
+        given.Listed = TListedDigests{ExtractFileName(path), path, std::move(digests), list->Signed};
+    return given;
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
         if (!own && (found.size() >= ChecksumFilesRead || bytesLeft <= 0))
             break;  // the rest are not named after the file either: they sort last
         std::int64_t bytes = 0;
-        auto listed = listedIn(prefix + name, prefix + fileName, own, bytes);
+        auto listed = givenIn(prefix + name, prefix + fileName, own, bytes).Listed;
         if (!own)
             bytesLeft -= bytes;
         if (listed)
@@ -120,18 +121,10 @@ std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const
     return found;
 }
 
-std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& filePath)
+TGivenList ReadGivenList(const std::string& path, const std::string& filePath)
 {
     std::int64_t bytes = 0;
-    return listedIn(path, filePath, namedAfter(ExtractFileName(path), ExtractFileName(filePath)), bytes);
-}
-
-bool GivesOnlyOtherSums(const std::string& path, const std::string& filePath)
-{
-    const TFileNaming naming = namingIn(path, filePath);
-    std::int64_t bytes = 0;
-    const auto list = readList(path, keepFor(naming), bytes);
-    return list && !list->OtherSums.empty();
+    return givenIn(path, filePath, namedAfter(ExtractFileName(path), ExtractFileName(filePath)), bytes);
 }
 
 bool IsChecksumList(const std::string& path)

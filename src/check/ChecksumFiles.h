@@ -44,14 +44,17 @@ bool MayListDigestsOf(const std::string& entry, const std::string& fileName);
 // be read gives nothing.
 std::vector<TListedDigests> ListedDigestsBeside(const std::string& folder, const std::string& fileName);
 
-// What one file, read under the same rules as a checksum file (a regular
-// file of at most ChecksumFileLimit bytes), says of the file at filePath (by
-// its place below the list's folder, or its name): nothing when it names it
-// with no digest, is no list, or cannot be read. Its source is its name,
-// its path the one given.
-std::optional<TListedDigests> ListedDigestsIn(const std::string& path, const std::string& filePath);
-// Whether that list names the file with sums that prove nothing (CRC) only.
-bool GivesOnlyOtherSums(const std::string& path, const std::string& filePath);
+// What one file, read once under the same rules as a checksum file (a
+// regular file of at most ChecksumFileLimit bytes), says of the file at
+// filePath (by its place below the list's folder, or its name): its digests
+// for the file (none when it names it with no digest, is no list, or cannot
+// be read; its source is its name, its path the one given), and whether it
+// names the file with sums that prove nothing (CRC) only.
+struct TGivenList {
+    std::optional<TListedDigests> Listed;
+    bool OnlyOtherSums = false;
+};
+TGivenList ReadGivenList(const std::string& path, const std::string& filePath);
 
 // Whether the file is a checksum list, by its name or by its content (a
 // regular file of at most ChecksumFileLimit bytes whose first ListSniffSize

@@ -51,18 +51,22 @@ TJobPlan PlanJob(const std::string& first, const std::string& second)
     // for entries before their job.
     const bool firstIsList = IsChecksumList(first);
     const bool secondIsList = IsChecksumList(second);
-    if (secondIsList)
-        if (auto listed = ListedDigestsIn(second, first))
-            return CheckedBy(first, second, std::move(*listed));
-    if (firstIsList)
-        if (auto listed = ListedDigestsIn(first, second))
-            return CheckedBy(second, first, std::move(*listed));
+    TGivenList secondSays;
+    TGivenList firstSays;
+    if (secondIsList) {
+        secondSays = ReadGivenList(second, first);
+        if (secondSays.Listed)
+            return CheckedBy(first, second, std::move(*secondSays.Listed));
+    }
+    if (firstIsList) {
+        firstSays = ReadGivenList(first, second);
+        if (firstSays.Listed)
+            return CheckedBy(second, first, std::move(*firstSays.Listed));
+    }
     if (firstIsList != secondIsList) {
-        const std::string& read = firstIsList ? second : first;
-        const std::string& list = firstIsList ? first : second;
-        TJobPlan plan = PlanJob(read);
-        plan.NotNamedBy = list;
-        plan.OnlyOtherSums = GivesOnlyOtherSums(list, read);
+        TJobPlan plan = PlanJob(firstIsList ? second : first);
+        plan.NotNamedBy = firstIsList ? first : second;
+        plan.OnlyOtherSums = (firstIsList ? firstSays : secondSays).OnlyOtherSums;
         return plan;
     }
     TJobPlan plan = PlanJob(first);

@@ -1,25 +1,8 @@
 #include "ListText.h"
 
-namespace {
+#include "Utf8.h"
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
+namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
@@ -65,20 +48,20 @@ std::string TListText::Decode(std::string_view bytes)
         const char32_t unit = m_encoding == TEncoding::Utf16Le ? (b << 8 | a) : (a << 8 | b);
         if (unit >= 0xD800 && unit < 0xDC00) {
             if (m_highSurrogate)
-                appendUtf8(out, Replacement);
+                AppendUtf8(out, Replacement);
             m_highSurrogate = unit;
             continue;
         }
         if (unit >= 0xDC00 && unit < 0xE000) {
-            appendUtf8(out, m_highSurrogate ? 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (unit - 0xDC00) : Replacement);
+            AppendUtf8(out, m_highSurrogate ? 0x10000 + ((m_highSurrogate - 0xD800) << 10) + (unit - 0xDC00) : Replacement);
             m_highSurrogate = 0;
             continue;
         }
         if (m_highSurrogate) {
-            appendUtf8(out, Replacement);
+            AppendUtf8(out, Replacement);
             m_highSurrogate = 0;
         }
-        appendUtf8(out, unit);
+        AppendUtf8(out, unit);
     }
     m_pending = std::string(rest.substr(i));
     return out;
